@@ -1,0 +1,171 @@
+#pragma once
+
+#include "settings/numberfield.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+#include <array>
+
+// Hooks into the subsystems that Reset borrows steps from and that keep their state
+// outside ServerSettings. The default does nothing, for callers without them.
+class ResetSteps {
+public:
+    virtual ~ResetSteps() = default;
+    virtual void scanIWADs() {}
+    virtual void scanPWADs() {}
+    virtual void clearBanlist() {}
+};
+
+// One complete server configuration. Each field is named after the control that shows
+// it; a window shows these values and writes every user edit straight back, so the two
+// never disagree. Fields whose setting from code must run a handler (switches, sliders)
+// are set through the setters below.
+struct ServerSettings {
+    static constexpr int kRconSlots = 9;
+    static const QString kHostname;
+    static const QString kCustomItem; // "Custom..."
+    static QStringList defaultMotd(); // the five lines Reset writes
+
+    // General / Server Options
+    int cbGtype = 1;
+    QString edtHostname = kHostname;
+    QString edtURL = QStringLiteral("http://");
+    QString edtEmail;
+    int cbAd = 1;
+    QString edtPass;
+    int sePort = 10666;
+    int cbSkill = 4;
+    QStringList cbIWADItems{kCustomItem}; // titles found, then "Custom..."
+    int cbIWAD = -1;                      // index into cbIWADItems, -1 for none
+    QString customIwad = QStringLiteral("doom2.wad");
+    QString cbPWADSText;
+    QStringList cbPWADSItems;
+    QStringList lbPwads;
+    QString pwadDialogFile; // the file name the PWAD dialog remembers
+    QString edtRcon;
+    bool cbMaplist = false;
+    bool btnMaplistEnabled = false;
+
+    // General / ZServ Options
+    bool rbWin32 = true; // rbConsole is its opposite
+    QString leOutput = QStringLiteral("zserv.cfg");
+    QString leResponse = QStringLiteral("default.rsp");
+    QString leConfig = QStringLiteral("default.cfg");
+    QString leAddParam;
+
+    // General / Server Limits
+    int cbMaxclients = 12;
+    int cbMaxplayers = 8;
+    int cbIPLimit = 4;
+    int seFraglimit = 40;
+    int seKillLimit = 0;
+    int seTimelimit = 15;
+    int seSpam = 4;
+    int seSpamW = 8;
+    int seDeathLimit = 180;
+
+    // General / Gameplay Options
+    QString edtGravity = QStringLiteral("800.00");
+    int sbAircontrol = 1;
+    QString stAircontrol = QStringLiteral("0,00390625");
+    QString edtDMFlags = QStringLiteral("283652");
+    QString edtDMFlags2 = QStringLiteral("1048576");
+    int sbTeamDamage = 0;
+    QString stTeamDamage = QStringLiteral("0");
+
+    // General / Teamplay
+    int seScorelimit = 0;
+    int cbMaxteams = 0;
+    int cbBalance = 0;
+    int cbPlayersPerTeam = 1;
+    bool cbPlayersPerTeamEnabled = false;
+    bool cbOverTime = false;
+
+    // Advanced / Bots
+    int cbPermBots = 0;
+    int cbMinplayers = 0;
+    int cbRmBots = 1;
+
+    // Advanced / Logs
+    bool cbGenLog = true;
+    bool cbConnLog = true;
+    bool cbWeapLog = true;
+    bool cbFragLog = false;
+    bool cbDbgLog = false;
+    int cbDisposal = 1;
+
+    // Advanced / Server Access
+    QString edtACL;
+    QString leBansURL = QStringLiteral("http://");
+
+    // Advanced / Additional Server Flags
+    bool cbUnlag = true;
+    bool cbUnlagReport = false;
+    bool cbResend = true;
+    bool cbNoDisturb = false;
+    bool cbRestart = false;
+    bool cbPain = false;
+    bool cbAutoRestart = false;
+    bool cbAutoRestartEnabled = true;
+    bool cbUPNP = false;
+    bool cbBackground = false;
+
+    // Advanced / CVAR Overrides
+    QString leCvarMap;
+    QString leCvarCvar;
+    QString leCvarValue;
+    QStringList lbCvars;
+
+    // Advanced / Server Runtime
+    QString leLocalIP;
+    bool cbBatch = true;
+    QString edtBatch = QStringLiteral("myserver.bat");
+    QString leCustomExe;
+    bool cbDelay = false;
+    QTime dtpDelay{0, 0, 0};
+    bool cbCloseProgram = false;
+
+    // Advanced / Vote Setup
+    bool cbMapReset = false;
+    bool cbChangeMap = false;
+    int seMapPercent = 51;
+    int semapskip = 0;
+    bool cbkick = false;
+    int sekickpercent = 75;
+    int sevotelimit = 3;
+    int sevoteduration = 45;
+
+    // Advanced / Alternate WADS
+    QStringList cbMainWadsItems;
+    int cbMainWads = -1;
+    QStringList mAltWads; // the memo's lines
+    QStringList lbAltWads;
+
+    // Lists of the editor windows
+    QStringList mMOTD = defaultMotd() << QStringLiteral(" ") << QString();
+    QStringList lbMaps;
+    std::array<QString, kRconSlots> rconPasswords; // edtRcon1 .. edtRcon9
+    std::array<QString, kRconSlots> rconCommands;  // edtCmds1 .. edtCmds9
+
+    bool rbConsole() const { return !rbWin32; }
+
+    // Switches: set from code runs the click handler when the state changes.
+    void setCbBatch(bool on);
+    void setCbMaplist(bool on);
+    // Sliders: clamp, and run the change handler when the position changes.
+    void setSbAircontrol(int position);
+    void setSbTeamDamage(int position);
+    // The user's selection in cbBalance (choices set from code run no handler).
+    void cbBalanceChange();
+
+    // Reset to defaults, in the system's order of steps.
+    void reset(ResetSteps& steps);
+
+    // The decimal separator the AirControl display uses; the system's by default.
+    static void setDecimalSeparator(QChar separator);
+    static QChar decimalSeparator();
+    static QString aircontrolText(int position, QChar separator);
+};
