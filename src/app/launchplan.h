@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/systemlauncher.h"
+
+#include <QByteArray>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+#include <optional>
+
+struct ServerSettings;
+
+// What Run Server does, decided from the settings alone before anything happens.
+struct LaunchPlan {
+    Os os = Os::Linux;
+    ProcessStart process;         // the server start: program, "@" + response file, ...
+    QString batchFile;            // the batch file to write; empty when none is written
+    std::optional<QTime> startAt; // the time of day of a scheduled start
+
+    bool operator==(const LaunchPlan&) const = default;
+};
+
+LaunchPlan makeLaunchPlan(const ServerSettings& settings, const QString& startupDir, Os os);
+
+// The batch file's full name: a relative name lies in the start-up directory.
+QString batchPath(const LaunchPlan& plan);
+// The batch file's bytes on the plan's system.
+QByteArray batchFileBytes(const LaunchPlan& plan);
+// The job that starts the server at plan.startAt when it is queued at `now`: it runs
+// the batch file when one is written, else the launch itself.
+SchedulerJob schedulerJob(const LaunchPlan& plan, QTime now);
+
+// Windows forms: "zserv32.exe @default.rsp", "start zserv32.exe @default.rsp" without a
+// line break, and at 21:30:00 /interactive "call myserver.bat".
+QString windowsLaunchLine(const ProcessStart& process);
+QByteArray windowsBatchText(const ProcessStart& process);
+// `longTimeFormat` is the locale's long time format in Qt's notation.
+QStringList windowsAtArguments(const QString& task, QTime time, const QLocale& locale,
+                               const QString& longTimeFormat);
+QString windowsAtCommand(const QStringList& atArguments);
+
+// Linux forms: every word quoted for the shell, so no text can change what runs.
+QString shellQuote(const QString& word);
+QString shellLaunchLine(const ProcessStart& process);
+QByteArray linuxBatchScript(const ProcessStart& process);

@@ -1,0 +1,61 @@
+#include "app/runserver.h"
+
+#include "app/launchplan.h"
+#include "platform/errors.h"
+#include "platform/prompter.h"
+#include "platform/textfile.h"
+#include "settings/serversettings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("RunServer", text);
+}
+
+// The batch file is a program of its own: it gets run bits wherever it is readable.
+void writeBatchFile(const LaunchPlan& plan) {
+    const QString path = batchPath(plan);
+    textfile::writeBytes(path, batchFileBytes(plan));
+    QFile file(path);
+    QFile::Permissions permissions = file.permissions();
+    if (permissions & QFile::ReadOwner)
+        permissions |= QFile::ExeOwner;
+    if (permissions & QFile::ReadGroup)
+        permissions |= QFile::ExeGroup;
+    if (permissions & QFile::ReadOther)
+        permissions |= QFile::ExeOther;
+    if (!file.setPermissions(permissions))
+        throw IoError(path, file.errorString());
+}
+
+} // namespace
+
+bool runServer(const ServerSettings& settings, const QString& startupDir,
+               const std::function<void()>& saveSettings, SystemLauncher& launcher,
+               Prompter& prompter) {
+    try {
+        if (settings.cbBatch && settings.edtBatch.trimmed().isEmpty())
+            throw TervaneError(tr("Enter a name for the batch file, or turn off \"Create batch "
+                                  "file on server start\"."));
+        saveSettings();
+        LaunchPlan plan = makeLaunchPlan(settings, startupDir, hostOs());
+        plan.process.program =
+            launcher.findProgram(plan.process.program, plan.process.workingDirectory);
+        if (!plan.batchFile.isEmpty())
+            writeBatchFile(plan);
+        if (plan.startAt) {
+            launcher.schedule(schedulerJob(plan, QTime::currentTime()));
+            prompter.beep(Prompter::Sound::Information);
+            prompter.message(Prompter::Kind::Information, tr("Task added!"));
+        } else {
+            launcher.start(plan.process);
+        }
+        return settings.cbCloseProgram;
+    } catch (const TervaneError& error) {
+        prompter.message(Prompter::Kind::Error, error.message());
+        return false;
+    }
+}

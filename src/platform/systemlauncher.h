@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+enum class Os { Linux, Windows };
+
+// One program to start: never through a shell, so every argument arrives as it is.
+struct ProcessStart {
+    QString program;
+    QStringList arguments;
+    QString workingDirectory;
+    // Hidden: no terminal, standard streams on the null device. Otherwise the program
+    // shows its console where the desktop offers one.
+    bool hidden = false;
+
+    bool operator==(const ProcessStart&) const = default;
+};
+
+// A job for the system scheduler: the scheduler's arguments and what it reads on its
+// standard input.
+struct SchedulerJob {
+    QStringList arguments;
+    QByteArray input;
+
+    bool operator==(const SchedulerJob&) const = default;
+};
+
+// What the operating system does for Run Server. Every failure throws TervaneError with
+// a message naming the program at fault.
+class SystemLauncher {
+  public:
+    virtual ~SystemLauncher() = default;
+
+    // The program as a start names it. A name without a directory is looked up in
+    // `workingDirectory`, then on the search path; a relative path resolves against
+    // `workingDirectory`. Throws when it is missing or not executable.
+    virtual QString findProgram(const QString& program, const QString& workingDirectory) const = 0;
+    // Starts the program and returns without waiting for it.
+    virtual void start(const ProcessStart& process) = 0;
+    // Hands the job to the scheduler; its own message is thrown when it refuses.
+    virtual void schedule(const SchedulerJob& job) = 0;
+};
+
+Os hostOs();
+std::unique_ptr<SystemLauncher> makeSystemLauncher();

@@ -1,0 +1,134 @@
+#include "platform/systemlauncher.h"
+
+#include "platform/errors.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("SystemLauncher", text);
+}
+
+// A terminal can only open on a desktop; without one the server starts detached.
+QString terminalEmulator() {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return {};
+    const QString chosen = qEnvironmentVariable("TERMINAL");
+    if (!chosen.isEmpty()) {
+        const QString found =
+            chosen.contains(QLatin1Char('/')) ? chosen : QStandardPaths::findExecutable(chosen);
+        const QFileInfo info(found);
+        if (!found.isEmpty() && info.isFile() && info.isExecutable())
+            return found;
+    }
+    return QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator"));
+}
+
+// at writes these on every queued job; anything else it says is a problem.
+bool isRoutineAtLine(const QString& line) {
+    return line.startsWith(QLatin1String("warning: commands will be executed using")) ||
+           line.startsWith(QLatin1String("job "));
+}
+
+class LinuxLauncher : public SystemLauncher {
+  public:
+    QString findProgram(const QString& program, const QString& workingDirectory) const override {
+        const QDir dir(workingDirectory);
+        QString path = dir.absoluteFilePath(program);
+        if (!program.contains(QLatin1Char('/')) && !QFileInfo(path).isFile())
+            path = QStandardPaths::findExecutable(program);
+        const QFileInfo info(path);
+        if (program.isEmpty() || path.isEmpty() || !info.exists())
+            throw TervaneError(tr("Server program \"%1\" not found.").arg(program));
+        if (!info.isFile() || !info.isExecutable())
+            throw TervaneError(tr("Server program \"%1\" is not executable.").arg(path));
+        return QDir::cleanPath(info.absoluteFilePath());
+    }
+
+    void start(const ProcessStart& process) override {
+        QProcess child;
+        child.setWorkingDirectory(process.workingDirectory);
+        const QString terminal = process.hidden ? QString() : terminalEmulator();
+        if (terminal.isEmpty()) {
+            child.setProgram(process.program);
+            child.setArguments(process.arguments);
+        } else {
+            child.setProgram(terminal);
+            child.setArguments(QStringList{QStringLiteral("-e"), process.program} +
+                               process.arguments);
+        }
+        if (process.hidden) {
+            child.setStandardInputFile(QProcess::nullDevice());
+            child.setStandardOutputFile(QProcess::nullDevice());
+            child.setStandardErrorFile(QProcess::nullDevice());
+        }
+        if (!child.startDetached())
+            throw TervaneError(tr("Server program \"%1\" could not be started: %2")
+                                   .arg(child.program(), child.errorString()));
+    }
+
+    void schedule(const SchedulerJob& job) override {
+        const QString output = run(QStringLiteral("at"), job.arguments, job.input);
+        QStringList problems;
+        QString jobNumber;
+        static const QRegularExpression jobLine(QStringLiteral("^job (\\d+) at "));
+        for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (const auto match = jobLine.match(line); match.hasMatch())
+                jobNumber = match.captured(1);
+            if (!isRoutineAtLine(line))
+                problems.append(line);
+        }
+        if (problems.isEmpty())
+            return;
+        // at queues the job even when its daemon cannot be reached, and then nothing
+        // would ever run it: take the job back and say why.
+        if (!jobNumber.isEmpty()) {
+            try {
+                run(QStringLiteral("atrm"), {jobNumber}, {});
+            } catch (const TervaneError& error) {
+                problems.append(error.message());
+            }
+        }
+        throw TervaneError(tr("The scheduler \"at\" could not queue the job:\n%1")
+                               .arg(problems.join(QLatin1Char('\n'))));
+    }
+
+  private:
+    // Runs a scheduler tool to its end; returns what it wrote on its error stream.
+    static QString run(const QString& program, const QStringList& arguments,
+                       const QByteArray& input) {
+        QProcess tool;
+        tool.start(program, arguments);
+        if (!tool.waitForStarted())
+            throw TervaneError(
+                tr("The scheduler \"%1\" could not be run: %2").arg(program, tool.errorString()));
+        tool.write(input);
+        tool.closeWriteChannel();
+        if (!tool.waitForFinished(30000)) {
+            tool.kill();
+            tool.waitForFinished();
+            throw TervaneError(tr("The scheduler \"%1\" did not finish.").arg(program));
+        }
+        const QString errors = QString::fromLocal8Bit(tool.readAllStandardError()).trimmed();
+        if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+            throw TervaneError(
+                tr("The scheduler \"%1\" refused the job:\n%2").arg(program, errors));
+        return errors;
+    }
+};
+
+} // namespace
+
+Os hostOs() {
+    return Os::Linux;
+}
+
+std::unique_ptr<SystemLauncher> makeSystemLauncher() {
+    return std::make_unique<LinuxLauncher>();
+}
