@@ -39,8 +39,7 @@ bool isRoutineAtLine(const QString& line) {
 class LinuxLauncher : public SystemLauncher {
   public:
     QString findProgram(const QString& program, const QString& workingDirectory) const override {
-        const QDir dir(workingDirectory);
-        QString path = dir.absoluteFilePath(program);
+        QString path = QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(program));
         if (!program.contains(QLatin1Char('/')) && !QFileInfo(path).isFile())
             path = QStandardPaths::findExecutable(program);
         const QFileInfo info(path);
@@ -48,7 +47,7 @@ class LinuxLauncher : public SystemLauncher {
             throw TervaneError(tr("Server program \"%1\" not found.").arg(program));
         if (!info.isFile() || !info.isExecutable())
             throw TervaneError(tr("Server program \"%1\" is not executable.").arg(path));
-        return QDir::cleanPath(info.absoluteFilePath());
+        return info.absoluteFilePath();
     }
 
     void start(const ProcessStart& process) override {

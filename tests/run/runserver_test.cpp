@@ -1,0 +1,267 @@
+#include "app/runserver.h"
+#include "platform/errors.h"
+#include "platform/systemlauncher.h"
+#include "settings/serversettings.h"
+#include "standin.h"
+#include "support/scriptedprompter.h"
+#include "support/tempdir.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+enum class Fail { Nothing, Save, Find, Start, Schedule };
+
+// Records each step in one log with the save callback, and fails where it is told to.
+class RecordingLauncher : public SystemLauncher {
+  public:
+    QString findProgram(const QString& program, const QString& workingDirectory) const override {
+        log->append(QStringLiteral("find ") + program);
+        if (fail == Fail::Find)
+            throw TervaneError(QStringLiteral("Server program \"%1\" not found.").arg(program));
+        return workingDirectory + QStringLiteral("/") + program;
+    }
+    void start(const ProcessStart& process) override {
+        log->append(QStringLiteral("start"));
+        if (fail == Fail::Start)
+            throw TervaneError(QStringLiteral("could not be started"));
+        started.append(process);
+    }
+    void schedule(const SchedulerJob& job) override {
+        log->append(QStringLiteral("schedule"));
+        if (fail == Fail::Schedule)
+            throw TervaneError(QStringLiteral("Garbled time"));
+        scheduled.append(job);
+    }
+
+    QStringList* log = nullptr;
+    Fail fail = Fail::Nothing;
+    QList<ProcessStart> started;
+    QList<SchedulerJob> scheduled;
+};
+
+class RunServerTest : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        launcher.log = &log;
+        startupDir = m_dir.path();
+    }
+
+    bool run() {
+        return runServer(
+            settings, startupDir,
+            [this] {
+                log.append(QStringLiteral("save"));
+                if (launcher.fail == Fail::Save)
+                    throw IoError(QStringLiteral("default.rsp"), QStringLiteral("Access denied"));
+                writeFile(QStringLiteral("default.rsp"), "-port 10666\r\n");
+            },
+            launcher, prompter);
+    }
+
+    QByteArray defaultScript() const {
+        const QByteArray dir = startupDir.toUtf8();
+        return "#!/bin/sh\ncd -- '" + dir + "' && exec '" + dir + "/zserv' '@default.rsp'\n";
+    }
+
+    ServerSettings settings;
+    QString startupDir;
+    QStringList log;
+    RecordingLauncher launcher;
+    ScriptedPrompter prompter;
+};
+
+TEST_F(RunServerTest, DefaultsSaveWriteTheBatchScriptThenStartInATerminal) {
+    EXPECT_FALSE(run());
+    EXPECT_EQ(log, (QStringList{"save", "find zserv", "start"}));
+    ASSERT_EQ(launcher.started.size(), 1);
+    EXPECT_EQ(
+        launcher.started[0],
+        (ProcessStart{startupDir + "/zserv", {QStringLiteral("@default.rsp")}, startupDir, false}));
+    EXPECT_EQ(readFile(QStringLiteral("myserver.bat")), defaultScript());
+    const auto permissions = QFile::permissions(path(QStringLiteral("myserver.bat")));
+    EXPECT_TRUE(permissions & QFile::ExeOwner);
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_TRUE(prompter.beeps.isEmpty());
+}
+
+struct OutcomeCase {
+    const char* name;
+    bool cbDelay;
+    bool cbCloseProgram;
+    bool cbBackground;
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RunServerOutcome : public RunServerTest, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(RunServerOutcome, StartsOrQueuesAndClosesOnlyWhenAsked) {
+    const OutcomeCase c = GetParam();
+    settings.cbDelay = c.cbDelay;
+    settings.cbCloseProgram = c.cbCloseProgram;
+    settings.cbBackground = c.cbBackground;
+    settings.dtpDelay = QTime(21, 30, 45);
+
+    EXPECT_EQ(run(), c.cbCloseProgram);
+    EXPECT_EQ(readFile(QStringLiteral("myserver.bat")), defaultScript());
+    if (c.cbDelay) {
+        EXPECT_EQ(log, (QStringList{"save", "find zserv", "schedule"}));
+        ASSERT_EQ(launcher.scheduled.size(), 1);
+        EXPECT_TRUE(launcher.scheduled[0].input.endsWith(
+            "\nexec '" + path(QStringLiteral("myserver.bat")).toUtf8() + "'\n"));
+        EXPECT_EQ(prompter.beeps, QList{Prompter::Sound::Information});
+        ASSERT_EQ(prompter.messages.size(), 1);
+        EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Information);
+        EXPECT_EQ(prompter.messages[0].text, QStringLiteral("Task added!"));
+    } else {
+        EXPECT_EQ(log, (QStringList{"save", "find zserv", "start"}));
+        ASSERT_EQ(launcher.started.size(), 1);
+        EXPECT_EQ(launcher.started[0].hidden, c.cbBackground);
+        EXPECT_TRUE(prompter.messages.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, RunServerOutcome,
+                         ::testing::Values(OutcomeCase{"StartNow", false, false, false},
+                                           OutcomeCase{"StartHiddenAndClose", false, true, true},
+                                           OutcomeCase{"Queue", true, false, false},
+                                           OutcomeCase{"QueueAndClose", true, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunServerTest, BatchOffLeavesAFileOfThatNameAsItWas) {
+    writeFile(QStringLiteral("myserver.bat"), "old\r\n");
+    settings.setCbBatch(false);
+    EXPECT_FALSE(run());
+    EXPECT_EQ(readFile(QStringLiteral("myserver.bat")), QByteArray("old\r\n"));
+    EXPECT_EQ(log, (QStringList{"save", "find zserv", "start"}));
+}
+
+TEST_F(RunServerTest, ScheduledWithoutBatchFileTheJobRunsTheLaunch) {
+    settings.setCbBatch(false);
+    settings.edtBatch.clear();
+    settings.cbDelay = true;
+    settings.dtpDelay = QTime(3, 0, 7);
+    EXPECT_FALSE(run());
+    ASSERT_EQ(launcher.scheduled.size(), 1);
+    const QByteArray dir = startupDir.toUtf8();
+    EXPECT_TRUE(launcher.scheduled[0].input.endsWith("\ncd -- '" + dir + "' && exec '" + dir +
+                                                     "/zserv' '@default.rsp'\n"));
+}
+
+TEST_F(RunServerTest, CustomProgramIsLookedUp) {
+    settings.leCustomExe = QStringLiteral("/opt/zd/zserv-x");
+    run();
+    EXPECT_EQ(log.value(1), QStringLiteral("find /opt/zd/zserv-x"));
+}
+
+struct ErrorCase {
+    const char* name;
+    Fail fail;
+    const char* edtBatch;
+    bool cbDelay;
+    const char* message; // the start of the error shown
+    int steps;           // how many steps ran
+    bool batchWritten;
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RunServerError : public RunServerTest, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(RunServerError, ShowsTheErrorAndStopsThere) {
+    const ErrorCase& c = GetParam();
+    launcher.fail = c.fail;
+    settings.edtBatch = QString::fromUtf8(c.edtBatch);
+    settings.cbDelay = c.cbDelay;
+    settings.cbCloseProgram = true;
+
+    EXPECT_FALSE(run());
+
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Error);
+    EXPECT_TRUE(prompter.messages[0].text.startsWith(QString::fromUtf8(c.message)))
+        << prompter.messages[0].text.toStdString();
+    EXPECT_TRUE(prompter.beeps.isEmpty());
+    EXPECT_EQ(log.size(), c.steps) << log.join(", ").toStdString();
+    EXPECT_TRUE(launcher.started.isEmpty());
+    EXPECT_TRUE(launcher.scheduled.isEmpty());
+    EXPECT_EQ(QFile::exists(path(QStringLiteral("myserver.bat"))), c.batchWritten);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Run, RunServerError,
+    ::testing::Values(ErrorCase{"EmptyBatchName", Fail::Nothing, "", false,
+                                "Enter a name for the batch file", 0, false},
+                      ErrorCase{"BlankBatchName", Fail::Nothing, "  ", true,
+                                "Enter a name for the batch file", 0, false},
+                      ErrorCase{"SaveFails", Fail::Save, "myserver.bat", false,
+                                "\"default.rsp\": Access denied", 1, false},
+                      ErrorCase{"ProgramNotFound", Fail::Find, "myserver.bat", false,
+                                "Server program \"zserv\" not found.", 2, false},
+                      ErrorCase{"StartFails", Fail::Start, "myserver.bat", false,
+                                "could not be started", 3, true},
+                      ErrorCase{"SchedulerRefuses", Fail::Schedule, "myserver.bat", true,
+                                "Garbled time", 3, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunServerTest, ABatchFileThatCannotBeWrittenStopsBeforeTheStart) {
+    makeDir(QStringLiteral("locked"));
+    if (!lockDir(QStringLiteral("locked")))
+        GTEST_SKIP() << "cannot make a folder refuse writes here";
+    settings.edtBatch = QStringLiteral("locked/myserver.bat");
+    settings.cbCloseProgram = true;
+    EXPECT_FALSE(run());
+    unlockDir(QStringLiteral("locked"));
+    EXPECT_EQ(log, (QStringList{"save", "find zserv"}));
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_TRUE(prompter.messages[0].text.startsWith(
+        "\"" + path(QStringLiteral("locked/myserver.bat")) + "\""))
+        << prompter.messages[0].text.toStdString();
+}
+
+// The real launcher with a stand-in server whose names a shell would misread.
+TEST_F(RunServerTest, StartsTheRealProgramAndItsBatchScriptRunsFromElsewhere) {
+    const QString dirName = QStringLiteral("zd 'q' \"d\" $HOME; *");
+    makeDir(dirName);
+    makeDir(QStringLiteral("elsewhere"));
+    startupDir = path(dirName);
+    const QString program = startupDir + QStringLiteral("/zserv $x; 'y' *");
+    standin::writeServer(program, path(QStringLiteral("first.rec")));
+    settings.leCustomExe = program;
+    settings.leResponse = QStringLiteral("my 'a' \"b\" $HOME; *.rsp");
+    settings.edtBatch = QStringLiteral("run me; 'now'.sh");
+    settings.cbBackground = true;
+    settings.cbCloseProgram = true;
+
+    const auto real = makeSystemLauncher();
+    EXPECT_TRUE(runServer(
+        settings, startupDir, [] {}, *real, prompter));
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    const auto record = standin::waitForRecord(path(QStringLiteral("first.rec")));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->workingDirectory, startupDir);
+    EXPECT_EQ(record->arguments, QStringList{QStringLiteral("@my 'a' \"b\" $HOME; *.rsp")});
+
+    // The batch script, run by its own name from another directory.
+    standin::writeServer(program, path(QStringLiteral("second.rec")));
+    QProcess script;
+    script.setWorkingDirectory(path(QStringLiteral("elsewhere")));
+    script.start(startupDir + QStringLiteral("/run me; 'now'.sh"), {});
+    ASSERT_TRUE(script.waitForFinished());
+    EXPECT_EQ(script.exitCode(), 0);
+    const auto again = standin::waitForRecord(path(QStringLiteral("second.rec")));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->workingDirectory, startupDir);
+    EXPECT_EQ(again->arguments, record->arguments);
+}
+
+} // namespace

@@ -1,0 +1,344 @@
+#include "app/launchplan.h"
+#include "platform/errors.h"
+#include "platform/systemlauncher.h"
+#include "standin.h"
+#include "support/tempdir.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+namespace {
+
+const QString kOddDir = QStringLiteral("wd 'q' \"d\" $HOME; *");
+const QString kOddProgram = QStringLiteral("zserv 'x' \"y\" $z; *");
+const QString kOddArgument = QStringLiteral("@r 'a' \"b\" $HOME; `id` *.rsp");
+
+// Each test controls the search path, the terminal and the desktop it sees.
+class LauncherTest : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        for (const char* name : kVariables)
+            m_saved.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        makeDir(QStringLiteral("bin"));
+        qputenv("PATH", path(QStringLiteral("bin")).toLocal8Bit() + ":/usr/bin:/bin");
+        qunsetenv("TERMINAL");
+        qunsetenv("DISPLAY");
+        qunsetenv("WAYLAND_DISPLAY");
+        makeDir(kOddDir);
+        workingDir = path(kOddDir);
+    }
+    void TearDown() override {
+        for (const auto& [name, wasSet, value] : m_saved) {
+            if (wasSet)
+                qputenv(name, value);
+            else
+                qunsetenv(name);
+        }
+        TempDirTest::TearDown();
+    }
+
+    QString standInServer() {
+        const QString program = workingDir + QLatin1Char('/') + kOddProgram;
+        standin::writeServer(program, path(QStringLiteral("server.rec")));
+        return program;
+    }
+    std::optional<standin::Record> serverRecord() {
+        return standin::waitForRecord(path(QStringLiteral("server.rec")));
+    }
+
+    std::unique_ptr<SystemLauncher> launcher = makeSystemLauncher();
+    QString workingDir;
+
+  private:
+    static constexpr const char* kVariables[] = {"PATH", "TERMINAL", "DISPLAY", "WAYLAND_DISPLAY"};
+    QList<std::tuple<const char*, bool, QByteArray>> m_saved;
+};
+
+std::string errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const TervaneError& error) {
+        return error.message().toStdString();
+    }
+    return "(no error)";
+}
+
+TEST_F(LauncherTest, FindsABareNameInTheWorkingDirectoryFirstThenOnThePath) {
+    standin::writeScript(path(QStringLiteral("bin/zserv")), "#!/bin/sh\n");
+    EXPECT_EQ(launcher->findProgram(QStringLiteral("zserv"), workingDir),
+              path(QStringLiteral("bin/zserv")));
+    standin::writeScript(workingDir + QStringLiteral("/zserv"), "#!/bin/sh\n");
+    EXPECT_EQ(launcher->findProgram(QStringLiteral("zserv"), workingDir),
+              workingDir + QStringLiteral("/zserv"));
+}
+
+TEST_F(LauncherTest, ResolvesAPathAgainstTheWorkingDirectory) {
+    makeDir(kOddDir + QStringLiteral("/sub"));
+    standin::writeScript(workingDir + QStringLiteral("/sub/zs"), "#!/bin/sh\n");
+    EXPECT_EQ(launcher->findProgram(QStringLiteral("sub/zs"), workingDir),
+              workingDir + QStringLiteral("/sub/zs"));
+    EXPECT_EQ(launcher->findProgram(workingDir + QStringLiteral("/sub/zs"), QStringLiteral("/")),
+              workingDir + QStringLiteral("/sub/zs"));
+}
+
+TEST_F(LauncherTest, MissingOrNotExecutableProgramsAreNamed) {
+    writeFile(kOddDir + QStringLiteral("/plain"), "#!/bin/sh\n");
+    makeDir(kOddDir + QStringLiteral("/folder"));
+    EXPECT_EQ(errorOf([&] { launcher->findProgram(QStringLiteral("zserv"), workingDir); }),
+              "Server program \"zserv\" not found.");
+    EXPECT_EQ(errorOf([&] { launcher->findProgram(QStringLiteral("./gone"), workingDir); }),
+              "Server program \"./gone\" not found.");
+    EXPECT_EQ(errorOf([&] { launcher->findProgram(QStringLiteral("plain"), workingDir); }),
+              ("Server program \"" + workingDir + "/plain\" is not executable.").toStdString());
+    EXPECT_EQ(errorOf([&] { launcher->findProgram(QStringLiteral("./folder"), workingDir); }),
+              ("Server program \"" + workingDir + "/folder\" is not executable.").toStdString());
+}
+
+TEST_F(LauncherTest, HiddenStartIsDetachedWithNamesArrivingLiterally) {
+    qputenv("DISPLAY", ":0");
+    standin::writeTerminal(path(QStringLiteral("bin/x-terminal-emulator")),
+                           path(QStringLiteral("terminal.rec")));
+    launcher->start({standInServer(), {kOddArgument, QString()}, workingDir, true});
+    const auto record = serverRecord();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->workingDirectory, workingDir);
+    EXPECT_EQ(record->arguments, (QStringList{kOddArgument, QString()}));
+    EXPECT_EQ(record->input, QStringLiteral("/dev/null"));
+    EXPECT_EQ(record->output, QStringLiteral("/dev/null"));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("terminal.rec"))));
+}
+
+struct TerminalCase {
+    const char* name;
+    const char* terminalVariable; // "" leaves TERMINAL unset
+    bool emulatorOnPath;
+    const char* display;      // the desktop's variable to set, "" none
+    const char* terminalUsed; // the stand-in expected to run, "" none
+};
+
+void PrintTo(const TerminalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TerminalChoice : public LauncherTest, public ::testing::WithParamInterface<TerminalCase> {};
+
+TEST_P(TerminalChoice, ShowsTheConsoleInTheDesktopsTerminal) {
+    const TerminalCase& c = GetParam();
+    standin::writeTerminal(path(QStringLiteral("bin/my-term")),
+                           path(QStringLiteral("my-term.rec")));
+    if (c.emulatorOnPath)
+        standin::writeTerminal(path(QStringLiteral("bin/x-terminal-emulator")),
+                               path(QStringLiteral("x-terminal-emulator.rec")));
+    if (*c.terminalVariable)
+        qputenv("TERMINAL", c.terminalVariable);
+    if (*c.display)
+        qputenv(c.display, ":0");
+
+    const QString program = standInServer();
+    launcher->start({program, {kOddArgument}, workingDir, false});
+
+    const auto record = serverRecord();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->workingDirectory, workingDir);
+    EXPECT_EQ(record->arguments, QStringList{kOddArgument});
+    for (const char* terminal : {"my-term", "x-terminal-emulator"}) {
+        const QString recordFile = path(QString::fromUtf8(terminal) + QStringLiteral(".rec"));
+        if (qstrcmp(terminal, c.terminalUsed) == 0) {
+            const auto used = standin::waitForRecord(recordFile);
+            ASSERT_TRUE(used);
+            EXPECT_EQ(used->arguments, (QStringList{QStringLiteral("-e"), program, kOddArgument}));
+            EXPECT_EQ(used->workingDirectory, workingDir);
+        } else {
+            EXPECT_FALSE(QFile::exists(recordFile)) << terminal;
+        }
+    }
+}
+
+const TerminalCase kTerminalCases[] = {
+    {"TerminalVariableFirst", "my-term", true, "DISPLAY", "my-term"},
+    {"EmulatorOnThePathUnderWayland", "", true, "WAYLAND_DISPLAY", "x-terminal-emulator"},
+    {"UnknownTerminalVariableFallsBack", "no-such-term", true, "DISPLAY", "x-terminal-emulator"},
+    {"NoTerminalStartsDetached", "", false, "DISPLAY", ""},
+    {"NoDesktopStartsDetached", "my-term", true, "", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Run, TerminalChoice, ::testing::ValuesIn(kTerminalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LauncherTest, TerminalVariableMayBeAPath) {
+    const QString terminal = path(QStringLiteral("my term"));
+    standin::writeTerminal(terminal, path(QStringLiteral("term.rec")));
+    qputenv("TERMINAL", terminal.toLocal8Bit());
+    qputenv("DISPLAY", ":0");
+    launcher->start({standInServer(), {kOddArgument}, workingDir, false});
+    ASSERT_TRUE(serverRecord());
+    const auto used = standin::waitForRecord(path(QStringLiteral("term.rec")));
+    ASSERT_TRUE(used);
+    EXPECT_EQ(used->arguments.value(0), QStringLiteral("-e"));
+}
+
+TEST_F(LauncherTest, AStartThatFailsNamesTheProgram) {
+    const QString broken = workingDir + QStringLiteral("/broken");
+    standin::writeScript(broken, "#!/no/such/interpreter\n");
+    const std::string error = errorOf([&] { launcher->start({broken, {}, workingDir, true}); });
+    EXPECT_TRUE(
+        error.starts_with("Server program \"" + broken.toStdString() + "\" could not be started: "))
+        << error;
+    EXPECT_TRUE(errorOf([&] {
+                    launcher->start({standInServer(), {}, path("gone"), true});
+                }).starts_with("Server program \""));
+}
+
+// A stand-in `at` on the search path: records its arguments and input, says `message` on
+// its error stream and exits with `status`.
+class FakeAt : public LauncherTest {
+  protected:
+    void writeAt(const QByteArray& message, int status) {
+        const QByteArray dir = QFile::encodeName(m_dir.path() + QLatin1Char('/'));
+        standin::writeScript(path(QStringLiteral("bin/at")),
+                             "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + dir + "at.args'\ncat > '" +
+                                 dir + "at.input'\nprintf '" + message + "' >&2\nexit " +
+                                 QByteArray::number(status) + "\n");
+        standin::writeScript(path(QStringLiteral("bin/atrm")),
+                             "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + dir + "atrm.args'\n");
+    }
+    const SchedulerJob job{{QStringLiteral("21:30")}, "sleep 45\nexec '/srv/a b.sh'\n"};
+};
+
+TEST_F(FakeAt, HandsTheJobOnStandardInput) {
+    writeAt("warning: commands will be executed using /bin/sh\\njob 12 at Tue Dec 15 21:30:00 "
+            "2026\\n",
+            0);
+    launcher->schedule(job);
+    EXPECT_EQ(readFile(QStringLiteral("at.args")), QByteArray("21:30\n"));
+    EXPECT_EQ(readFile(QStringLiteral("at.input")), job.input);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("atrm.args"))));
+}
+
+TEST_F(FakeAt, ARefusalShowsItsOwnMessage) {
+    writeAt("Garbled time\\n", 1);
+    EXPECT_EQ(errorOf([&] { launcher->schedule(job); }),
+              "The scheduler \"at\" refused the job:\nGarbled time");
+}
+
+TEST_F(FakeAt, AJobNoDaemonWillRunIsTakenBack) {
+    writeAt("warning: commands will be executed using /bin/sh\\njob 12 at Tue Dec 15 21:30:00 "
+            "2026\\nCan'\\''t open /run/atd.pid to signal atd. No atd running?\\n",
+            0);
+    EXPECT_EQ(errorOf([&] { launcher->schedule(job); }),
+              "The scheduler \"at\" could not queue the job:\nCan't open /run/atd.pid to signal "
+              "atd. No atd running?");
+    EXPECT_EQ(readFile(QStringLiteral("atrm.args")), QByteArray("12\n"));
+}
+
+TEST_F(LauncherTest, AMissingSchedulerIsNamed) {
+    qputenv("PATH", path(QStringLiteral("bin")).toLocal8Bit());
+    EXPECT_TRUE(errorOf([&] {
+                    launcher->schedule({{QStringLiteral("21:30")}, "true\n"});
+                }).starts_with("The scheduler \"at\" could not be run: "));
+}
+
+// The real scheduler: its daemon is started here when it is not running, and stopped
+// again afterwards.
+class RealAt : public TempDirTest {
+  protected:
+    static constexpr const char* kPidFile = "/run/atd.pid";
+
+    static pid_t daemonPid() {
+        QFile file(QString::fromLatin1(kPidFile));
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        const pid_t pid = file.readAll().trimmed().toInt();
+        return pid > 0 && isAlive(pid) ? pid : 0;
+    }
+
+    // A daemon that has ended may linger unreaped a while; it no longer counts.
+    static bool isAlive(pid_t pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray text = stat.readAll();
+        return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
+    }
+
+    void SetUp() override {
+        TempDirTest::SetUp();
+        if (daemonPid())
+            return;
+        QProcess atd;
+        atd.start(QStringLiteral("atd"), {});
+        if (!atd.waitForStarted() || !atd.waitForFinished() || atd.exitCode() != 0)
+            GTEST_SKIP() << "atd cannot run here: " << atd.errorString().toStdString()
+                         << atd.readAllStandardError().toStdString();
+        QDeadlineTimer deadline(5000);
+        while (!(m_started = daemonPid()) && !deadline.hasExpired())
+            QThread::msleep(20);
+        if (!m_started)
+            GTEST_SKIP() << "atd started but did not stay running";
+    }
+    void TearDown() override {
+        if (m_started) {
+            ::kill(m_started, SIGTERM);
+            QDeadlineTimer deadline(5000);
+            while (isAlive(m_started) && !deadline.hasExpired())
+                QThread::msleep(20);
+        }
+        TempDirTest::TearDown();
+    }
+
+    static QStringList jobNumbers() {
+        QProcess atq;
+        atq.start(QStringLiteral("atq"), {});
+        atq.waitForFinished();
+        QStringList numbers;
+        for (const QByteArray& line : atq.readAllStandardOutput().split('\n'))
+            if (!line.isEmpty())
+                numbers.append(QString::fromLatin1(line.split('\t').value(0)));
+        return numbers;
+    }
+
+    static QString run(const QString& program, const QStringList& arguments) {
+        QProcess tool;
+        tool.start(program, arguments);
+        tool.waitForFinished();
+        return QString::fromLocal8Bit(tool.readAllStandardOutput());
+    }
+
+  private:
+    pid_t m_started = 0;
+};
+
+TEST_F(RealAt, QueuesAJobThatReadsBackAndIsRemoved) {
+    LaunchPlan plan;
+    plan.process = {
+        path(QStringLiteral("never run")), {QStringLiteral("@a 'b'.rsp")}, m_dir.path(), true};
+    plan.batchFile = QStringLiteral("my server.bat");
+    // Two minutes ago: a time of day almost a whole day ahead.
+    const QTime now = QTime::currentTime();
+    plan.startAt = now.addSecs(-120);
+    const SchedulerJob job = schedulerJob(plan, now);
+
+    const QStringList before = jobNumbers();
+    makeSystemLauncher()->schedule(job);
+    QStringList added = jobNumbers();
+    for (const QString& number : before)
+        added.removeAll(number);
+    ASSERT_EQ(added.size(), 1);
+    const QString number = added.first();
+
+    const QString queued = run(QStringLiteral("at"), {QStringLiteral("-c"), number});
+    run(QStringLiteral("atrm"), {number});
+    EXPECT_TRUE(queued.contains(QString::fromUtf8(job.input))) << queued.right(200).toStdString();
+    EXPECT_TRUE(queued.contains(QStringLiteral("exec '") + path("my server.bat") + "'"));
+    EXPECT_FALSE(jobNumbers().contains(number));
+}
+
+} // namespace
