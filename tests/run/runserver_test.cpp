@@ -3,6 +3,7 @@
 #include "platform/systemlauncher.h"
 #include "settings/serversettings.h"
 #include "standin.h"
+#include "support/recordinglauncher.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
 
@@ -13,41 +14,12 @@
 
 namespace {
 
-enum class Fail { Nothing, Save, Find, Start, Schedule };
-
-// Records each step in one log with the save callback, and fails where it is told to.
-class RecordingLauncher : public SystemLauncher {
-  public:
-    QString findProgram(const QString& program, const QString& workingDirectory) const override {
-        log->append(QStringLiteral("find ") + program);
-        if (fail == Fail::Find)
-            throw TervaneError(QStringLiteral("Server program \"%1\" not found.").arg(program));
-        return workingDirectory + QStringLiteral("/") + program;
-    }
-    void start(const ProcessStart& process) override {
-        log->append(QStringLiteral("start"));
-        if (fail == Fail::Start)
-            throw TervaneError(QStringLiteral("could not be started"));
-        started.append(process);
-    }
-    void schedule(const SchedulerJob& job) override {
-        log->append(QStringLiteral("schedule"));
-        if (fail == Fail::Schedule)
-            throw TervaneError(QStringLiteral("Garbled time"));
-        scheduled.append(job);
-    }
-
-    QStringList* log = nullptr;
-    Fail fail = Fail::Nothing;
-    QList<ProcessStart> started;
-    QList<SchedulerJob> scheduled;
-};
+using Fail = RecordingLauncher::Fail;
 
 class RunServerTest : public TempDirTest {
   protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        launcher.log = &log;
         startupDir = m_dir.path();
     }
 
@@ -55,8 +27,8 @@ class RunServerTest : public TempDirTest {
         return runServer(
             settings, startupDir,
             [this] {
-                log.append(QStringLiteral("save"));
-                if (launcher.fail == Fail::Save)
+                launcher.calls.append(QStringLiteral("save"));
+                if (saveFails)
                     throw IoError(QStringLiteral("default.rsp"), QStringLiteral("Access denied"));
                 writeFile(QStringLiteral("default.rsp"), "-port 10666\r\n");
             },
@@ -70,14 +42,14 @@ class RunServerTest : public TempDirTest {
 
     ServerSettings settings;
     QString startupDir;
-    QStringList log;
+    bool saveFails = false;
     RecordingLauncher launcher;
     ScriptedPrompter prompter;
 };
 
 TEST_F(RunServerTest, DefaultsSaveWriteTheBatchScriptThenStartInATerminal) {
     EXPECT_FALSE(run());
-    EXPECT_EQ(log, (QStringList{"save", "find zserv", "start"}));
+    EXPECT_EQ(launcher.calls, (QStringList{"save", "find zserv", "start"}));
     ASSERT_EQ(launcher.started.size(), 1);
     EXPECT_EQ(
         launcher.started[0],
@@ -112,7 +84,7 @@ TEST_P(RunServerOutcome, StartsOrQueuesAndClosesOnlyWhenAsked) {
     EXPECT_EQ(run(), c.cbCloseProgram);
     EXPECT_EQ(readFile(QStringLiteral("myserver.bat")), defaultScript());
     if (c.cbDelay) {
-        EXPECT_EQ(log, (QStringList{"save", "find zserv", "schedule"}));
+        EXPECT_EQ(launcher.calls, (QStringList{"save", "find zserv", "schedule"}));
         ASSERT_EQ(launcher.scheduled.size(), 1);
         EXPECT_TRUE(launcher.scheduled[0].input.endsWith(
             "\nexec '" + path(QStringLiteral("myserver.bat")).toUtf8() + "'\n"));
@@ -121,7 +93,7 @@ TEST_P(RunServerOutcome, StartsOrQueuesAndClosesOnlyWhenAsked) {
         EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Information);
         EXPECT_EQ(prompter.messages[0].text, QStringLiteral("Task added!"));
     } else {
-        EXPECT_EQ(log, (QStringList{"save", "find zserv", "start"}));
+        EXPECT_EQ(launcher.calls, (QStringList{"save", "find zserv", "start"}));
         ASSERT_EQ(launcher.started.size(), 1);
         EXPECT_EQ(launcher.started[0].hidden, c.cbBackground);
         EXPECT_TRUE(prompter.messages.isEmpty());
@@ -140,7 +112,7 @@ TEST_F(RunServerTest, BatchOffLeavesAFileOfThatNameAsItWas) {
     settings.setCbBatch(false);
     EXPECT_FALSE(run());
     EXPECT_EQ(readFile(QStringLiteral("myserver.bat")), QByteArray("old\r\n"));
-    EXPECT_EQ(log, (QStringList{"save", "find zserv", "start"}));
+    EXPECT_EQ(launcher.calls, (QStringList{"save", "find zserv", "start"}));
 }
 
 TEST_F(RunServerTest, ScheduledWithoutBatchFileTheJobRunsTheLaunch) {
@@ -158,12 +130,13 @@ TEST_F(RunServerTest, ScheduledWithoutBatchFileTheJobRunsTheLaunch) {
 TEST_F(RunServerTest, CustomProgramIsLookedUp) {
     settings.leCustomExe = QStringLiteral("/opt/zd/zserv-x");
     run();
-    EXPECT_EQ(log.value(1), QStringLiteral("find /opt/zd/zserv-x"));
+    EXPECT_EQ(launcher.calls.value(1), QStringLiteral("find /opt/zd/zserv-x"));
 }
 
 struct ErrorCase {
     const char* name;
     Fail fail;
+    bool saveFails;
     const char* edtBatch;
     bool cbDelay;
     const char* message; // the start of the error shown
@@ -180,6 +153,7 @@ class RunServerError : public RunServerTest, public ::testing::WithParamInterfac
 TEST_P(RunServerError, ShowsTheErrorAndStopsThere) {
     const ErrorCase& c = GetParam();
     launcher.fail = c.fail;
+    saveFails = c.saveFails;
     settings.edtBatch = QString::fromUtf8(c.edtBatch);
     settings.cbDelay = c.cbDelay;
     settings.cbCloseProgram = true;
@@ -191,7 +165,7 @@ TEST_P(RunServerError, ShowsTheErrorAndStopsThere) {
     EXPECT_TRUE(prompter.messages[0].text.startsWith(QString::fromUtf8(c.message)))
         << prompter.messages[0].text.toStdString();
     EXPECT_TRUE(prompter.beeps.isEmpty());
-    EXPECT_EQ(log.size(), c.steps) << log.join(", ").toStdString();
+    EXPECT_EQ(launcher.calls.size(), c.steps) << launcher.calls.join(", ").toStdString();
     EXPECT_TRUE(launcher.started.isEmpty());
     EXPECT_TRUE(launcher.scheduled.isEmpty());
     EXPECT_EQ(QFile::exists(path(QStringLiteral("myserver.bat"))), c.batchWritten);
@@ -199,17 +173,17 @@ TEST_P(RunServerError, ShowsTheErrorAndStopsThere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Run, RunServerError,
-    ::testing::Values(ErrorCase{"EmptyBatchName", Fail::Nothing, "", false,
+    ::testing::Values(ErrorCase{"EmptyBatchName", Fail::Nothing, false, "", false,
                                 "Enter a name for the batch file", 0, false},
-                      ErrorCase{"BlankBatchName", Fail::Nothing, "  ", true,
+                      ErrorCase{"BlankBatchName", Fail::Nothing, false, "  ", true,
                                 "Enter a name for the batch file", 0, false},
-                      ErrorCase{"SaveFails", Fail::Save, "myserver.bat", false,
+                      ErrorCase{"SaveFails", Fail::Nothing, true, "myserver.bat", false,
                                 "\"default.rsp\": Access denied", 1, false},
-                      ErrorCase{"ProgramNotFound", Fail::Find, "myserver.bat", false,
+                      ErrorCase{"ProgramNotFound", Fail::Find, false, "myserver.bat", false,
                                 "Server program \"zserv\" not found.", 2, false},
-                      ErrorCase{"StartFails", Fail::Start, "myserver.bat", false,
-                                "could not be started", 3, true},
-                      ErrorCase{"SchedulerRefuses", Fail::Schedule, "myserver.bat", true,
+                      ErrorCase{"StartFails", Fail::Start, false, "myserver.bat", false,
+                                "Server program could not be started", 3, true},
+                      ErrorCase{"SchedulerRefuses", Fail::Schedule, false, "myserver.bat", true,
                                 "Garbled time", 3, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -221,7 +195,7 @@ TEST_F(RunServerTest, ABatchFileThatCannotBeWrittenStopsBeforeTheStart) {
     settings.cbCloseProgram = true;
     EXPECT_FALSE(run());
     unlockDir(QStringLiteral("locked"));
-    EXPECT_EQ(log, (QStringList{"save", "find zserv"}));
+    EXPECT_EQ(launcher.calls, (QStringList{"save", "find zserv"}));
     ASSERT_EQ(prompter.messages.size(), 1);
     EXPECT_TRUE(prompter.messages[0].text.startsWith(
         "\"" + path(QStringLiteral("locked/myserver.bat")) + "\""))
