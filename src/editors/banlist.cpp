@@ -56,7 +56,8 @@ void TfrmBanlist::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     windowplace::centreOnScreen(*this);
-    FormActivate();
+    // After the window is on screen, so that a message box opens over it.
+    QMetaObject::invokeMethod(this, &TfrmBanlist::FormActivate, Qt::QueuedConnection);
 }
 
 void TfrmBanlist::FormActivate() {

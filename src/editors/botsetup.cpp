@@ -160,7 +160,8 @@ void TfrmBotSetup::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     centre();
-    FormActivate();
+    // After the window is on screen, so that a message box opens over it.
+    QMetaObject::invokeMethod(this, &TfrmBotSetup::FormActivate, Qt::QueuedConnection);
 }
 
 void TfrmBotSetup::FormActivate() {

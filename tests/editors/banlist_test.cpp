@@ -26,6 +26,11 @@ class BanlistWindowTest : public TempDirTest {
         ASSERT_NE(grid, nullptr);
     }
 
+    // Shows the window and runs what its showing queued.
+    void showWindow() {
+        window->show();
+        QCoreApplication::sendPostedEvents();
+    }
     QPushButton* button(const char* name) const {
         return window->findChild<QPushButton*>(QString::fromLatin1(name));
     }
@@ -54,7 +59,7 @@ TEST_F(BanlistWindowTest, HasItsCaptionAndColumns) {
 }
 
 TEST_F(BanlistWindowTest, AMissingFileIsAnnouncedOnceAndCreatedWithTheHeader) {
-    window->show();
+    showWindow();
     ASSERT_EQ(prompter.messages.size(), 1);
     EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Warning);
     EXPECT_EQ(prompter.messages[0].text, "\"zd_bans.txt\" not found. The program will create it.");
@@ -63,7 +68,7 @@ TEST_F(BanlistWindowTest, AMissingFileIsAnnouncedOnceAndCreatedWithTheHeader) {
     EXPECT_EQ(grid->rowCount(), 0);
 
     window->close();
-    window->show();
+    showWindow();
     EXPECT_EQ(prompter.messages.size(), 1);
     EXPECT_EQ(prompter.beeps.size(), 1);
 }
@@ -78,26 +83,26 @@ TEST_F(BanlistWindowTest, EachShowingFillsTheGridOnceFromTheFile) {
     writeFile("zd_bans.txt", bytes);
     const QStringList masks = {"192.168.0.1", "10.0.0.5", "", " 1.2.3.4"};
     const QStringList reasons = {"spam", "", "no mask", "a#b"};
-    window->show();
+    showWindow();
     EXPECT_EQ(column(0), masks);
     EXPECT_EQ(column(1), reasons);
     EXPECT_TRUE(prompter.messages.isEmpty());
 
     window->close();
-    window->show();
+    showWindow();
     EXPECT_EQ(column(0), masks);
 
     QTest::mouseClick(button("btnClear"), Qt::LeftButton);
     EXPECT_EQ(grid->rowCount(), 0);
     window->close();
     EXPECT_EQ(readFile("zd_bans.txt"), bytes);
-    window->show();
+    showWindow();
     EXPECT_EQ(column(1), reasons);
 }
 
 TEST_F(BanlistWindowTest, ResetsClearEmptiesTheGridAndLeavesTheFile) {
     writeFile("zd_bans.txt", "1.2.3.4#x\r\n");
-    window->show();
+    showWindow();
     window->close();
     window->btnClearClick();
     EXPECT_EQ(grid->rowCount(), 0);
@@ -106,7 +111,7 @@ TEST_F(BanlistWindowTest, ResetsClearEmptiesTheGridAndLeavesTheFile) {
 
 TEST_F(BanlistWindowTest, KeysInsertAndDeleteRows) {
     writeFile("zd_bans.txt", "1.1.1.1#a\r\n2.2.2.2#b\r\n");
-    window->show();
+    showWindow();
 
     grid->setCurrentCell(1, 0);
     QTest::keyClick(grid, Qt::Key_Insert);
@@ -136,7 +141,7 @@ TEST_F(BanlistWindowTest, KeysInsertAndDeleteRows) {
 
 TEST_F(BanlistWindowTest, SaveWritesTheRowsBackAndCloses) {
     writeFile("zd_bans.txt", kHeaderBytes + "; kept\r\n1.1.1.1#old\r\n");
-    window->show();
+    showWindow();
     setCell(0, 1, "edited");
     grid->setCurrentCell(0, 0);
     QTest::keyClick(grid, Qt::Key_Insert);
@@ -153,7 +158,7 @@ TEST_F(BanlistWindowTest, SaveWritesTheRowsBackAndCloses) {
 
 TEST_F(BanlistWindowTest, ARowThatWouldNotReadBackKeepsTheWindowOpenOnIt) {
     writeFile("zd_bans.txt", "1.1.1.1#a\r\n2.2.2.2#b\r\n3.3.3.3#c\r\n");
-    window->show();
+    showWindow();
     setCell(1, 0, "2.2.2.2#x");
     grid->setCurrentCell(2, 1);
 
@@ -170,7 +175,7 @@ TEST_F(BanlistWindowTest, ARowThatWouldNotReadBackKeepsTheWindowOpenOnIt) {
 
 TEST_F(BanlistWindowTest, TheCloseBoxWritesNothing) {
     writeFile("zd_bans.txt", "1.1.1.1#a\r\n");
-    window->show();
+    showWindow();
     setCell(0, 1, "changed");
     window->close();
     EXPECT_EQ(window->result(), QDialog::Rejected);
@@ -179,7 +184,7 @@ TEST_F(BanlistWindowTest, TheCloseBoxWritesNothing) {
 
 TEST_F(BanlistWindowTest, AFileThatCannotBeCreatedIsReportedAndTheWindowStaysUsable) {
     makeDir("zd_bans.txt");
-    window->show();
+    showWindow();
     ASSERT_EQ(prompter.messages.size(), 2);
     EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Warning);
     EXPECT_EQ(prompter.messages[1].kind, Prompter::Kind::Error);

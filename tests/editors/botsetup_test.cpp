@@ -21,6 +21,11 @@ class BotSetupWindowTest : public TempDirTest {
         window = std::make_unique<TfrmBotSetup>(prompter, &mainWindow);
     }
 
+    // Shows the window and runs what its showing queued.
+    void showWindow() {
+        window->show();
+        QCoreApplication::sendPostedEvents();
+    }
     template <typename T> T* child(const char* name) const {
         T* found = window->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
@@ -39,7 +44,7 @@ class BotSetupWindowTest : public TempDirTest {
 };
 
 TEST_F(BotSetupWindowTest, StartsCompactWithItsInitialValues) {
-    window->show();
+    showWindow();
     EXPECT_EQ(window->windowTitle(), "Bot Editor");
     EXPECT_EQ(btnEdit()->text(), "Edit");
     EXPECT_FALSE(expanded());
@@ -65,7 +70,7 @@ TEST_F(BotSetupWindowTest, StartsCompactWithItsInitialValues) {
 }
 
 TEST_F(BotSetupWindowTest, EditSwitchesStatesAndClosingWaitsForCompact) {
-    window->show();
+    showWindow();
     const int compactHeight = window->height();
 
     QTest::mouseClick(btnEdit(), Qt::LeftButton);
@@ -91,14 +96,14 @@ TEST_F(BotSetupWindowTest, EditSwitchesStatesAndClosingWaitsForCompact) {
 
 TEST_F(BotSetupWindowTest, OkAndCancelClose) {
     for (const char* name : {"btnOk", "btnCancel"}) {
-        window->show();
+        showWindow();
         QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton);
         EXPECT_FALSE(window->isVisible()) << name;
     }
 }
 
 TEST_F(BotSetupWindowTest, CentresOnTheScreenUntilEditThenOverTheMainWindow) {
-    window->show();
+    showWindow();
     const QPoint screenCentre = window->screen()->availableGeometry().center();
     EXPECT_LE((window->frameGeometry().center() - screenCentre).manhattanLength(), 2);
 
@@ -109,19 +114,19 @@ TEST_F(BotSetupWindowTest, CentresOnTheScreenUntilEditThenOverTheMainWindow) {
     EXPECT_LE((window->frameGeometry().center() - mainCentre).manhattanLength(), 2);
 
     window->close();
-    window->show();
+    showWindow();
     EXPECT_LE((window->frameGeometry().center() - mainCentre).manhattanLength(), 2);
 }
 
 TEST_F(BotSetupWindowTest, ShowingMakesSureOfTheFileSilently) {
-    window->show();
+    showWindow();
     EXPECT_EQ(readFile("zcajun/bots.cfg"), QByteArray());
     EXPECT_TRUE(prompter.messages.isEmpty());
     EXPECT_TRUE(prompter.beeps.isEmpty());
 
     window->close();
     writeFile("zcajun/bots.cfg", "name x\r\n");
-    window->show();
+    showWindow();
     EXPECT_EQ(readFile("zcajun/bots.cfg"), "name x\r\n");
     EXPECT_EQ(child<QComboBox>("cbBots")->count(), 0);
     EXPECT_TRUE(prompter.messages.isEmpty());
@@ -129,7 +134,7 @@ TEST_F(BotSetupWindowTest, ShowingMakesSureOfTheFileSilently) {
 
 TEST_F(BotSetupWindowTest, AFileThatCannotBeMadeIsReportedAndTheWindowStillOpens) {
     writeFile("zcajun", "");
-    window->show();
+    showWindow();
     ASSERT_EQ(prompter.messages.size(), 1);
     EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Error);
     EXPECT_TRUE(prompter.messages[0].text.contains("zcajun"));
@@ -137,7 +142,7 @@ TEST_F(BotSetupWindowTest, AFileThatCannotBeMadeIsReportedAndTheWindowStillOpens
 }
 
 TEST_F(BotSetupWindowTest, EachScrollBarShowsItsPosition) {
-    window->show();
+    showWindow();
     QTest::mouseClick(btnEdit(), Qt::LeftButton);
     const std::pair<const char*, const char*> pairs[] = {
         {"sbAim", "stAim"}, {"sbPerfect", "stPerfect"}, {"sbReact", "stReact"}, {"sbISP", "stISP"}};
@@ -159,7 +164,7 @@ TEST_F(BotSetupWindowTest, EachScrollBarShowsItsPosition) {
 }
 
 TEST_F(BotSetupWindowTest, TheColourDialogStartsGreenThenAtTheLastColourChosen) {
-    window->show();
+    showWindow();
     QTest::mouseClick(btnEdit(), Qt::LeftButton);
     auto* swatchFrame = child<QFrame>("pColor");
 
@@ -184,7 +189,7 @@ TEST_F(BotSetupWindowTest, TheColourDialogStartsGreenThenAtTheLastColourChosen) 
 }
 
 TEST_F(BotSetupWindowTest, NameAndPwoAreCut) {
-    window->show();
+    showWindow();
     QTest::mouseClick(btnEdit(), Qt::LeftButton);
     QTest::keyClicks(child<QLineEdit>("leName"), "ABCDEFGHIJKLMNOPQRST");
     QTest::keyClicks(child<QLineEdit>("lePWO"), "1234567890123");
@@ -195,7 +200,7 @@ TEST_F(BotSetupWindowTest, NameAndPwoAreCut) {
 }
 
 TEST_F(BotSetupWindowTest, ValuesStayBetweenShowingsAndNewAndDeleteChangeNothing) {
-    window->show();
+    showWindow();
     QTest::mouseClick(btnEdit(), Qt::LeftButton);
     QTest::keyClicks(child<QLineEdit>("leName"), "Crash");
     child<QScrollBar>("sbAim")->setValue(42);
@@ -206,7 +211,7 @@ TEST_F(BotSetupWindowTest, ValuesStayBetweenShowingsAndNewAndDeleteChangeNothing
     window->close();
     writeFile("zcajun/bots.cfg", "kept");
 
-    window->show();
+    showWindow();
     QTest::mouseClick(child<QPushButton>("btnNew"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>("btnDelete"), Qt::LeftButton);
     EXPECT_FALSE(expanded());
