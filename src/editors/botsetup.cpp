@@ -74,16 +74,15 @@ void TfrmBotSetup::buildProperties() {
     pBot = new QWidget(this);
     pBot->setObjectName(QStringLiteral("pBot"));
     pBot->hide();
-    QWidget* panel = pBot;
-    auto* form = new QFormLayout(panel);
+    auto* form = new QFormLayout(pBot);
     form->setContentsMargins(0, 0, 0, 0);
 
-    auto* rule = new QFrame(panel);
+    auto* rule = new QFrame(pBot);
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
     form->addRow(rule);
 
-    leName = new QLineEdit(panel);
+    leName = new QLineEdit(pBot);
     leName->setObjectName(QStringLiteral("leName"));
     leName->setMaxLength(Bots::kNameMaxLength);
     form->addRow(tr("Name:"), leName);
@@ -102,32 +101,33 @@ void TfrmBotSetup::buildProperties() {
     connect(sbReact, &QScrollBar::valueChanged, this, &TfrmBotSetup::sbReachange);
     connect(sbISP, &QScrollBar::valueChanged, this, &TfrmBotSetup::sbISPChange);
 
-    pColor = new QFrame(panel);
+    pColor = new QFrame(pBot);
     pColor->setObjectName(QStringLiteral("pColor"));
     pColor->setFrameShape(QFrame::Panel);
     pColor->setFrameShadow(QFrame::Sunken);
     pColor->setAutoFillBackground(true);
     pColor->setCursor(Qt::PointingHandCursor);
-    pColor->setFixedSize(pColor->fontMetrics().height() * 3, pColor->fontMetrics().height() + 6);
+    pColor->setFixedSize(pColor->fontMetrics().height() * 3,
+                         pColor->fontMetrics().height() + 2 * pColor->frameWidth());
     pColor->installEventFilter(this);
     form->addRow(tr("Color:"), pColor);
     showColor();
 
-    cbSkin = new QComboBox(panel);
+    cbSkin = new QComboBox(pBot);
     cbSkin->setObjectName(QStringLiteral("cbSkin"));
     cbSkin->addItems(Bots::skins());
     cbSkin->setCurrentIndex(m_bots.cbSkin);
     form->addRow(tr("Skin"), cbSkin);
     connect(cbSkin, &QComboBox::activated, this, [this](int index) { m_bots.cbSkin = index; });
 
-    cbVoice = new QComboBox(panel);
+    cbVoice = new QComboBox(pBot);
     cbVoice->setObjectName(QStringLiteral("cbVoice"));
     cbVoice->addItems(Bots::voices());
     cbVoice->setCurrentIndex(m_bots.cbVoice);
     form->addRow(tr("Voice:"), cbVoice);
     connect(cbVoice, &QComboBox::activated, this, [this](int index) { m_bots.cbVoice = index; });
 
-    lePWO = new QLineEdit(panel);
+    lePWO = new QLineEdit(pBot);
     lePWO->setObjectName(QStringLiteral("lePWO"));
     lePWO->setMaxLength(Bots::kPwoMaxLength);
     form->addRow(tr("PWO:"), lePWO);
@@ -141,6 +141,7 @@ QScrollBar* TfrmBotSetup::addPercent(QFormLayout* form, const QString& label, co
     scrollBar->setObjectName(bar);
     scrollBar->setRange(0, Bots::kPercentMax);
     scrollBar->setSingleStep(1);
+    scrollBar->setFocusPolicy(Qt::StrongFocus);
     scrollBar->setMinimumWidth(scrollBar->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 30);
     numberLabel = new QLabel(QStringLiteral("0"), pBot);
     numberLabel->setObjectName(number);
