@@ -1,0 +1,42 @@
+#pragma once
+
+#include "editors/banlistfile.h"
+
+#include <QDialog>
+
+class Prompter;
+class QPushButton;
+class QTableWidget;
+
+// "Banlist Editor": the rows of the ban file, filled from it at each showing and written
+// back by Save.
+class TfrmBanlist : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit TfrmBanlist(Prompter& prompter, QWidget* parent = nullptr);
+
+    // Creates a missing file (after a warning) and fills the grid from the file.
+    void FormActivate();
+    // Empties the grid; the file is not touched.
+    void btnClearClick();
+    // Writes the rows back and closes; on a failure the window stays open with the rows.
+    void btnSaveClick();
+
+    // The grid's rows in their order, empty ones included.
+    QList<BanRow> rows() const;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void addRow(int at);
+
+    Prompter& m_prompter;
+    BanListFile m_file;
+    QTableWidget* veBans;
+    QWidget* pControl;
+    QPushButton* btnClear;
+    QPushButton* btnSave;
+};

@@ -1,0 +1,241 @@
+#include "editors/botsetup.h"
+
+#include "app/guard.h"
+#include "editors/windowplace.h"
+#include "platform/prompter.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+TfrmBotSetup::TfrmBotSetup(Prompter& prompter, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      m_prompter(prompter) {
+    setObjectName(QStringLiteral("frmBotSetup"));
+    setWindowTitle(tr("Bot Editor"));
+
+    cbBots = new QComboBox(this);
+    cbBots->setObjectName(QStringLiteral("cbBots"));
+    cbBots->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* lbBots = new QLabel(tr("Available Bots:"), this);
+    lbBots->setBuddy(cbBots);
+    auto* botsRow = new QHBoxLayout;
+    botsRow->addWidget(lbBots);
+    botsRow->addWidget(cbBots);
+
+    btnNew = new QPushButton(tr("New Bot"), this);
+    btnNew->setObjectName(QStringLiteral("btnNew"));
+    btnEdit = new QPushButton(tr("Edit"), this);
+    btnEdit->setObjectName(QStringLiteral("btnEdit"));
+    btnDelete = new QPushButton(tr("Delete"), this);
+    btnDelete->setObjectName(QStringLiteral("btnDelete"));
+    auto* botButtons = new QHBoxLayout;
+    botButtons->addWidget(btnNew);
+    botButtons->addWidget(btnEdit);
+    botButtons->addWidget(btnDelete);
+
+    buildProperties();
+
+    pControl = new QWidget(this);
+    pControl->setObjectName(QStringLiteral("pControl"));
+    btnOk = new QPushButton(tr("OK"), pControl);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton(tr("Cancel"), pControl);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    auto* okCancel = new QHBoxLayout(pControl);
+    okCancel->setContentsMargins(0, 0, 0, 0);
+    okCancel->addStretch();
+    okCancel->addWidget(btnOk);
+    okCancel->addWidget(btnCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(botsRow);
+    layout->addLayout(botButtons);
+    layout->addWidget(pBot);
+    layout->addWidget(pControl);
+
+    connect(btnEdit, &QPushButton::clicked, this, &TfrmBotSetup::btnEditClick);
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmBotSetup::buildProperties() {
+    pBot = new QWidget(this);
+    pBot->setObjectName(QStringLiteral("pBot"));
+    pBot->hide();
+    auto* form = new QFormLayout(pBot);
+    form->setContentsMargins(0, 0, 0, 0);
+
+    auto* rule = new QFrame(pBot);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    form->addRow(rule);
+
+    leName = new QLineEdit(pBot);
+    leName->setObjectName(QStringLiteral("leName"));
+    leName->setMaxLength(Bots::kNameMaxLength);
+    form->addRow(tr("Name:"), leName);
+    connect(leName, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_bots.leName = text; });
+
+    sbAim =
+        addPercent(form, tr("Aiming:"), QStringLiteral("sbAim"), QStringLiteral("stAim"), stAim);
+    sbPerfect = addPercent(form, tr("Perfection:"), QStringLiteral("sbPerfect"),
+                           QStringLiteral("stPerfect"), stPerfect);
+    sbReact = addPercent(form, tr("Reaction:"), QStringLiteral("sbReact"),
+                         QStringLiteral("stReact"), stReact);
+    sbISP = addPercent(form, tr("ISP:"), QStringLiteral("sbISP"), QStringLiteral("stISP"), stISP);
+    connect(sbAim, &QScrollBar::valueChanged, this, &TfrmBotSetup::sbAimChange);
+    connect(sbPerfect, &QScrollBar::valueChanged, this, &TfrmBotSetup::sbPerfectChange);
+    connect(sbReact, &QScrollBar::valueChanged, this, &TfrmBotSetup::sbReachange);
+    connect(sbISP, &QScrollBar::valueChanged, this, &TfrmBotSetup::sbISPChange);
+
+    pColor = new QFrame(pBot);
+    pColor->setObjectName(QStringLiteral("pColor"));
+    pColor->setFrameShape(QFrame::Panel);
+    pColor->setFrameShadow(QFrame::Sunken);
+    pColor->setAutoFillBackground(true);
+    pColor->setCursor(Qt::PointingHandCursor);
+    pColor->setFixedSize(pColor->fontMetrics().height() * 3,
+                         pColor->fontMetrics().height() + 2 * pColor->frameWidth());
+    pColor->installEventFilter(this);
+    form->addRow(tr("Color:"), pColor);
+    showColor();
+
+    cbSkin = new QComboBox(pBot);
+    cbSkin->setObjectName(QStringLiteral("cbSkin"));
+    cbSkin->addItems(Bots::skins());
+    cbSkin->setCurrentIndex(m_bots.cbSkin);
+    form->addRow(tr("Skin"), cbSkin);
+    connect(cbSkin, &QComboBox::activated, this, [this](int index) { m_bots.cbSkin = index; });
+
+    cbVoice = new QComboBox(pBot);
+    cbVoice->setObjectName(QStringLiteral("cbVoice"));
+    cbVoice->addItems(Bots::voices());
+    cbVoice->setCurrentIndex(m_bots.cbVoice);
+    form->addRow(tr("Voice:"), cbVoice);
+    connect(cbVoice, &QComboBox::activated, this, [this](int index) { m_bots.cbVoice = index; });
+
+    lePWO = new QLineEdit(pBot);
+    lePWO->setObjectName(QStringLiteral("lePWO"));
+    lePWO->setMaxLength(Bots::kPwoMaxLength);
+    form->addRow(tr("PWO:"), lePWO);
+    connect(lePWO, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_bots.lePWO = text; });
+}
+
+QScrollBar* TfrmBotSetup::addPercent(QFormLayout* form, const QString& label, const QString& bar,
+                                     const QString& number, QLabel*& numberLabel) {
+    auto* scrollBar = new QScrollBar(Qt::Horizontal, pBot);
+    scrollBar->setObjectName(bar);
+    scrollBar->setRange(0, Bots::kPercentMax);
+    scrollBar->setSingleStep(1);
+    scrollBar->setFocusPolicy(Qt::StrongFocus);
+    scrollBar->setMinimumWidth(scrollBar->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 30);
+    numberLabel = new QLabel(QStringLiteral("0"), pBot);
+    numberLabel->setObjectName(number);
+    numberLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    numberLabel->setMinimumWidth(
+        numberLabel->fontMetrics().horizontalAdvance(QStringLiteral("100")));
+    auto* row = new QHBoxLayout;
+    row->addWidget(scrollBar, 1);
+    row->addWidget(numberLabel);
+    row->addWidget(new QLabel(QStringLiteral("%"), pBot));
+    form->addRow(label, row);
+    return scrollBar;
+}
+
+void TfrmBotSetup::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    centre();
+    // After the window is on screen, so that a message box opens over it.
+    QMetaObject::invokeMethod(this, &TfrmBotSetup::FormActivate, Qt::QueuedConnection);
+}
+
+void TfrmBotSetup::FormActivate() {
+    runGuarded(m_prompter, [] { Bots::ensureFile(); });
+}
+
+bool TfrmBotSetup::FormCloseQuery() const {
+    return !pControl->isHidden();
+}
+
+void TfrmBotSetup::done(int result) {
+    if (FormCloseQuery())
+        QDialog::done(result);
+}
+
+void TfrmBotSetup::btnEditClick() {
+    const bool expand = pBot->isHidden();
+    pBot->setVisible(expand);
+    pControl->setVisible(!expand);
+    btnEdit->setText(expand ? tr("Save") : tr("Edit"));
+    layout()->activate();
+    m_editPressed = true;
+    centre();
+}
+
+void TfrmBotSetup::centre() {
+    if (m_editPressed && parentWidget())
+        windowplace::centreOver(*this, *parentWidget());
+    else
+        windowplace::centreOnScreen(*this);
+}
+
+void TfrmBotSetup::sbAimChange() {
+    m_bots.sbAim = sbAim->value();
+    stAim->setText(QString::number(m_bots.sbAim));
+}
+
+void TfrmBotSetup::sbPerfectChange() {
+    m_bots.sbPerfect = sbPerfect->value();
+    stPerfect->setText(QString::number(m_bots.sbPerfect));
+}
+
+void TfrmBotSetup::sbReachange() {
+    m_bots.sbReact = sbReact->value();
+    stReact->setText(QString::number(m_bots.sbReact));
+}
+
+void TfrmBotSetup::sbISPChange() {
+    m_bots.sbISP = sbISP->value();
+    stISP->setText(QString::number(m_bots.sbISP));
+}
+
+void TfrmBotSetup::pColorClick() {
+    const std::optional<unsigned> chosen =
+        m_prompter.color(m_bots.cdBotColor, {Bots::kInitialColor});
+    if (!chosen)
+        return;
+    m_bots.pColor = *chosen;
+    m_bots.cdBotColor = *chosen;
+    showColor();
+}
+
+void TfrmBotSetup::showColor() {
+    QPalette palette = pColor->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgb(m_bots.pColor));
+    pColor->setPalette(palette);
+}
+
+bool TfrmBotSetup::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pColor && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        pColorClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

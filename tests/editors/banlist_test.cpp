@@ -1,0 +1,195 @@
+#include "editors/banlist.h"
+#include "support/scriptedprompter.h"
+#include "support/tempdir.h"
+
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+const QByteArray kHeaderBytes = ";\r\n"
+                                ";--------------------------\r\n"
+                                "; ZDAEMON BAN FILE\r\n"
+                                ";--------------------------\r\n"
+                                ";\r\n"
+                                ";\r\n";
+
+} // namespace
+
+class BanlistWindowTest : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        window = std::make_unique<TfrmBanlist>(prompter);
+        grid = window->findChild<QTableWidget*>("veBans");
+        ASSERT_NE(grid, nullptr);
+    }
+
+    // Shows the window and runs what its showing queued.
+    void showWindow() {
+        window->show();
+        QCoreApplication::sendPostedEvents();
+    }
+    QPushButton* button(const char* name) const {
+        return window->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    void setCell(int row, int column, const char* text) {
+        grid->setItem(row, column, new QTableWidgetItem(QString::fromUtf8(text)));
+    }
+    QStringList column(int index) const {
+        QStringList texts;
+        for (int i = 0; i < grid->rowCount(); ++i)
+            texts << (grid->item(i, index) ? grid->item(i, index)->text() : QString());
+        return texts;
+    }
+
+    ScriptedPrompter prompter;
+    std::unique_ptr<TfrmBanlist> window;
+    QTableWidget* grid = nullptr;
+};
+
+TEST_F(BanlistWindowTest, HasItsCaptionAndColumns) {
+    EXPECT_EQ(window->windowTitle(), "Banlist Editor");
+    EXPECT_EQ(grid->columnCount(), 2);
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "IP Mask");
+    EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "Reason");
+    EXPECT_EQ(button("btnClear")->text(), "Clear");
+    EXPECT_EQ(button("btnSave")->text(), "Save");
+}
+
+TEST_F(BanlistWindowTest, AMissingFileIsAnnouncedOnceAndCreatedWithTheHeader) {
+    showWindow();
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Warning);
+    EXPECT_EQ(prompter.messages[0].text, "\"zd_bans.txt\" not found. The program will create it.");
+    EXPECT_EQ(prompter.beeps, QList<Prompter::Sound>{Prompter::Sound::Warning});
+    EXPECT_EQ(readFile("zd_bans.txt"), kHeaderBytes);
+    EXPECT_EQ(grid->rowCount(), 0);
+
+    window->close();
+    showWindow();
+    EXPECT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.beeps.size(), 1);
+}
+
+TEST_F(BanlistWindowTest, EachShowingFillsTheGridOnceFromTheFile) {
+    const QByteArray bytes = kHeaderBytes + "192.168.0.1#spam\r\n"
+                                            "10.0.0.5#\r\n"
+                                            ";1.2.3.4#x\r\n"
+                                            "#no mask\r\n"
+                                            " 1.2.3.4#a#b\r\n"
+                                            "1.2.3.4\r\n";
+    writeFile("zd_bans.txt", bytes);
+    const QStringList masks = {"192.168.0.1", "10.0.0.5", "", " 1.2.3.4"};
+    const QStringList reasons = {"spam", "", "no mask", "a#b"};
+    showWindow();
+    EXPECT_EQ(column(0), masks);
+    EXPECT_EQ(column(1), reasons);
+    EXPECT_TRUE(prompter.messages.isEmpty());
+
+    window->close();
+    showWindow();
+    EXPECT_EQ(column(0), masks);
+
+    QTest::mouseClick(button("btnClear"), Qt::LeftButton);
+    EXPECT_EQ(grid->rowCount(), 0);
+    window->close();
+    EXPECT_EQ(readFile("zd_bans.txt"), bytes);
+    showWindow();
+    EXPECT_EQ(column(1), reasons);
+}
+
+TEST_F(BanlistWindowTest, ResetsClearEmptiesTheGridAndLeavesTheFile) {
+    writeFile("zd_bans.txt", "1.2.3.4#x\r\n");
+    showWindow();
+    window->close();
+    window->btnClearClick();
+    EXPECT_EQ(grid->rowCount(), 0);
+    EXPECT_EQ(readFile("zd_bans.txt"), "1.2.3.4#x\r\n");
+}
+
+TEST_F(BanlistWindowTest, KeysInsertAndDeleteRows) {
+    writeFile("zd_bans.txt", "1.1.1.1#a\r\n2.2.2.2#b\r\n");
+    showWindow();
+
+    grid->setCurrentCell(1, 0);
+    QTest::keyClick(grid, Qt::Key_Insert);
+    EXPECT_EQ(column(0), (QStringList{"1.1.1.1", "", "2.2.2.2"}));
+    EXPECT_EQ(grid->currentRow(), 1);
+
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->currentRow(), 2);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(column(0), (QStringList{"1.1.1.1", "", "2.2.2.2", ""}));
+    EXPECT_EQ(grid->currentRow(), 3);
+
+    grid->setCurrentCell(0, 1);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(grid->rowCount(), 4);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(column(0), (QStringList{"", "2.2.2.2", ""}));
+
+    QTest::mouseClick(button("btnClear"), Qt::LeftButton);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->rowCount(), 1);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_Insert);
+    EXPECT_EQ(grid->rowCount(), 1);
+}
+
+TEST_F(BanlistWindowTest, SaveWritesTheRowsBackAndCloses) {
+    writeFile("zd_bans.txt", kHeaderBytes + "; kept\r\n1.1.1.1#old\r\n");
+    showWindow();
+    setCell(0, 1, "edited");
+    grid->setCurrentCell(0, 0);
+    QTest::keyClick(grid, Qt::Key_Insert);
+    setCell(grid->currentRow(), 0, "9.9.9.9");
+    grid->setCurrentCell(1, 0);
+    QTest::keyClick(grid, Qt::Key_Down);
+
+    QTest::mouseClick(button("btnSave"), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_EQ(readFile("zd_bans.txt"), kHeaderBytes + "; kept\r\n9.9.9.9#\r\n1.1.1.1#edited\r\n");
+}
+
+TEST_F(BanlistWindowTest, ARowThatWouldNotReadBackKeepsTheWindowOpenOnIt) {
+    writeFile("zd_bans.txt", "1.1.1.1#a\r\n2.2.2.2#b\r\n3.3.3.3#c\r\n");
+    showWindow();
+    setCell(1, 0, "2.2.2.2#x");
+    grid->setCurrentCell(2, 1);
+
+    QTest::mouseClick(button("btnSave"), Qt::LeftButton);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Error);
+    EXPECT_TRUE(prompter.messages[0].text.contains("row 2 "))
+        << prompter.messages[0].text.toStdString();
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(column(0), (QStringList{"1.1.1.1", "2.2.2.2#x", "3.3.3.3"}));
+    EXPECT_EQ(readFile("zd_bans.txt"), "1.1.1.1#a\r\n2.2.2.2#b\r\n3.3.3.3#c\r\n");
+}
+
+TEST_F(BanlistWindowTest, TheCloseBoxWritesNothing) {
+    writeFile("zd_bans.txt", "1.1.1.1#a\r\n");
+    showWindow();
+    setCell(0, 1, "changed");
+    window->close();
+    EXPECT_EQ(window->result(), QDialog::Rejected);
+    EXPECT_EQ(readFile("zd_bans.txt"), "1.1.1.1#a\r\n");
+}
+
+TEST_F(BanlistWindowTest, AFileThatCannotBeCreatedIsReportedAndTheWindowStaysUsable) {
+    makeDir("zd_bans.txt");
+    showWindow();
+    ASSERT_EQ(prompter.messages.size(), 2);
+    EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Warning);
+    EXPECT_EQ(prompter.messages[1].kind, Prompter::Kind::Error);
+    EXPECT_TRUE(prompter.messages[1].text.contains("zd_bans.txt"));
+    EXPECT_TRUE(window->isVisible());
+    QTest::keyClick(grid, Qt::Key_Insert);
+    EXPECT_EQ(grid->rowCount(), 1);
+}

@@ -1,0 +1,225 @@
+#include "editors/botsetup.h"
+#include "support/scriptedprompter.h"
+#include "support/tempdir.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+
+class BotSetupWindowTest : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        mainWindow.setGeometry(40, 30, 500, 400);
+        mainWindow.show();
+        window = std::make_unique<TfrmBotSetup>(prompter, &mainWindow);
+    }
+
+    // Shows the window and runs what its showing queued.
+    void showWindow() {
+        window->show();
+        QCoreApplication::sendPostedEvents();
+    }
+    template <typename T> T* child(const char* name) const {
+        T* found = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QPushButton* btnEdit() const { return child<QPushButton>("btnEdit"); }
+    bool expanded() const { return child<QWidget>("pBot")->isVisible(); }
+    QRgb swatch() const {
+        const QImage image = child<QFrame>("pColor")->grab().toImage();
+        return image.pixel(image.width() / 2, image.height() / 2) & 0xFFFFFF;
+    }
+
+    ScriptedPrompter prompter;
+    QWidget mainWindow;
+    std::unique_ptr<TfrmBotSetup> window;
+};
+
+TEST_F(BotSetupWindowTest, StartsCompactWithItsInitialValues) {
+    showWindow();
+    EXPECT_EQ(window->windowTitle(), "Bot Editor");
+    EXPECT_EQ(btnEdit()->text(), "Edit");
+    EXPECT_FALSE(expanded());
+    EXPECT_TRUE(child<QWidget>("pControl")->isVisible());
+    EXPECT_EQ(child<QComboBox>("cbBots")->count(), 0);
+
+    const auto* skin = child<QComboBox>("cbSkin");
+    EXPECT_EQ(skin->currentIndex(), -1);
+    QStringList skins;
+    for (int i = 0; i < skin->count(); ++i)
+        skins << skin->itemText(i);
+    EXPECT_EQ(skins, (QStringList{"base", "zbot"}));
+    const auto* voice = child<QComboBox>("cbVoice");
+    QStringList voices;
+    for (int i = 0; i < voice->count(); ++i)
+        voices << voice->itemText(i);
+    EXPECT_EQ(voices,
+              (QStringList{"None", "Arabian", "Babe", "Bugs", "Elexis", "Picard", "Protoss"}));
+    EXPECT_EQ(voice->currentText(), "None");
+    for (const char* number : {"stAim", "stPerfect", "stReact", "stISP"})
+        EXPECT_EQ(child<QLabel>(number)->text(), "0") << number;
+    EXPECT_EQ(swatch(), 0x40CF00u);
+}
+
+TEST_F(BotSetupWindowTest, EditSwitchesStatesAndClosingWaitsForCompact) {
+    showWindow();
+    const int compactHeight = window->height();
+
+    QTest::mouseClick(btnEdit(), Qt::LeftButton);
+    EXPECT_TRUE(expanded());
+    EXPECT_EQ(btnEdit()->text(), "Save");
+    EXPECT_FALSE(child<QWidget>("pControl")->isVisible());
+    EXPECT_GT(window->height(), compactHeight);
+    EXPECT_FALSE(window->FormCloseQuery());
+
+    EXPECT_FALSE(window->close());
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    window->reject();
+    EXPECT_TRUE(window->isVisible());
+
+    QTest::mouseClick(btnEdit(), Qt::LeftButton);
+    EXPECT_FALSE(expanded());
+    EXPECT_EQ(btnEdit()->text(), "Edit");
+    EXPECT_TRUE(child<QWidget>("pControl")->isVisible());
+    EXPECT_EQ(window->height(), compactHeight);
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(BotSetupWindowTest, OkAndCancelClose) {
+    for (const char* name : {"btnOk", "btnCancel"}) {
+        showWindow();
+        QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton);
+        EXPECT_FALSE(window->isVisible()) << name;
+    }
+}
+
+TEST_F(BotSetupWindowTest, CentresOnTheScreenUntilEditThenOverTheMainWindow) {
+    showWindow();
+    const QPoint screenCentre = window->screen()->availableGeometry().center();
+    EXPECT_LE((window->frameGeometry().center() - screenCentre).manhattanLength(), 2);
+
+    QTest::mouseClick(btnEdit(), Qt::LeftButton);
+    const QPoint mainCentre = mainWindow.frameGeometry().center();
+    EXPECT_LE((window->frameGeometry().center() - mainCentre).manhattanLength(), 2);
+    QTest::mouseClick(btnEdit(), Qt::LeftButton);
+    EXPECT_LE((window->frameGeometry().center() - mainCentre).manhattanLength(), 2);
+
+    window->close();
+    showWindow();
+    EXPECT_LE((window->frameGeometry().center() - mainCentre).manhattanLength(), 2);
+}
+
+TEST_F(BotSetupWindowTest, ShowingMakesSureOfTheFileSilently) {
+    showWindow();
+    EXPECT_EQ(readFile("zcajun/bots.cfg"), QByteArray());
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_TRUE(prompter.beeps.isEmpty());
+
+    window->close();
+    writeFile("zcajun/bots.cfg", "name x\r\n");
+    showWindow();
+    EXPECT_EQ(readFile("zcajun/bots.cfg"), "name x\r\n");
+    EXPECT_EQ(child<QComboBox>("cbBots")->count(), 0);
+    EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+TEST_F(BotSetupWindowTest, AFileThatCannotBeMadeIsReportedAndTheWindowStillOpens) {
+    writeFile("zcajun", "");
+    showWindow();
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Error);
+    EXPECT_TRUE(prompter.messages[0].text.contains("zcajun"));
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(BotSetupWindowTest, EachScrollBarShowsItsPosition) {
+    showWindow();
+    QTest::mouseClick(btnEdit(), Qt::LeftButton);
+    const std::pair<const char*, const char*> pairs[] = {
+        {"sbAim", "stAim"}, {"sbPerfect", "stPerfect"}, {"sbReact", "stReact"}, {"sbISP", "stISP"}};
+    for (const auto& [bar, number] : pairs) {
+        QTest::keyClick(child<QScrollBar>(bar), Qt::Key_End);
+        EXPECT_EQ(child<QLabel>(number)->text(), "100") << bar;
+    }
+    EXPECT_EQ(window->bots().sbAim, 100);
+    EXPECT_EQ(window->bots().sbISP, 100);
+
+    QTest::keyClick(child<QScrollBar>("sbPerfect"), Qt::Key_Home);
+    EXPECT_EQ(child<QLabel>("stPerfect")->text(), "0");
+    EXPECT_EQ(child<QLabel>("stAim")->text(), "100");
+    child<QScrollBar>("sbReact")->setValue(250);
+    EXPECT_EQ(child<QLabel>("stReact")->text(), "100");
+    child<QScrollBar>("sbReact")->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(child<QLabel>("stReact")->text(), "99");
+    EXPECT_EQ(window->bots().sbReact, 99);
+}
+
+TEST_F(BotSetupWindowTest, TheColourDialogStartsGreenThenAtTheLastColourChosen) {
+    showWindow();
+    QTest::mouseClick(btnEdit(), Qt::LeftButton);
+    auto* swatchFrame = child<QFrame>("pColor");
+
+    prompter.queueColor(std::nullopt);
+    QTest::mouseClick(swatchFrame, Qt::LeftButton);
+    EXPECT_EQ(swatch(), 0x40CF00u);
+    EXPECT_EQ(window->bots().pColor, 0x40CF00u);
+
+    prompter.queueColor(0x123456u);
+    QTest::mouseClick(swatchFrame, Qt::LeftButton);
+    EXPECT_EQ(swatch(), 0x123456u);
+    EXPECT_EQ(window->bots().pColor, 0x123456u);
+
+    prompter.queueColor(std::nullopt);
+    QTest::mouseClick(swatchFrame, Qt::LeftButton);
+    EXPECT_EQ(swatch(), 0x123456u);
+
+    EXPECT_EQ(prompter.colorInitials, (QList<unsigned>{0x40CF00u, 0x40CF00u, 0x123456u}));
+    for (const QList<unsigned>& custom : prompter.colorCustoms)
+        EXPECT_EQ(custom, QList<unsigned>{0x40CF00u});
+    EXPECT_TRUE(prompter.allAnswersUsed());
+}
+
+TEST_F(BotSetupWindowTest, NameAndPwoAreCut) {
+    showWindow();
+    QTest::mouseClick(btnEdit(), Qt::LeftButton);
+    QTest::keyClicks(child<QLineEdit>("leName"), "ABCDEFGHIJKLMNOPQRST");
+    QTest::keyClicks(child<QLineEdit>("lePWO"), "1234567890123");
+    EXPECT_EQ(child<QLineEdit>("leName")->text(), "ABCDEFGHIJKLMNO");
+    EXPECT_EQ(child<QLineEdit>("lePWO")->text(), "123456789");
+    EXPECT_EQ(window->bots().leName, "ABCDEFGHIJKLMNO");
+    EXPECT_EQ(window->bots().lePWO, "123456789");
+}
+
+TEST_F(BotSetupWindowTest, ValuesStayBetweenShowingsAndNewAndDeleteChangeNothing) {
+    showWindow();
+    QTest::mouseClick(btnEdit(), Qt::LeftButton);
+    QTest::keyClicks(child<QLineEdit>("leName"), "Crash");
+    child<QScrollBar>("sbAim")->setValue(42);
+    auto* voice = child<QComboBox>("cbVoice");
+    voice->setCurrentIndex(3);
+    emit voice->activated(3);
+    QTest::mouseClick(btnEdit(), Qt::LeftButton);
+    window->close();
+    writeFile("zcajun/bots.cfg", "kept");
+
+    showWindow();
+    QTest::mouseClick(child<QPushButton>("btnNew"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("btnDelete"), Qt::LeftButton);
+    EXPECT_FALSE(expanded());
+    EXPECT_EQ(child<QLineEdit>("leName")->text(), "Crash");
+    EXPECT_EQ(child<QLabel>("stAim")->text(), "42");
+    EXPECT_EQ(voice->currentText(), "Bugs");
+    EXPECT_EQ(window->bots().cbVoice, 3);
+    EXPECT_EQ(window->bots().leName, "Crash");
+    EXPECT_EQ(child<QComboBox>("cbBots")->count(), 0);
+    EXPECT_EQ(readFile("zcajun/bots.cfg"), "kept");
+}
