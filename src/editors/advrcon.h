@@ -15,7 +15,7 @@ class QPushButton;
 // what was typed.
 class TfrmAdvRcon : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TfrmAdvRcon(ServerSettings& settings, QWidget* parent = nullptr);
 
     // Shows the nine slots of the settings again (after Load or Reset).
@@ -23,7 +23,7 @@ public:
 
     void btnClearClick();
 
-private:
+  private:
     ServerSettings& m_settings;
 
     QLabel* lbPass;

@@ -20,8 +20,8 @@ CvarGroup::CvarGroup(ServerSettings& settings, QWidget* parent)
     setTitle(tr("CVAR Overrides"));
 
     auto* grid = new QGridLayout(this);
-    auto field = [this, grid](const QString& caption, const char* name, QString ServerSettings::*value,
-                              int column) {
+    auto field = [this, grid](const QString& caption, const char* name,
+                              QString ServerSettings::*value, int column) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QLatin1String(name));
         edit->setMaxLength(kFieldLength);

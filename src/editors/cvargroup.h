@@ -11,7 +11,7 @@ struct ServerSettings;
 // settings.lbCvars, with the three fields that compose them.
 class CvarGroup : public QGroupBox {
     Q_OBJECT
-public:
+  public:
     explicit CvarGroup(ServerSettings& settings, QWidget* parent = nullptr);
 
     // Shows the fields and lines of the settings again (after Load or Reset).
@@ -21,7 +21,7 @@ public:
     void btnRemCvarClick();
     void btnClearCvarsClick();
 
-private:
+  private:
     ServerSettings& m_settings;
 
     QLineEdit* leCvarMap;

@@ -59,9 +59,13 @@ TfrmDMCalc::TfrmDMCalc(ServerSettings& settings, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TfrmDMCalc::editDMFlags() { edit(false); }
+void TfrmDMCalc::editDMFlags() {
+    edit(false);
+}
 
-void TfrmDMCalc::editDMFlags2() { edit(true); }
+void TfrmDMCalc::editDMFlags2() {
+    edit(true);
+}
 
 void TfrmDMCalc::edit(bool flags2) {
     EditingDMFlags2 = flags2;
@@ -91,9 +95,13 @@ void TfrmDMCalc::FormActivate() {
         UpdateFlags();
 }
 
-void TfrmDMCalc::UpdateFlags() { setBoxes(false, DMFlagsValue); }
+void TfrmDMCalc::UpdateFlags() {
+    setBoxes(false, DMFlagsValue);
+}
 
-void TfrmDMCalc::UpdateFlags2() { setBoxes(true, DMFlags2Value); }
+void TfrmDMCalc::UpdateFlags2() {
+    setBoxes(true, DMFlags2Value);
+}
 
 void TfrmDMCalc::setBoxes(bool flags2, qint64 value) {
     const QList<QCheckBox*>& boxes = flags2 ? m_boxes2 : m_boxes;

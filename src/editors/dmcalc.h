@@ -13,7 +13,7 @@ struct ServerSettings;
 // the field however the window closes.
 class TfrmDMCalc : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TfrmDMCalc(ServerSettings& settings, QWidget* parent = nullptr);
 
     // The main window's two "Edit..." buttons: take the field's number, then show the window
@@ -25,10 +25,10 @@ public:
 
     void done(int result) override;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void edit(bool flags2);
     void FormActivate();
     void FormClose();

@@ -119,7 +119,9 @@ TfrmMaplist::TfrmMaplist(ServerSettings& settings, QWidget* parent)
     showSettings();
 }
 
-void TfrmMaplist::showSettings() { showList(-1); }
+void TfrmMaplist::showSettings() {
+    showList(-1);
+}
 
 void TfrmMaplist::showList(int focus) {
     lbMaps->clear();
@@ -150,7 +152,9 @@ void TfrmMaplist::btnAddClick() {
     QStringList offered;
     for (int i = 0; i < cbMaps->count(); ++i)
         offered << cbMaps->itemText(i);
-    cbMaps->setCurrentIndex(maplist::advancedIndex(offered, text, cbMaps->currentIndex()));
+    // Setting even the same index would put that item's text over what was typed.
+    if (const auto next = maplist::advancedIndex(offered, text, cbMaps->currentIndex()))
+        cbMaps->setCurrentIndex(*next);
     showList(lbMaps->currentRow());
 }
 
@@ -173,7 +177,9 @@ bool TfrmMaplist::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmMaplist::sbUpClick() { showList(maplist::moveUp(m_settings.lbMaps, lbMaps->currentRow())); }
+void TfrmMaplist::sbUpClick() {
+    showList(maplist::moveUp(m_settings.lbMaps, lbMaps->currentRow()));
+}
 
 void TfrmMaplist::sbDownClick() {
     showList(maplist::moveDown(m_settings.lbMaps, lbMaps->currentRow()));

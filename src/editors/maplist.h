@@ -15,7 +15,7 @@ struct ServerSettings;
 // IWAD. Every change goes straight into the settings.
 class TfrmMaplist : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TfrmMaplist(ServerSettings& settings, QWidget* parent = nullptr);
 
     // Shows settings.lbMaps and its count again (after Load or Reset).
@@ -29,11 +29,11 @@ public:
     void btnFullClick();
     void btnSortClick();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void FormActivate();
     void lbMapsKeyDown(const QKeyEvent& event);
     void showList(int focus);

@@ -46,9 +46,9 @@ bool acceptsName(const QString& text) {
     return !text.isEmpty() && !text.contains(QLatin1Char(' ')) && text.size() <= kMaxNameLength;
 }
 
-int advancedIndex(const QStringList& offered, const QString& text, int current) {
+std::optional<int> advancedIndex(const QStringList& offered, const QString& text, int current) {
     if (!offered.contains(text))
-        return current;
+        return std::nullopt;
     return current < offered.size() - 1 ? current + 1 : 0;
 }
 

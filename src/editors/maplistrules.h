@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 struct ServerSettings;
 
 namespace maplist {
@@ -20,8 +22,8 @@ bool acceptsName(const QString& text);
 
 // The combo's selection after adding `text`: when the text is one of the offered names,
 // the selection advances by one from `current` (-1 for none) and wraps to the first; else
-// it stays.
-int advancedIndex(const QStringList& offered, const QString& text, int current);
+// the combo stays as it is (no value).
+std::optional<int> advancedIndex(const QStringList& offered, const QString& text, int current);
 
 // Move the entry at `focus` one place; return where the focus is afterwards. A move past
 // either end does nothing.

@@ -62,6 +62,10 @@ void TfrmMOTD::showEvent(QShowEvent* event) {
     FormActivate();
 }
 
-void TfrmMOTD::FormActivate() { mMOTD->setFocus(); }
+void TfrmMOTD::FormActivate() {
+    mMOTD->setFocus();
+}
 
-void TfrmMOTD::btnClearClick() { mMOTD->clear(); }
+void TfrmMOTD::btnClearClick() {
+    mMOTD->clear();
+}

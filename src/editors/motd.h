@@ -11,7 +11,7 @@ struct ServerSettings;
 // only wraps on screen stays one line, so the message does not depend on the window's width.
 class TfrmMOTD : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TfrmMOTD(ServerSettings& settings, QWidget* parent = nullptr);
 
     // Shows settings.mMOTD again (after Load or Reset).
@@ -19,10 +19,10 @@ public:
 
     void btnClearClick();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void FormActivate();
     void mMOTDChange();
 

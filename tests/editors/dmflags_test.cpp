@@ -24,8 +24,8 @@ TEST(DMFlags, GroupsHoldEveryBitInOrderWithHintsNamingTheirValue) {
         QStringList names;
         for (std::size_t i = 0; i < flags.size(); ++i) {
             EXPECT_EQ(flags[i].value, 1 << i);
-            EXPECT_TRUE(QLatin1String(flags[i].hint)
-                            .endsWith(QStringLiteral(" (%1)").arg(flags[i].value)))
+            EXPECT_TRUE(
+                QLatin1String(flags[i].hint).endsWith(QStringLiteral(" (%1)").arg(flags[i].value)))
                 << flags[i].hint;
             EXPECT_TRUE(QLatin1String(flags[i].hint).startsWith(QLatin1String("sv_")));
             names << QLatin1String(flags[i].control);
@@ -51,14 +51,17 @@ TEST_P(Ticks, FollowTheTopDownRule) {
     EXPECT_EQ(tickedCaptions(GetParam().flags2, GetParam().value), GetParam().expected);
 }
 
-QStringList allCaptions(bool flags2) { return tickedCaptions(flags2, (1 << 26) - 1); }
+QStringList allCaptions(bool flags2) {
+    return tickedCaptions(flags2, (1 << 26) - 1);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Values, Ticks,
     ::testing::Values(
-        TickCase{false, 283652,
-                 {"Weapons stay", "No exit", "No monsters", "Respawn items",
-                  "Megapowerups respawn"}},
+        TickCase{
+            false,
+            283652,
+            {"Weapons stay", "No exit", "No monsters", "Respawn items", "Megapowerups respawn"}},
         TickCase{true, 1048576, {"No team starts"}}, TickCase{false, 0, {}},
         TickCase{false, 1, {"No health"}}, TickCase{false, 16777215, allCaptions(false)},
         TickCase{false, 16777216, allCaptions(false)},

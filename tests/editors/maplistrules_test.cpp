@@ -31,17 +31,15 @@ TEST_P(Offered, NamesFollowTheTitle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Titles, Offered,
-    ::testing::Values(OfferCase{"The Ultimate DOOM", 36, "e1m1", {"e4m8", "e4m9"}},
-                      OfferCase{"DOOM Shareware", 9, "e1m1", {"e1m8", "e1m9"}},
-                      OfferCase{"Heretic Shareware", 9, "e1m1", {"e1m9"}},
-                      OfferCase{"Heretic: Shadow of the Serpent Riders",
-                                48,
-                                "e1m1",
-                                {"e5m9", "e6m1", "e6m2", "e6m3"}},
-                      OfferCase{"DOOM 2: Hell on Earth", 32, "map01", {"map31", "map32"}},
-                      OfferCase{"the ultimate doom", 32, "map01", {"map32"}},
-                      OfferCase{"Custom...", 32, "map01", {"map32"}},
-                      OfferCase{"", 32, "map01", {"map32"}}));
+    ::testing::Values(
+        OfferCase{"The Ultimate DOOM", 36, "e1m1", {"e4m8", "e4m9"}},
+        OfferCase{"DOOM Shareware", 9, "e1m1", {"e1m8", "e1m9"}},
+        OfferCase{"Heretic Shareware", 9, "e1m1", {"e1m9"}},
+        OfferCase{
+            "Heretic: Shadow of the Serpent Riders", 48, "e1m1", {"e5m9", "e6m1", "e6m2", "e6m3"}},
+        OfferCase{"DOOM 2: Hell on Earth", 32, "map01", {"map31", "map32"}},
+        OfferCase{"the ultimate doom", 32, "map01", {"map32"}},
+        OfferCase{"Custom...", 32, "map01", {"map32"}}, OfferCase{"", 32, "map01", {"map32"}}));
 
 TEST(Offered, UltimateDoomGoesEpisodeByEpisode) {
     const QStringList names = maplist::offeredNames(QStringLiteral("The Ultimate DOOM"));
@@ -72,23 +70,23 @@ TEST(Adding, TakesOnlyShortNamesWithoutSpaces) {
 struct AdvanceCase {
     const char* text;
     int current;
-    int expected;
+    std::optional<int> expected; // none: the combo does not change
 };
 
 class Advance : public ::testing::TestWithParam<AdvanceCase> {};
 
 TEST_P(Advance, MovesOnOnlyForAnOfferedName) {
-    EXPECT_EQ(maplist::advancedIndex(mapNames(1, 32), QLatin1String(GetParam().text),
-                                     GetParam().current),
-              GetParam().expected);
+    EXPECT_EQ(
+        maplist::advancedIndex(mapNames(1, 32), QLatin1String(GetParam().text), GetParam().current),
+        GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Advance,
                          ::testing::Values(AdvanceCase{"map05", 4, 5}, AdvanceCase{"map32", 31, 0},
                                            AdvanceCase{"map05", -1, 0},
-                                           AdvanceCase{"MAP05", 4, 4},
-                                           AdvanceCase{"MAP05", -1, -1},
-                                           AdvanceCase{"e1m1", 10, 10}));
+                                           AdvanceCase{"MAP05", 4, std::nullopt},
+                                           AdvanceCase{"MAP05", -1, std::nullopt},
+                                           AdvanceCase{"e1m1", 10, std::nullopt}));
 
 TEST(Moving, UpAndDownMoveOnlyTheFocusedEntryAndStopAtTheEnds) {
     QStringList list{"a", "b", "c"};

@@ -21,11 +21,11 @@ Fields fieldsOf(const ServerSettings& s) {
 }
 
 void PrintTo(const Fields& f, std::ostream* os) {
-    *os << "gtype " << f.cbGtype << " skill " << f.cbSkill << " frag " << f.seFraglimit
-        << " time " << f.seTimelimit << " score " << f.seScorelimit << " death "
-        << f.seDeathLimit << " flags " << f.edtDMFlags.toStdString() << "/"
-        << f.edtDMFlags2.toStdString() << " clients " << f.cbMaxclients << " players "
-        << f.cbMaxplayers << " restart " << f.cbRestart << " overtime " << f.cbOverTime;
+    *os << "gtype " << f.cbGtype << " skill " << f.cbSkill << " frag " << f.seFraglimit << " time "
+        << f.seTimelimit << " score " << f.seScorelimit << " death " << f.seDeathLimit << " flags "
+        << f.edtDMFlags.toStdString() << "/" << f.edtDMFlags2.toStdString() << " clients "
+        << f.cbMaxclients << " players " << f.cbMaxplayers << " restart " << f.cbRestart
+        << " overtime " << f.cbOverTime;
 }
 
 // A start that differs from every row in every field, so an unwritten field shows.
