@@ -149,11 +149,8 @@ void TfrmMaplist::btnAddClick() {
     if (!maplist::acceptsName(text))
         return;
     m_settings.lbMaps << text;
-    QStringList offered;
-    for (int i = 0; i < cbMaps->count(); ++i)
-        offered << cbMaps->itemText(i);
     // Setting even the same index would put that item's text over what was typed.
-    if (const auto next = maplist::advancedIndex(offered, text, cbMaps->currentIndex()))
+    if (const auto next = maplist::advancedIndex(offered(), text, cbMaps->currentIndex()))
         cbMaps->setCurrentIndex(*next);
     showList(lbMaps->currentRow());
 }
@@ -192,11 +189,15 @@ void TfrmMaplist::btnClearClick() {
 }
 
 void TfrmMaplist::btnFullClick() {
+    m_settings.lbMaps = offered();
+    showSettings();
+}
+
+QStringList TfrmMaplist::offered() const {
     QStringList names;
     for (int i = 0; i < cbMaps->count(); ++i)
         names << cbMaps->itemText(i);
-    m_settings.lbMaps = names;
-    showSettings();
+    return names;
 }
 
 void TfrmMaplist::btnSortClick() {

@@ -37,6 +37,7 @@ class TfrmMaplist : public QDialog {
     void FormActivate();
     void lbMapsKeyDown(const QKeyEvent& event);
     void showList(int focus);
+    QStringList offered() const;
 
     ServerSettings& m_settings;
 
