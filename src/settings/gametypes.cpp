@@ -1,0 +1,63 @@
+#include "settings/gametypes.h"
+
+#include "settings/serversettings.h"
+
+const std::array<GameTypeRow, 4>& gameTypeTable() {
+    static const std::array<GameTypeRow, 4> rows = {{
+        {"Cooperative", 3, 0, 0, 0, "278660", "131408", 16, 12, false, false},
+        {"Deathmatch", 4, 40, 15, 0, "283652", "1179648", 12, 8, true, false},
+        {"Team Deathmatch", 4, 0, 0, 100, "283652", "131072", 16, 16, true, false},
+        {"Capture The Flag", 4, 0, 15, 5, "283780", "655376", 14, 10, false, true},
+    }};
+    return rows;
+}
+
+const std::array<PresetRow, 4>& presetTable() {
+    static const std::array<PresetRow, 4> rows = {{
+        {Preset::DM10OS, "DM 1.0 (OS)", "DM10OS1", "Ctrl+F1", "4920324", "392704", 4, 2, 0,
+         std::nullopt, 0, true},
+        {Preset::DM20AltDeath, "DM 2.0 (AltDeath)", "DM20AltDeath1", "Ctrl+F2", "4935712",
+         "1441280", 8, 4, 0, std::nullopt, 0, false},
+        {Preset::DM30, "DM 3.0", "DM301", "Ctrl+F3", "4936708", "392704", 12, 8, 15, std::nullopt,
+         180, false},
+        {Preset::BloodBath, "BloodBath", "BloodBath1", "Ctrl+F4", "283780", "1049097", 0, 0, 30, 50,
+         30, true},
+    }};
+    return rows;
+}
+
+void applyGameType(ServerSettings& settings, int index) {
+    if (index < 0 || index >= static_cast<int>(gameTypeTable().size()))
+        return;
+    const GameTypeRow& row = gameTypeTable()[static_cast<std::size_t>(index)];
+    settings.cbSkill = row.cbSkill;
+    settings.seFraglimit = row.seFraglimit;
+    settings.seTimelimit = row.seTimelimit;
+    settings.seScorelimit = row.seScorelimit;
+    settings.edtDMFlags = QString::fromLatin1(row.edtDMFlags);
+    settings.edtDMFlags2 = QString::fromLatin1(row.edtDMFlags2);
+    settings.cbMaxclients = row.cbMaxclients;
+    settings.cbMaxplayers = row.cbMaxplayers;
+    settings.cbRestart = row.cbRestart;
+    settings.cbOverTime = row.cbOverTime;
+}
+
+void applyPreset(ServerSettings& settings, Preset preset) {
+    for (const PresetRow& row : presetTable()) {
+        if (row.preset != preset)
+            continue;
+        settings.cbGtype = 1;
+        settings.edtDMFlags = QString::fromLatin1(row.edtDMFlags);
+        settings.edtDMFlags2 = QString::fromLatin1(row.edtDMFlags2);
+        settings.cbMaxclients = row.cbMaxclients;
+        settings.cbMaxplayers = row.cbMaxplayers;
+        if (row.seTimelimit)
+            settings.seTimelimit = *row.seTimelimit;
+        if (row.seFraglimit)
+            settings.seFraglimit = *row.seFraglimit;
+        if (row.seDeathLimit)
+            settings.seDeathLimit = *row.seDeathLimit;
+        settings.cbRestart = row.cbRestart;
+        return;
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+struct ServerSettings;
+
+// The fields one game type fills when the user picks it in cbGtype.
+struct GameTypeRow {
+    const char* caption;
+    int cbSkill;
+    int seFraglimit;
+    int seTimelimit;
+    int seScorelimit;
+    const char* edtDMFlags;
+    const char* edtDMFlags2;
+    int cbMaxclients;
+    int cbMaxplayers;
+    bool cbRestart;
+    bool cbOverTime;
+};
+
+enum class Preset { DM10OS, DM20AltDeath, DM30, BloodBath };
+
+// One named deathmatch set-up of the menu "Presets"; an empty cell leaves its field as it is.
+struct PresetRow {
+    Preset preset;
+    const char* caption;  // the menu item's caption
+    const char* menuItem; // the menu item's object name
+    const char* shortcut; // as a QKeySequence text
+    const char* edtDMFlags;
+    const char* edtDMFlags2;
+    int cbMaxclients;
+    int cbMaxplayers;
+    std::optional<int> seTimelimit;
+    std::optional<int> seFraglimit;
+    std::optional<int> seDeathLimit;
+    bool cbRestart;
+};
+
+const std::array<GameTypeRow, 4>& gameTypeTable();
+const std::array<PresetRow, 4>& presetTable();
+
+// The user's selection in cbGtype: fills the row of `index`; any other index sets nothing.
+// Setting cbGtype from code never calls this.
+void applyGameType(ServerSettings& settings, int index);
+
+// Sets cbGtype to "Deathmatch" from code (so no game type row comes in), then the preset's
+// cells.
+void applyPreset(ServerSettings& settings, Preset preset);

@@ -1,0 +1,180 @@
+#include "editors/maplist.h"
+#include "settings/serversettings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MaplistTest : public ::testing::Test {
+  protected:
+    MaplistTest() {
+        settings.cbIWADItems = {QStringLiteral("DOOM 2: Hell on Earth"),
+                                QStringLiteral("The Ultimate DOOM"), ServerSettings::kCustomItem};
+        settings.cbIWAD = 0;
+    }
+    ~MaplistTest() override { window.close(); }
+
+    ServerSettings settings;
+    TfrmMaplist window{settings};
+
+    template <typename T> T* child(const char* name) {
+        T* widget = window.findChild<T*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QComboBox* combo() { return child<QComboBox>("cbMaps"); }
+    QListWidget* list() { return child<QListWidget>("lbMaps"); }
+    QString count() { return child<QLabel>("lbMapCount")->text(); }
+    void click(const char* name) {
+        QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton);
+    }
+    QStringList shownList() {
+        QStringList items;
+        for (int i = 0; i < list()->count(); ++i)
+            items << list()->item(i)->text();
+        return items;
+    }
+    void type(const QString& text) {
+        combo()->clearEditText();
+        QTest::keyClicks(combo()->lineEdit(), text);
+    }
+    // The settings and the window must never disagree.
+    void expectList(const QStringList& expected) {
+        EXPECT_EQ(settings.lbMaps, expected);
+        EXPECT_EQ(shownList(), expected);
+        EXPECT_EQ(count(), QStringLiteral("Total maps: %1").arg(expected.size()));
+    }
+};
+
+TEST_F(MaplistTest, ShowingOffersTheNamesOfTheChosenIwadWithNoneSelected) {
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("MapList Editor"));
+    EXPECT_EQ(combo()->count(), 32);
+    EXPECT_EQ(combo()->currentIndex(), -1);
+    EXPECT_EQ(combo()->currentText(), QString());
+    EXPECT_EQ(count(), QStringLiteral("Total maps: 0"));
+    EXPECT_FALSE(child<QCheckBox>("cbRandom")->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>("cbRandom")->isChecked());
+
+    click("btnFull");
+    window.hide();
+    settings.cbIWAD = 1;
+    window.show();
+    EXPECT_EQ(combo()->count(), 36);
+    EXPECT_EQ(combo()->itemText(35), QStringLiteral("e4m9"));
+    EXPECT_EQ(settings.lbMaps.size(), 32); // the list of another IWAD stays
+    click("btnFull");
+    EXPECT_EQ(settings.lbMaps.first(), QStringLiteral("e1m1"));
+    expectList(settings.lbMaps);
+    EXPECT_EQ(count(), QStringLiteral("Total maps: 36"));
+}
+
+TEST_F(MaplistTest, EnterAddsAndAdvancesThroughTheOfferedNames) {
+    window.show();
+    combo()->setCurrentIndex(4);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(combo()->lineEdit(), Qt::Key_Return);
+    expectList({"map05", "map06", "map07"});
+    EXPECT_EQ(combo()->currentText(), QStringLiteral("map08"));
+    QTest::keyClick(list(), Qt::Key_Return);
+    expectList({"map05", "map06", "map07", "map08"});
+
+    combo()->setCurrentIndex(31);
+    click("btnAdd");
+    EXPECT_EQ(combo()->currentIndex(), 0);
+    EXPECT_EQ(combo()->currentText(), QStringLiteral("map01"));
+}
+
+TEST_F(MaplistTest, TypedNamesFollowTheAddRules) {
+    window.show();
+    type(QStringLiteral("map05"));
+    click("btnAdd");
+    EXPECT_EQ(combo()->currentText(), QStringLiteral("map01")); // no selection counted as -1
+
+    type(QStringLiteral("MAP05"));
+    click("btnAdd");
+    EXPECT_EQ(combo()->currentText(), QStringLiteral("MAP05"));
+    EXPECT_EQ(combo()->currentIndex(), 0);
+
+    type(QStringLiteral("e1m1 x"));
+    click("btnAdd");
+    type(QString());
+    click("btnAdd");
+    type(QStringLiteral("abcdefghij"));
+    EXPECT_EQ(combo()->currentText(), QStringLiteral("abcdefgh"));
+    click("btnAdd");
+    type(QStringLiteral("map05"));
+    click("btnAdd");
+    expectList({"map05", "MAP05", "abcdefgh", "map05"});
+    EXPECT_EQ(combo()->count(), 32); // typed names never become offered ones
+}
+
+TEST_F(MaplistTest, RemoveTakesEverySelectedEntryAndDeleteKeyToo) {
+    settings.lbMaps = {"a", "b", "c", "d", "e"};
+    window.show();
+    list()->item(0)->setSelected(true);
+    list()->item(2)->setSelected(true);
+    list()->item(3)->setSelected(true);
+    list()->setCurrentRow(2, QItemSelectionModel::NoUpdate);
+    click("sbUp"); // only the focused entry moves
+    expectList({"a", "c", "b", "d", "e"});
+    EXPECT_EQ(list()->currentRow(), 1);
+
+    list()->clearSelection();
+    for (int row : {0, 1, 3})
+        list()->item(row)->setSelected(true);
+    click("btnRemove");
+    expectList({"b", "e"});
+    click("btnRemove");
+    expectList({"b", "e"});
+
+    list()->item(1)->setSelected(true);
+    QTest::keyClick(list(), Qt::Key_Delete, Qt::ShiftModifier);
+    expectList({"b"});
+}
+
+TEST_F(MaplistTest, UpAndDownStopAtTheEnds) {
+    settings.lbMaps = {"a", "b", "c"};
+    window.show();
+    list()->setCurrentRow(0);
+    click("sbUp");
+    expectList({"a", "b", "c"});
+    click("sbDown");
+    click("sbDown");
+    expectList({"b", "c", "a"});
+    EXPECT_EQ(list()->currentRow(), 2);
+    click("sbDown");
+    expectList({"b", "c", "a"});
+}
+
+TEST_F(MaplistTest, SortClearAndCountAfterLoad) {
+    window.show();
+    settings.lbMaps = {"map10", "MAP02", "e1m1"};
+    window.showSettings();
+    click("btnSort");
+    expectList({"e1m1", "MAP02", "map10"});
+    type(QStringLiteral("map09"));
+    click("btnAdd");
+    expectList({"e1m1", "MAP02", "map10", "map09"}); // not kept sorted
+
+    type(QStringLiteral("map03"));
+    click("btnClear");
+    expectList({});
+    EXPECT_EQ(combo()->currentText(), QString());
+    EXPECT_EQ(combo()->count(), 32);
+
+    settings.lbMaps = {"m1", "m2", "m3", "m4", "m5"};
+    window.showSettings();
+    EXPECT_EQ(count(), QStringLiteral("Total maps: 5"));
+}
+
+} // namespace
