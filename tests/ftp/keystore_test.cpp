@@ -1,10 +1,14 @@
 #include "platform/errors.h"
 #include "platform/keystore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -12,10 +16,25 @@ namespace {
 class KeyFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        for (const char* name : kVariables)
+            m_saved.append(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                           : std::nullopt);
         qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tervane-test-bus");
         qunsetenv("DISPLAY");
     }
+    void TearDown() override {
+        for (int i = 0; i < m_saved.size(); ++i) {
+            if (m_saved[i])
+                qputenv(kVariables[i], *m_saved[i]);
+            else
+                qunsetenv(kVariables[i]);
+        }
+    }
+
+    static constexpr const char* kVariables[] = {"XDG_CONFIG_HOME", "DBUS_SESSION_BUS_ADDRESS",
+                                                 "DISPLAY"};
+    QList<std::optional<QByteArray>> m_saved;
     QTemporaryDir m_config;
 };
 

@@ -103,7 +103,9 @@ QString startFtp(ServerProcess& server, const QString& folder, const QString& us
 }
 
 QString startScripted(ServerProcess& server, const QString& mode, const QString& log) {
-    return server.start(QStringLiteral("python3"),
+    // Any Python 3 will do; the one with pyftpdlib is preferred to keep to one interpreter.
+    const QString py = python();
+    return server.start(py.isEmpty() ? QStringLiteral("python3") : py,
                         {script(QStringLiteral("scriptedserver.py")), mode, log});
 }
 
