@@ -43,7 +43,8 @@ QByteArray urlHost(const QString& host) {
 }
 
 size_t writeToFile(char* data, size_t size, size_t count, void* file) {
-    return static_cast<size_t>(static_cast<QFile*>(file)->write(data, size * count));
+    const qint64 n = static_cast<QFile*>(file)->write(data, size * count);
+    return n < 0 ? 0 : static_cast<size_t>(n);
 }
 
 size_t readFromFile(char* data, size_t size, size_t count, void* file) {
@@ -85,6 +86,13 @@ void FtpClient::setTimeouts(std::chrono::milliseconds connect, std::chrono::seco
 
 FtpClient::Route FtpClient::route(const Settings& s) {
     const Proxy& p = s.proxy;
+    // A line break would end one command and start another of the text's choosing.
+    for (const QString* field :
+         {&s.host, &s.username, &s.password, &p.host, &p.username, &p.password}) {
+        if (field->contains(QLatin1Char('\r')) || field->contains(QLatin1Char('\n')) ||
+            field->contains(QChar(0)))
+            throw FtpError(QStringLiteral("The FTP settings hold a line break."));
+    }
     Route r{s.host, s.port, s.username, s.password, {}, false};
     const auto needProxy = [&p]() {
         if (p.host.isEmpty())

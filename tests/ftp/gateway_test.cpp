@@ -130,6 +130,14 @@ TEST(ProxyRouteTest, UnusableSettingsNameTheProxyType) {
               QStringLiteral("The proxy type \"HTTP proxy with FTP\" needs a proxy server."));
 }
 
+TEST(ProxyRouteTest, LineBreakInASettingCannotAddACommand) {
+    FtpClient::Settings s;
+    s.host = QStringLiteral("ftp.example.org");
+    s.password = QStringLiteral("pw\r\nDELE bans.txt");
+    s.proxy = {Type::Site, QStringLiteral("gw"), 2121, QStringLiteral("p"), {}};
+    EXPECT_THROW(FtpClient::route(s), FtpError);
+}
+
 TEST(ProxyRouteTest, TransparentAndNoneGoStraightToTheServer) {
     for (const Type type : {Type::None, Type::Transparent}) {
         FtpClient::Settings s;
