@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class FtpClient;
+class PasswordProtector;
+
+// The FTP connection settings, one field per control of the setup window.
+struct FtpSettings {
+    static constexpr int kPortMin = 0;
+    static constexpr int kPortMax = 65535;
+    static const QStringList& proxyTypeItems(); // the items of cbProxyTypes, in order
+
+    QString leServer;
+    QString lePath;
+    int sePort = 21;
+    QString leUsername;
+    QString lePassword;
+    bool cbPassive = false;
+    int cbProxyTypes = 0; // item index; -1 when no item is selected
+    QString leProxyServer;
+    int seProxyPort = 2121;
+    QString leProxyUsername;
+    QString leProxyPassword;
+
+    void setSePort(int value);
+    void setSeProxyPort(int value);
+    void setCbProxyTypes(int index); // an index outside the items selects none
+};
+
+// The settings file "tervane_ftp.ini": eleven lines, CR LF, passwords protected.
+namespace ftpsettingsfile {
+
+inline const QString kFileName = QStringLiteral("tervane_ftp.ini");
+
+// Told the field whose protected password cannot be opened (it reads as empty).
+using UnreadablePassword = std::function<void(const QString& field)>;
+
+// Applies the file's lines to `settings` in order; a line that does not convert throws
+// ConvertError and leaves the lines before it applied. Returns false when there is no file.
+bool read(const QString& fileName, FtpSettings& settings, PasswordProtector& protector,
+          const UnreadablePassword& unreadable);
+
+// Replaces the file whole; throws IoError when it cannot be written.
+void write(const QString& fileName, const FtpSettings& settings, PasswordProtector& protector);
+
+} // namespace ftpsettingsfile
+
+// Hands the settings to the client; with no proxy type selected its proxy type stays.
+void applyFtpSettings(const FtpSettings& settings, FtpClient& client);

@@ -1,0 +1,155 @@
+#include "ftp/ftpsetup.h"
+
+#include "app/guard.h"
+#include "ftp/ftpclient.h"
+#include "platform/keystore.h"
+#include "platform/prompter.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+
+TfrmFTPSetup::TfrmFTPSetup(Prompter& prompter, FtpClient& mainFtp, QWidget* parent)
+    : TfrmFTPSetup(prompter, mainFtp, &keystore::userKey, parent) {}
+
+TfrmFTPSetup::TfrmFTPSetup(Prompter& prompter, FtpClient& mainFtp,
+                           PasswordProtector::KeySource keySource, QWidget* parent)
+    : QDialog(parent), m_prompter(prompter), m_mainFtp(mainFtp), m_protector(std::move(keySource)) {
+    setObjectName(QStringLiteral("frmFTPSetup"));
+    setWindowTitle(tr("FTP Connection Setup"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    buildControls();
+    FormCreate();
+}
+
+void TfrmFTPSetup::buildControls() {
+    auto* form = new QFormLayout(this);
+    form->setSizeConstraint(QLayout::SetFixedSize);
+    const auto edit = [this, form](const char* name, const QString& label, bool secret) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->setMinimumWidth(220);
+        if (secret)
+            e->setEchoMode(QLineEdit::Password);
+        form->addRow(label, e);
+        return e;
+    };
+    const auto spin = [this, form](const char* name, const char* labelName, const QString& label,
+                                   int value) {
+        auto* s = new QSpinBox(this);
+        s->setObjectName(QLatin1String(name));
+        s->setRange(FtpSettings::kPortMin, FtpSettings::kPortMax);
+        s->setValue(value);
+        auto* l = new QLabel(label, this);
+        l->setObjectName(QLatin1String(labelName));
+        l->setBuddy(s);
+        form->addRow(l, s);
+        return s;
+    };
+    const FtpSettings defaults;
+    leServer = edit("leServer", tr("Server:"), false);
+    lePath = edit("lePath", tr("Path to file:"), false);
+    sePort = spin("sePort", "lbPort", tr("TCP Port:"), defaults.sePort);
+    leUsername = edit("leUsername", tr("Username:"), false);
+    lePassword = edit("lePassword", tr("Password:"), true);
+    cbPassive = new QCheckBox(tr("Passive mode"), this);
+    cbPassive->setObjectName(QStringLiteral("cbPassive"));
+    form->addRow(QString(), cbPassive);
+    cbProxyTypes = new QComboBox(this);
+    cbProxyTypes->setObjectName(QStringLiteral("cbProxyTypes"));
+    cbProxyTypes->addItems(FtpSettings::proxyTypeItems());
+    auto* lbProxyType = new QLabel(tr("Proxy type:"), this);
+    lbProxyType->setObjectName(QStringLiteral("lbProxyType"));
+    lbProxyType->setBuddy(cbProxyTypes);
+    form->addRow(lbProxyType, cbProxyTypes);
+    leProxyServer = edit("leProxyServer", tr("Proxy Server:"), false);
+    seProxyPort = spin("seProxyPort", "lbProxyPort", tr("Proxy Port:"), defaults.seProxyPort);
+    leProxyUsername = edit("leProxyUsername", tr("Proxy Username:"), false);
+    leProxyPassword = edit("leProxyPassword", tr("Proxy Password:"), true);
+}
+
+FtpSettings TfrmFTPSetup::settings() const {
+    FtpSettings s;
+    s.leServer = leServer->text();
+    s.lePath = lePath->text();
+    s.setSePort(sePort->value());
+    s.leUsername = leUsername->text();
+    s.lePassword = lePassword->text();
+    s.cbPassive = cbPassive->isChecked();
+    s.setCbProxyTypes(cbProxyTypes->currentIndex());
+    s.leProxyServer = leProxyServer->text();
+    s.setSeProxyPort(seProxyPort->value());
+    s.leProxyUsername = leProxyUsername->text();
+    s.leProxyPassword = leProxyPassword->text();
+    return s;
+}
+
+void TfrmFTPSetup::setSettings(const FtpSettings& s) {
+    leServer->setText(s.leServer);
+    lePath->setText(s.lePath);
+    sePort->setValue(s.sePort);
+    leUsername->setText(s.leUsername);
+    lePassword->setText(s.lePassword);
+    cbPassive->setChecked(s.cbPassive);
+    cbProxyTypes->setCurrentIndex(s.cbProxyTypes);
+    leProxyServer->setText(s.leProxyServer);
+    seProxyPort->setValue(s.seProxyPort);
+    leProxyUsername->setText(s.leProxyUsername);
+    leProxyPassword->setText(s.leProxyPassword);
+}
+
+QString TfrmFTPSetup::banFilePath() const {
+    return lePath->text();
+}
+
+void TfrmFTPSetup::FormCreate() {
+    FtpSettings s = settings();
+    bool found = false;
+    const auto unreadable = [this](const QString& field) {
+        m_prompter.message(Prompter::Kind::Warning,
+                           tr("The stored \"%1\" of \"%2\" cannot be decrypted for this user; "
+                              "it is left empty.")
+                               .arg(field, ftpsettingsfile::kFileName));
+    };
+    const bool complete = runGuarded(m_prompter, [&] {
+        found = ftpsettingsfile::read(ftpsettingsfile::kFileName, s, m_protector, unreadable);
+    });
+    // The values read before a bad line stay in the window.
+    setSettings(s);
+    if (complete && found)
+        FormClose();
+}
+
+bool TfrmFTPSetup::FormCloseQuery() {
+    const Prompter::Button answer = m_prompter.ask(
+        Prompter::Kind::Confirmation, tr("Write settings to config?"),
+        Prompter::Button::Yes | Prompter::Button::No | Prompter::Button::Cancel, tr("Confirm"));
+    if (answer == Prompter::Button::Yes) {
+        return runGuarded(m_prompter, [this] {
+            ftpsettingsfile::write(ftpsettingsfile::kFileName, settings(), m_protector);
+        });
+    }
+    return answer == Prompter::Button::No;
+}
+
+void TfrmFTPSetup::FormClose() {
+    applyFtpSettings(settings(), m_mainFtp);
+}
+
+// The close box and Escape leave the window the same way, with the same question.
+void TfrmFTPSetup::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    reject();
+}
+
+void TfrmFTPSetup::reject() {
+    if (FormCloseQuery()) {
+        FormClose();
+        QDialog::reject();
+    }
+}

@@ -1,0 +1,143 @@
+#include "ftp/remotebans.h"
+
+#include "app/guard.h"
+#include "ftp/bansurl.h"
+#include "ftp/ftpclient.h"
+#include "platform/errors.h"
+#include "platform/prompter.h"
+#include "platform/textfile.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TfrmRemoteBans::TfrmRemoteBans(Prompter& prompter, FtpClient& mainFtp, PathSource path,
+                               BansUrlSink setBansUrl, QWidget* parent)
+    : QDialog(parent), m_prompter(prompter), m_mainFtp(mainFtp), m_path(std::move(path)),
+      m_setBansUrl(std::move(setBansUrl)), m_runner(mainFtp, this) {
+    setObjectName(QStringLiteral("frmRemoteBans"));
+    setWindowTitle(tr("Remote Banlist Editor"));
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    mBanlist = new QPlainTextEdit(this);
+    mBanlist->setObjectName(QStringLiteral("mBanlist"));
+    mBanlist->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mBanlist->setLineWrapMode(QPlainTextEdit::NoWrap);
+    rbUpload = new QRadioButton(tr("Upload to FTP"), this);
+    rbUpload->setObjectName(QStringLiteral("rbUpload"));
+    rbUpload->setChecked(true);
+    rbReplace = new QRadioButton(tr("Replace local banlist"), this);
+    rbReplace->setObjectName(QStringLiteral("rbReplace"));
+    btnSave = new QPushButton(tr("Save"), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnSave->setDefault(true);
+    connect(btnSave, &QPushButton::clicked, this, [this] {
+        btnSaveClick();
+        accept();
+    });
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(rbUpload);
+    bar->addWidget(rbReplace);
+    bar->addStretch();
+    bar->addWidget(btnSave);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(mBanlist);
+    layout->addLayout(bar);
+    setFixedSize(520, 400);
+}
+
+void TfrmRemoteBans::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Once per showing, after the window is on screen; not again when the window comes
+    // back from a message box or from being minimised.
+    if (!event->spontaneous())
+        QTimer::singleShot(0, this, &TfrmRemoteBans::FormActivate);
+}
+
+void TfrmRemoteBans::FormActivate() {
+    if (m_mainFtp.connected() || m_runner.busy())
+        return;
+    const QString path = m_path();
+    runGuarded(m_prompter, [&] {
+        m_runner.run(tr("Connecting to %1...").arg(m_mainFtp.settings().host),
+                     [this] { m_mainFtp.connect(); });
+        removeRemoteFile();
+        m_runner.run(tr("Downloading %1...").arg(path),
+                     [this, &path] { m_mainFtp.download(path, kRemoteFile); });
+        loadMemo(kRemoteFile);
+    });
+}
+
+void TfrmRemoteBans::btnSaveClick() {
+    runGuarded(m_prompter, [this] {
+        const QByteArray bytes = memoBytes();
+        if (rbReplace->isChecked())
+            textfile::writeBytes(kLocalBanFile, bytes);
+        if (rbUpload->isChecked()) {
+            const QString path = m_path();
+            textfile::writeBytes(kRemoteFile, bytes);
+            m_runner.run(tr("Uploading %1...").arg(path),
+                         [this, &path] { m_mainFtp.upload(kRemoteFile, path); });
+            const FtpClient::Settings& s = m_mainFtp.settings();
+            m_setBansUrl(bansurl::build(s.username, s.password, s.host, s.port, path));
+        }
+        removeRemoteFile();
+    });
+}
+
+void TfrmRemoteBans::FormClose() {
+    if (!m_mainFtp.connected())
+        return;
+    // Saying goodbye waits for the server's answer, so it runs off the window's thread too.
+    runGuarded(m_prompter, [this] {
+        m_runner.run(tr("Disconnecting..."), [this] { m_mainFtp.disconnect(); });
+    });
+}
+
+void TfrmRemoteBans::closeEvent(QCloseEvent* event) {
+    if (m_runner.busy()) {
+        m_runner.cancel();
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TfrmRemoteBans::done(int result) {
+    if (m_runner.busy()) {
+        m_runner.cancel();
+        return;
+    }
+    FormClose();
+    QDialog::done(result);
+}
+
+void TfrmRemoteBans::loadMemo(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw IoError(fileName, file.errorString());
+    QString text = textfile::decode(file.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    mBanlist->setPlainText(text);
+}
+
+QByteArray TfrmRemoteBans::memoBytes() const {
+    QString text = mBanlist->toPlainText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return textfile::encode(text);
+}
+
+void TfrmRemoteBans::removeRemoteFile() {
+    QFile file(kRemoteFile);
+    if (file.exists() && !file.remove())
+        throw IoError(kRemoteFile, file.errorString());
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ftp/transferrunner.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class FtpClient;
+class Prompter;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+// "Remote Banlist Editor": fetches the ban list from the FTP server when shown, and on
+// Save uploads it (pointing the server's ban URL at it) or makes it the local ban file.
+class TfrmRemoteBans : public QDialog {
+    Q_OBJECT
+  public:
+    using PathSource = std::function<QString()>;             // lePath of the FTP setup
+    using BansUrlSink = std::function<void(const QString&)>; // sets the main window's leBansURL
+
+    inline static const QString kRemoteFile = QStringLiteral("remotebans.txt");
+    inline static const QString kLocalBanFile = QStringLiteral("zd_bans.txt");
+
+    TfrmRemoteBans(Prompter& prompter, FtpClient& mainFtp, PathSource path, BansUrlSink setBansUrl,
+                   QWidget* parent = nullptr);
+
+    void FormActivate();
+    void btnSaveClick();
+    void FormClose();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  public slots:
+    void done(int result) override;
+
+  private:
+    void loadMemo(const QString& fileName);
+    QByteArray memoBytes() const;
+    static void removeRemoteFile();
+
+    Prompter& m_prompter;
+    FtpClient& m_mainFtp;
+    PathSource m_path;
+    BansUrlSink m_setBansUrl;
+    TransferRunner m_runner;
+
+    QPlainTextEdit* mBanlist;
+    QRadioButton* rbUpload;
+    QRadioButton* rbReplace;
+    QPushButton* btnSave;
+};

@@ -1,0 +1,149 @@
+#include "platform/keystore.h"
+
+#include "platform/errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+// GLib names a struct member "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <libsecret/secret.h>
+#pragma pop_macro("signals")
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace keystore {
+namespace {
+
+const SecretSchema* schema() {
+    static const SecretSchema s = {
+        "org.tervane.PasswordKey",
+        SECRET_SCHEMA_NONE,
+        {{"purpose", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr};
+    return &s;
+}
+
+constexpr const char* kPurpose = "ftp-settings";
+
+QByteArray decodeKey(const QByteArray& base64) {
+    const QByteArray key = QByteArray::fromBase64(base64.trimmed());
+    return key.size() == kKeySize ? key : QByteArray();
+}
+
+QByteArray newKey() {
+    if (sodium_init() < 0)
+        throw TervaneError(QStringLiteral("The cryptography library cannot start."));
+    QByteArray key(kKeySize, Qt::Uninitialized);
+    randombytes_buf(key.data(), key.size());
+    return key;
+}
+
+// nullopt when the service does not answer; an empty key when it answers without one.
+std::optional<QByteArray> lookupSecret() {
+    GError* error = nullptr;
+    gchar* secret =
+        secret_password_lookup_sync(schema(), nullptr, &error, "purpose", kPurpose, nullptr);
+    if (error) {
+        g_error_free(error);
+        return std::nullopt;
+    }
+    QByteArray key;
+    if (secret) {
+        key = decodeKey(QByteArray(secret));
+        secret_password_free(secret);
+    }
+    return key;
+}
+
+bool storeSecret(const QByteArray& key) {
+    GError* error = nullptr;
+    const QByteArray base64 = key.toBase64();
+    const gboolean stored = secret_password_store_sync(
+        schema(), SECRET_COLLECTION_DEFAULT, "Tervane password key", base64.constData(), nullptr,
+        &error, "purpose", kPurpose, nullptr);
+    if (error)
+        g_error_free(error);
+    return stored;
+}
+
+QByteArray readKeyFile(const QString& path) {
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        throw IoError(path, file.errorString());
+    const QByteArray key = decodeKey(file.readAll());
+    if (key.isEmpty())
+        throw IoError(path, QStringLiteral("the file holds no key"));
+    return key;
+}
+
+void writeKeyFile(const QString& path, const QByteArray& key) {
+    const QString dir = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(dir))
+        throw IoError(dir, QStringLiteral("the folder cannot be created"));
+    // Created with its final mode, so the key is never readable by others, not even briefly.
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw IoError(path, QString::fromLocal8Bit(strerror(errno)));
+    const QByteArray text = key.toBase64() + '\n';
+    const bool written = ::write(fd, text.constData(), text.size()) == text.size();
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        QFile::remove(path);
+        throw IoError(path, QStringLiteral("the key cannot be written"));
+    }
+}
+
+} // namespace
+
+QString keyFilePath() {
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/tervane/ftp.key");
+}
+
+QByteArray secretServiceKey() {
+    return lookupSecret().value_or(QByteArray());
+}
+
+QByteArray userKey() {
+    const QString path = keyFilePath();
+    if (const std::optional<QByteArray> stored = lookupSecret()) {
+        if (!stored->isEmpty())
+            return *stored;
+        // A key kept in a file before the service answered moves into it, so that
+        // passwords protected under it still open.
+        QByteArray key = readKeyFile(path);
+        if (key.isEmpty())
+            key = newKey();
+        if (storeSecret(key))
+            return key;
+    }
+    QByteArray key = readKeyFile(path);
+    if (key.isEmpty()) {
+        key = newKey();
+        writeKeyFile(path, key);
+    }
+    return key;
+}
+
+} // namespace keystore

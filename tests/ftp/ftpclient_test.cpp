@@ -1,0 +1,219 @@
+#include "ftp/ftpclient.h"
+#include "ftp/ftperror.h"
+#include "support/tempdir.h"
+#include "testservers.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kUser = QStringLiteral("banadmin");
+const QString kPassword = QStringLiteral("p@ss:wo/rd");
+// Binary bytes: line ends of all kinds, NUL and high bytes must pass unchanged.
+const QByteArray kBans = QByteArray("1.2.3.4#spam\r\n5.6.7.*#x\n\x00\xff\xe9\r", 24);
+
+class FtpClientTest : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        makeDir(QStringLiteral("server"));
+        const QString failure =
+            testservers::startFtp(m_server, path(QStringLiteral("server")), kUser, kPassword);
+        if (!failure.isEmpty())
+            GTEST_SKIP() << failure.toStdString();
+        m_client.setSettings(direct(m_server.port()));
+    }
+
+    static FtpClient::Settings direct(int port) {
+        FtpClient::Settings s;
+        s.host = QStringLiteral("127.0.0.1");
+        s.port = port;
+        s.username = kUser;
+        s.password = kPassword;
+        return s;
+    }
+
+    QString failureOf(const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const TervaneError& e) {
+            return e.message();
+        }
+        return {};
+    }
+
+    ServerProcess m_server;
+    FtpClient m_client;
+};
+
+class FtpModeTest : public FtpClientTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FtpModeTest, DownloadsAndUploadsByteForByte) {
+    FtpClient::Settings s = m_client.settings();
+    s.passive = GetParam();
+    m_client.setSettings(s);
+    writeFile(QStringLiteral("server/lists/bans.txt"), kBans);
+
+    m_client.connect();
+    EXPECT_TRUE(m_client.connected());
+    m_client.download(QStringLiteral("lists/bans.txt"), QStringLiteral("copy.txt"));
+    EXPECT_EQ(readFile(QStringLiteral("copy.txt")), kBans);
+
+    writeFile(QStringLiteral("up.txt"), "9.9.9.9#new\r\n");
+    m_client.upload(QStringLiteral("up.txt"), QStringLiteral("lists/bans.txt"));
+    EXPECT_EQ(readFile(QStringLiteral("server/lists/bans.txt")), "9.9.9.9#new\r\n");
+    m_client.disconnect();
+    EXPECT_FALSE(m_client.connected());
+}
+
+INSTANTIATE_TEST_SUITE_P(PassiveAndActive, FtpModeTest, ::testing::Values(true, false));
+
+TEST_F(FtpClientTest, AbsolutePathStartsAtTheRoot) {
+    writeFile(QStringLiteral("server/top.txt"), "x#y\r\n");
+    m_client.connect();
+    m_client.download(QStringLiteral("/top.txt"), QStringLiteral("copy.txt"));
+    EXPECT_EQ(readFile(QStringLiteral("copy.txt")), "x#y\r\n");
+}
+
+TEST_F(FtpClientTest, WrongPasswordFailsTheConnectionWithTheServersReason) {
+    FtpClient::Settings s = m_client.settings();
+    s.password = QStringLiteral("wrong");
+    m_client.setSettings(s);
+    const QString failure = failureOf([this] { m_client.connect(); });
+    EXPECT_TRUE(failure.contains(QStringLiteral("127.0.0.1"))) << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QStringLiteral("530"))) << failure.toStdString();
+    EXPECT_FALSE(m_client.connected());
+}
+
+TEST_F(FtpClientTest, NoServerSetIsRefused) {
+    m_client.setSettings({});
+    EXPECT_EQ(failureOf([this] { m_client.connect(); }), QStringLiteral("No FTP server is set."));
+}
+
+TEST_F(FtpClientTest, MissingFileFailsAndLeavesNoLocalFile) {
+    m_client.connect();
+    const QString failure = failureOf(
+        [this] { m_client.download(QStringLiteral("nothere.txt"), QStringLiteral("copy.txt")); });
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("Cannot download \"nothere.txt\": ")))
+        << failure.toStdString();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("copy.txt"))));
+    EXPECT_TRUE(m_client.connected());
+}
+
+TEST_F(FtpClientTest, DownloadRefusesToOverwriteALocalFile) {
+    writeFile(QStringLiteral("server/bans.txt"), kBans);
+    writeFile(QStringLiteral("copy.txt"), "mine");
+    m_client.connect();
+    const QString failure = failureOf(
+        [this] { m_client.download(QStringLiteral("bans.txt"), QStringLiteral("copy.txt")); });
+    EXPECT_TRUE(failure.contains(QStringLiteral("the file exists"))) << failure.toStdString();
+    EXPECT_EQ(readFile(QStringLiteral("copy.txt")), "mine");
+}
+
+TEST_F(FtpClientTest, ProxyVariablesOfTheEnvironmentAreIgnoredWithoutProxy) {
+    writeFile(QStringLiteral("server/bans.txt"), kBans);
+    qputenv("ftp_proxy", "http://127.0.0.1:1");
+    qputenv("all_proxy", "http://127.0.0.1:1");
+    m_client.connect();
+    m_client.download(QStringLiteral("bans.txt"), QStringLiteral("copy.txt"));
+    qunsetenv("ftp_proxy");
+    qunsetenv("all_proxy");
+    EXPECT_EQ(readFile(QStringLiteral("copy.txt")), kBans);
+}
+
+TEST_F(FtpClientTest, HttpProxyTunnelCarriesTheSession) {
+    ServerProcess proxy;
+    const QString failure = testservers::startTinyproxy(proxy, m_dir.path());
+    if (!failure.isEmpty())
+        GTEST_SKIP() << failure.toStdString();
+    writeFile(QStringLiteral("server/bans.txt"), kBans);
+    FtpClient::Settings s = m_client.settings();
+    s.passive = true;
+    s.proxy = {
+        FtpClient::ProxyType::HttpProxyWithFtp, QStringLiteral("127.0.0.1"), proxy.port(), {}, {}};
+    m_client.setSettings(s);
+    m_client.connect();
+    m_client.download(QStringLiteral("bans.txt"), QStringLiteral("copy.txt"));
+    EXPECT_EQ(readFile(QStringLiteral("copy.txt")), kBans);
+
+    // The same settings with the proxy gone fail: the tunnel was really used.
+    s.proxy.port = testservers::freePort();
+    m_client.setSettings(s);
+    EXPECT_FALSE(failureOf([this] { m_client.connect(); }).isEmpty());
+}
+
+// A peer that never answers: the time-out ends the wait, and so does Cancel, much earlier.
+class SilentServerTest : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        const QString failure =
+            testservers::startScripted(m_server, QStringLiteral("silent"), path("log"));
+        if (!failure.isEmpty())
+            GTEST_SKIP() << failure.toStdString();
+        FtpClient::Settings s;
+        s.host = QStringLiteral("127.0.0.1");
+        s.port = m_server.port();
+        s.passive = true;
+        m_client.setSettings(s);
+    }
+    ServerProcess m_server;
+    FtpClient m_client;
+};
+
+TEST_F(SilentServerTest, ConnectionGivesUpAfterTheTimeout) {
+    m_client.setTimeouts(800ms, 1s);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(m_client.connect(), FtpError);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_FALSE(m_client.connected());
+}
+
+TEST_F(SilentServerTest, CancelEndsAWaitingConnection) {
+    m_client.setTimeouts(30s, 60s);
+    std::thread canceller([this] {
+        std::this_thread::sleep_for(300ms);
+        m_client.cancel();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QString failure;
+    try {
+        m_client.connect();
+    } catch (const FtpError& e) {
+        failure = e.message();
+    }
+    canceller.join();
+    EXPECT_TRUE(failure.endsWith(QStringLiteral(": Cancelled."))) << failure.toStdString();
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+TEST(FtpStallTest, TransferThatStopsMovingDataIsAborted) {
+    QTemporaryDir dir;
+    ServerProcess server;
+    const QString failure =
+        testservers::startScripted(server, QStringLiteral("stall"), dir.filePath("log"));
+    if (!failure.isEmpty())
+        GTEST_SKIP() << failure.toStdString();
+    FtpClient client;
+    FtpClient::Settings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = server.port();
+    s.passive = true;
+    client.setSettings(s);
+    client.setTimeouts(2s, 1s);
+    client.connect();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(client.download(QStringLiteral("bans.txt"), dir.filePath("copy.txt")), FtpError);
+    EXPECT_LT(clock.elapsed(), 6000);
+    EXPECT_FALSE(QFile::exists(dir.filePath("copy.txt")));
+}
+
+} // namespace

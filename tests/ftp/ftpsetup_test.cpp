@@ -1,0 +1,145 @@
+#include "ftp/ftpclient.h"
+#include "ftp/ftpsetup.h"
+#include "ftp/passwordprotector.h"
+#include "qtprint.h"
+#include "support/scriptedprompter.h"
+#include "support/tempdir.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+
+namespace {
+
+const QByteArray kFile = "ftp.example.org\r\nbans.txt\r\n2100\r\nadmin\r\nplainpw\r\nTRUE\r\n"
+                         "5\r\ngw.lan\r\n2121\r\npuser\r\n\r\n";
+
+class FtpSetupTest : public TempDirTest {
+  protected:
+    std::unique_ptr<TfrmFTPSetup> create() {
+        return std::make_unique<TfrmFTPSetup>(m_prompter, m_client,
+                                              [] { return QByteArray(32, 'k'); });
+    }
+    template <typename T> static T* control(QWidget& window, const char* name) {
+        T* found = window.findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    // Closes with the close box, answering the question with `answer`.
+    static void closeWith(ScriptedPrompter& prompter, TfrmFTPSetup& window,
+                          Prompter::Button answer) {
+        prompter.queueButton(answer);
+        window.close();
+    }
+
+    ScriptedPrompter m_prompter;
+    FtpClient m_client;
+};
+
+TEST_F(FtpSetupTest, CreationReadsTheFileIntoTheWindowAndTheClient) {
+    writeFile(QStringLiteral("tervane_ftp.ini"), kFile);
+    auto window = create();
+    EXPECT_EQ(control<QLineEdit>(*window, "leServer")->text(), QStringLiteral("ftp.example.org"));
+    EXPECT_EQ(control<QSpinBox>(*window, "sePort")->value(), 2100);
+    EXPECT_EQ(control<QLineEdit>(*window, "lePassword")->text(), QStringLiteral("plainpw"));
+    EXPECT_EQ(control<QComboBox>(*window, "cbProxyTypes")->currentText(),
+              QStringLiteral("UserPass"));
+    EXPECT_EQ(window->banFilePath(), QStringLiteral("bans.txt"));
+    const FtpClient::Settings& s = m_client.settings();
+    EXPECT_EQ(s.host, QStringLiteral("ftp.example.org"));
+    EXPECT_EQ(s.port, 2100);
+    EXPECT_EQ(s.password, QStringLiteral("plainpw"));
+    EXPECT_TRUE(s.passive);
+    EXPECT_EQ(s.proxy.type, FtpClient::ProxyType::UserPass);
+    EXPECT_EQ(s.proxy.username, QStringLiteral("puser"));
+    EXPECT_TRUE(m_prompter.messages.isEmpty());
+}
+
+TEST_F(FtpSetupTest, BadNumberStopsTheReadingAndAppliesNothing) {
+    writeFile(QStringLiteral("tervane_ftp.ini"), "host\r\npath\r\n21x\r\nuser\r\n");
+    auto window = create();
+    ASSERT_EQ(m_prompter.messages.size(), 1);
+    EXPECT_EQ(m_prompter.messages[0].kind, Prompter::Kind::Error);
+    EXPECT_EQ(m_prompter.messages[0].text, QStringLiteral("'21x' is not a valid integer value"));
+    EXPECT_EQ(control<QLineEdit>(*window, "lePath")->text(), QStringLiteral("path"));
+    EXPECT_EQ(control<QSpinBox>(*window, "sePort")->value(), 21);
+    EXPECT_EQ(control<QLineEdit>(*window, "leUsername")->text(), QString());
+    EXPECT_EQ(m_client.settings().host, QString());
+}
+
+TEST_F(FtpSetupTest, UndecryptablePasswordWarnsOnceNamingTheField) {
+    PasswordProtector other([] { return QByteArray(32, 'o'); });
+    writeFile(QStringLiteral("tervane_ftp.ini"), "h\r\np\r\n21\r\nu\r\n" +
+                                                     other.protect(QStringLiteral("x")).toLatin1() +
+                                                     "\r\nFALSE\r\n0\r\n\r\n2121\r\n\r\n\r\n");
+    auto window = create();
+    ASSERT_EQ(m_prompter.messages.size(), 1);
+    EXPECT_EQ(m_prompter.messages[0].kind, Prompter::Kind::Warning);
+    EXPECT_TRUE(m_prompter.messages[0].text.contains(QStringLiteral("\"Password\"")));
+    EXPECT_EQ(control<QLineEdit>(*window, "lePassword")->text(), QString());
+    EXPECT_EQ(m_client.settings().host, QStringLiteral("h"));
+}
+
+TEST_F(FtpSetupTest, YesWritesTheFileProtectedAndAppliesTheSettings) {
+    writeFile(QStringLiteral("tervane_ftp.ini"), kFile);
+    auto window = create();
+    window->show();
+    control<QLineEdit>(*window, "leServer")->setText(QStringLiteral("new.example.org"));
+    control<QComboBox>(*window, "cbProxyTypes")->setCurrentIndex(-1);
+    closeWith(m_prompter, *window, Prompter::Button::Yes);
+
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_EQ(m_prompter.messages.size(), 1);
+    EXPECT_EQ(m_prompter.messages[0].text, QStringLiteral("Write settings to config?"));
+    EXPECT_EQ(m_prompter.messages[0].title, QStringLiteral("Confirm"));
+    EXPECT_EQ(m_prompter.messages[0].kind, Prompter::Kind::Confirmation);
+    const QByteArray bytes = readFile(QStringLiteral("tervane_ftp.ini"));
+    EXPECT_TRUE(bytes.startsWith("new.example.org\r\nbans.txt\r\n2100\r\nadmin\r\nenc1:"));
+    EXPECT_TRUE(bytes.endsWith("\r\nTRUE\r\n-1\r\ngw.lan\r\n2121\r\npuser\r\n\r\n"));
+    EXPECT_FALSE(bytes.contains("plainpw"));
+    EXPECT_EQ(m_client.settings().host, QStringLiteral("new.example.org"));
+    // No item selected: the client keeps the proxy type it had.
+    EXPECT_EQ(m_client.settings().proxy.type, FtpClient::ProxyType::UserPass);
+}
+
+TEST_F(FtpSetupTest, NoAppliesWithoutWritingAndCancelKeepsTheWindowOpen) {
+    writeFile(QStringLiteral("tervane_ftp.ini"), kFile);
+    auto window = create();
+    window->show();
+    control<QLineEdit>(*window, "leServer")->setText(QStringLiteral("other.example.org"));
+
+    closeWith(m_prompter, *window, Prompter::Button::Cancel);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(m_client.settings().host, QStringLiteral("ftp.example.org"));
+
+    // Escape asks the same question.
+    m_prompter.queueButton(Prompter::Button::Cancel);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(m_prompter.messages.size(), 2);
+
+    closeWith(m_prompter, *window, Prompter::Button::No);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(m_client.settings().host, QStringLiteral("other.example.org"));
+    EXPECT_EQ(readFile(QStringLiteral("tervane_ftp.ini")), kFile);
+}
+
+TEST_F(FtpSetupTest, FailedWriteIsReportedAndTheWindowStaysOpen) {
+    makeDir(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir::setCurrent(path(QStringLiteral("locked"))));
+    if (!lockDir(QStringLiteral("locked")))
+        GTEST_SKIP() << "the folder cannot be locked here";
+    auto window = create();
+    window->show();
+    closeWith(m_prompter, *window, Prompter::Button::Yes);
+    unlockDir(QStringLiteral("locked"));
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(m_prompter.messages.size(), 2);
+    EXPECT_EQ(m_prompter.messages[1].kind, Prompter::Kind::Error);
+    EXPECT_TRUE(m_prompter.messages[1].text.startsWith(QStringLiteral("\"tervane_ftp.ini\"")));
+    EXPECT_EQ(m_client.settings().port, 21);
+    closeWith(m_prompter, *window, Prompter::Button::No);
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#include "platform/errors.h"
+#include "platform/keystore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+// Without a Secret Service on the bus the key lives in a file of the user's own.
+class KeyFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* name : kVariables)
+            m_saved.append(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                           : std::nullopt);
+        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tervane-test-bus");
+        qunsetenv("DISPLAY");
+    }
+    void TearDown() override {
+        for (int i = 0; i < m_saved.size(); ++i) {
+            if (m_saved[i])
+                qputenv(kVariables[i], *m_saved[i]);
+            else
+                qunsetenv(kVariables[i]);
+        }
+    }
+
+    static constexpr const char* kVariables[] = {"XDG_CONFIG_HOME", "DBUS_SESSION_BUS_ADDRESS",
+                                                 "DISPLAY"};
+    QList<std::optional<QByteArray>> m_saved;
+    QTemporaryDir m_config;
+};
+
+TEST_F(KeyFileTest, CreatesAPrivateKeyFileOnceAndReusesIt) {
+    const QString file = m_config.path() + QStringLiteral("/tervane/ftp.key");
+    ASSERT_EQ(keystore::keyFilePath(), file);
+    const QByteArray key = keystore::userKey();
+    EXPECT_EQ(key.size(), keystore::kKeySize);
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(keystore::userKey(), key);
+    EXPECT_TRUE(keystore::secretServiceKey().isEmpty());
+}
+
+TEST_F(KeyFileTest, DamagedKeyFileIsAnErrorNotANewKey) {
+    const QString file = keystore::keyFilePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("short\n");
+    out.close();
+    EXPECT_THROW(keystore::userKey(), IoError);
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), "short\n");
+}
+
+} // namespace

@@ -1,0 +1,251 @@
+#include "ftp/ftpclient.h"
+#include "ftp/remotebans.h"
+#include "qtprint.h"
+#include "support/scriptedprompter.h"
+#include "support/tempdir.h"
+#include "testservers.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kUser = QStringLiteral("banadmin");
+const QString kPassword = QStringLiteral("pw:@x");
+
+class RemoteBansTest : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        makeDir(QStringLiteral("server"));
+        const QString failure =
+            testservers::startFtp(m_server, path(QStringLiteral("server")), kUser, kPassword);
+        if (!failure.isEmpty())
+            GTEST_SKIP() << failure.toStdString();
+        FtpClient::Settings s;
+        s.host = QStringLiteral("127.0.0.1");
+        s.port = m_server.port();
+        s.username = kUser;
+        s.password = kPassword;
+        s.passive = true;
+        m_client.setSettings(s);
+        m_window = std::make_unique<TfrmRemoteBans>(
+            m_prompter, m_client, [this] { return m_path; },
+            [this](const QString& url) { m_url = url; });
+    }
+    void TearDown() override {
+        m_window.reset();
+        TempDirTest::TearDown();
+    }
+
+    // Shows the window and waits until its opening steps have run.
+    void showWindow() {
+        m_window->show();
+        QTest::qWait(50);
+    }
+    QPlainTextEdit* memo() { return m_window->findChild<QPlainTextEdit*>("mBanlist"); }
+    void save(const char* choice) {
+        m_window->findChild<QRadioButton*>(choice)->setChecked(true);
+        m_window->findChild<QPushButton*>("btnSave")->click();
+    }
+
+    ServerProcess m_server;
+    FtpClient m_client;
+    ScriptedPrompter m_prompter;
+    QString m_path = QStringLiteral("bans.txt");
+    QString m_url = QStringLiteral("unchanged");
+    std::unique_ptr<TfrmRemoteBans> m_window;
+};
+
+class RemoteBansModeTest : public RemoteBansTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RemoteBansModeTest, ShowingDownloadsAndSaveUploadsAndSetsTheBanUrl) {
+    FtpClient::Settings s = m_client.settings();
+    s.passive = GetParam();
+    m_client.setSettings(s);
+    writeFile(QStringLiteral("server/bans.txt"), "1.2.3.4#spam\n5.6.7.8#x\n");
+    writeFile(QStringLiteral("remotebans.txt"), "left over");
+
+    showWindow();
+    ASSERT_TRUE(m_prompter.messages.isEmpty()) << m_prompter.messages[0].text.toStdString();
+    EXPECT_TRUE(m_client.connected());
+    EXPECT_EQ(memo()->toPlainText(), QStringLiteral("1.2.3.4#spam\n5.6.7.8#x\n"));
+    EXPECT_EQ(readFile(QStringLiteral("remotebans.txt")), "1.2.3.4#spam\n5.6.7.8#x\n");
+
+    memo()->appendPlainText(QStringLiteral("9.9.9.9#new"));
+    save("rbUpload");
+    EXPECT_TRUE(m_prompter.messages.isEmpty());
+    EXPECT_EQ(readFile(QStringLiteral("server/bans.txt")),
+              "1.2.3.4#spam\r\n5.6.7.8#x\r\n\r\n9.9.9.9#new");
+    EXPECT_EQ(m_url,
+              QStringLiteral("ftp://banadmin:pw:@x@127.0.0.1:%1/bans.txt").arg(m_server.port()));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("remotebans.txt"))));
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_FALSE(m_client.connected());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("zd_bans.txt"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(PassiveAndActive, RemoteBansModeTest, ::testing::Values(true, false));
+
+TEST_F(RemoteBansTest, ReplaceWritesTheLocalBanFileOnly) {
+    writeFile(QStringLiteral("server/bans.txt"), "a#1\r\n");
+    writeFile(QStringLiteral("zd_bans.txt"), "old#old\r\n");
+    showWindow();
+    memo()->setPlainText(QStringLiteral("b#2\nc#3\n"));
+    save("rbReplace");
+    EXPECT_EQ(readFile(QStringLiteral("zd_bans.txt")), "b#2\r\nc#3\r\n");
+    EXPECT_EQ(readFile(QStringLiteral("server/bans.txt")), "a#1\r\n");
+    EXPECT_EQ(m_url, QStringLiteral("unchanged"));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("remotebans.txt"))));
+    EXPECT_TRUE(m_prompter.messages.isEmpty());
+}
+
+TEST_F(RemoteBansTest, AbsolutePathGivesTwoSlashesInTheUrl) {
+    m_path = QStringLiteral("/bans.txt");
+    writeFile(QStringLiteral("server/bans.txt"), "a#1\r\n");
+    showWindow();
+    save("rbUpload");
+    EXPECT_EQ(m_url,
+              QStringLiteral("ftp://banadmin:pw:@x@127.0.0.1:%1//bans.txt").arg(m_server.port()));
+}
+
+TEST_F(RemoteBansTest, WrongPasswordIsReportedAndTheMemoKeepsItsText) {
+    FtpClient::Settings s = m_client.settings();
+    s.password = QStringLiteral("wrong");
+    m_client.setSettings(s);
+    memo()->setPlainText(QStringLiteral("kept"));
+    showWindow();
+    ASSERT_EQ(m_prompter.messages.size(), 1);
+    EXPECT_EQ(m_prompter.messages[0].kind, Prompter::Kind::Error);
+    EXPECT_TRUE(m_prompter.messages[0].text.contains(QStringLiteral("530")))
+        << m_prompter.messages[0].text.toStdString();
+    EXPECT_EQ(memo()->toPlainText(), QStringLiteral("kept"));
+    EXPECT_FALSE(m_client.connected());
+    EXPECT_TRUE(m_window->isVisible());
+}
+
+TEST_F(RemoteBansTest, MissingFileIsReportedThenSaveCreatesIt) {
+    m_path = QStringLiteral("new.txt");
+    showWindow();
+    ASSERT_EQ(m_prompter.messages.size(), 1);
+    EXPECT_TRUE(
+        m_prompter.messages[0].text.startsWith(QStringLiteral("Cannot download \"new.txt\"")));
+    EXPECT_TRUE(m_client.connected());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("remotebans.txt"))));
+
+    memo()->setPlainText(QStringLiteral("1.1.1.1#first\n"));
+    save("rbUpload");
+    EXPECT_EQ(readFile(QStringLiteral("server/new.txt")), "1.1.1.1#first\r\n");
+    EXPECT_EQ(m_prompter.messages.size(), 1);
+}
+
+TEST_F(RemoteBansTest, FailedUploadKeepsTheUrlAndTheLocalCopyAndCloses) {
+    writeFile(QStringLiteral("server/bans.txt"), "a#1\r\n");
+    showWindow();
+    m_path = QStringLiteral("no/such/folder/bans.txt");
+    save("rbUpload");
+    ASSERT_EQ(m_prompter.messages.size(), 1);
+    EXPECT_TRUE(m_prompter.messages[0].text.startsWith(QStringLiteral("Cannot upload")));
+    EXPECT_EQ(m_url, QStringLiteral("unchanged"));
+    EXPECT_EQ(readFile(QStringLiteral("remotebans.txt")), "a#1\r\n");
+    EXPECT_FALSE(m_window->isVisible());
+}
+
+TEST_F(RemoteBansTest, CloseBoxSavesNothingAndDisconnects) {
+    writeFile(QStringLiteral("server/bans.txt"), "a#1\r\n");
+    showWindow();
+    memo()->setPlainText(QStringLiteral("edited"));
+    m_window->close();
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_FALSE(m_client.connected());
+    EXPECT_EQ(readFile(QStringLiteral("server/bans.txt")), "a#1\r\n");
+    EXPECT_EQ(readFile(QStringLiteral("remotebans.txt")), "a#1\r\n");
+
+    // The next showing connects again and replaces the local copy.
+    writeFile(QStringLiteral("server/bans.txt"), "b#2\r\n");
+    showWindow();
+    EXPECT_EQ(memo()->toPlainText(), QStringLiteral("b#2\n"));
+}
+
+// A server that stops answering: the window keeps running its event loop while it waits,
+// the time-out ends the wait, and Cancel ends it at once.
+class StalledServerTest : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        const QString failure =
+            testservers::startScripted(m_server, QStringLiteral("silent"), path("log"));
+        if (!failure.isEmpty())
+            GTEST_SKIP() << failure.toStdString();
+        FtpClient::Settings s;
+        s.host = QStringLiteral("127.0.0.1");
+        s.port = m_server.port();
+        s.passive = true;
+        m_client.setSettings(s);
+        m_window = std::make_unique<TfrmRemoteBans>(
+            m_prompter, m_client, [] { return QStringLiteral("bans.txt"); }, [](const QString&) {});
+    }
+    void TearDown() override {
+        m_window.reset();
+        TempDirTest::TearDown();
+    }
+
+    // Runs the opening steps while a timer of the window's thread counts its ticks.
+    int ticksDuringOpening() {
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+        tick.start(50);
+        m_window->show();
+        m_window->FormActivate();
+        return ticks;
+    }
+
+    ServerProcess m_server;
+    FtpClient m_client;
+    ScriptedPrompter m_prompter;
+    std::unique_ptr<TfrmRemoteBans> m_window;
+};
+
+TEST_F(StalledServerTest, TimeOutIsReportedWhileTheWindowStaysResponsive) {
+    m_client.setTimeouts(1000ms, 1s);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_GE(ticksDuringOpening(), 5);
+    EXPECT_LT(clock.elapsed(), 6000);
+    ASSERT_GE(m_prompter.messages.size(), 1);
+    EXPECT_TRUE(m_prompter.messages[0].text.startsWith(
+        QStringLiteral("Cannot connect to the FTP server \"127.0.0.1\"")));
+    EXPECT_FALSE(m_client.connected());
+}
+
+TEST_F(StalledServerTest, CancelInTheProgressDialogEndsTheWait) {
+    m_client.setTimeouts(30s, 60s);
+    bool dialogShown = false;
+    QTimer::singleShot(800, m_window.get(), [this, &dialogShown] {
+        auto* dialog = m_window->findChild<QProgressDialog*>(QStringLiteral("pdTransfer"));
+        if (!dialog)
+            return;
+        dialogShown = dialog->isVisible();
+        if (auto* cancel = dialog->findChild<QPushButton*>())
+            cancel->click();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    ticksDuringOpening();
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(dialogShown);
+    ASSERT_EQ(m_prompter.messages.size(), 1);
+    EXPECT_TRUE(m_prompter.messages[0].text.endsWith(QStringLiteral(": Cancelled.")))
+        << m_prompter.messages[0].text.toStdString();
+}
+
+} // namespace

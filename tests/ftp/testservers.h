@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// A helper server started by a test: it prints its port on its first output line.
+class ServerProcess {
+  public:
+    ServerProcess() = default;
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+    ~ServerProcess();
+
+    // Empty on success, else why the server did not start.
+    QString start(const QString& program, const QStringList& arguments);
+    // For a server that is told its port (tinyproxy): waits until it accepts connections.
+    QString startOnPort(const QString& program, const QStringList& arguments, int port);
+    int port() const { return m_port; }
+
+  private:
+    std::unique_ptr<QProcess> m_process;
+    int m_port = 0;
+};
+
+namespace testservers {
+
+// A Python 3 that has pyftpdlib, or empty.
+QString python();
+QString script(const QString& name);
+int freePort();
+
+// A real FTP server serving `folder` to one user.
+QString startFtp(ServerProcess& server, const QString& folder, const QString& user,
+                 const QString& password);
+// scriptedserver.py in the given mode, logging the commands to `log`.
+QString startScripted(ServerProcess& server, const QString& mode, const QString& log);
+// tinyproxy on a free port, with a configuration written into `folder`.
+QString startTinyproxy(ServerProcess& server, const QString& folder);
+
+} // namespace testservers
