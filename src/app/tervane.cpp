@@ -1,6 +1,8 @@
+#include "app/dialogprompter.h"
+#include "app/main.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QMainWindow>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -9,13 +11,15 @@ int main(int argc, char* argv[]) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Launcher and configuration editor for the zserv dedicated server."));
+        QApplication::translate("main", "Launcher and configuration editor for the zserv "
+                                        "dedicated server."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.process(app);
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tervane"));
-    window.show();
+    DialogPrompter prompter;
+    TfrmMain frmMain(prompter);
+    prompter.setParent(&frmMain);
+    frmMain.show();
     return QApplication::exec();
 }
