@@ -158,14 +158,21 @@ void TfrmMain::showSettings() {
 QLineEdit* TfrmMain::text(const char* name, QString ServerSettings::*field, int maxLength) {
     auto* edit = new QLineEdit;
     edit->setObjectName(QLatin1String(name));
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
+    const int limit = maxLength > 0 ? maxLength : edit->maxLength();
+    edit->setMaxLength(limit);
     connect(edit, &QLineEdit::textChanged, this,
             [this, field](const QString& value) { m_settings.*field = value; });
-    m_views.push_back([this, edit, field] {
+    // The limit holds for typing only: a longer text from a file is shown whole, and the
+    // limit returns once the user's edits make the text fit it.
+    connect(edit, &QLineEdit::textEdited, this, [edit, limit](const QString& value) {
+        if (value.size() <= limit)
+            edit->setMaxLength(limit);
+    });
+    m_views.push_back([this, edit, field, limit] {
         // Setting an equal text would drop the cursor position and the undo history.
         if (edit->text() != m_settings.*field) {
             const QSignalBlocker block(edit);
+            edit->setMaxLength(std::max(limit, int((m_settings.*field).size())));
             edit->setText(m_settings.*field);
         }
     });

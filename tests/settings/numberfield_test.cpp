@@ -8,8 +8,8 @@ TEST(NumberSpec, TextWithoutAnIntegerReadsAsMin) {
         const char* text;
         int value;
     } cases[] = {
-        {"42", 42}, {"+7", 7},  {"-3", -3},  {"150", 150}, {"", 5},  {"1.5", 5},
-        {"1,5", 5}, {"-", 5},   {"+", 5},    {"4-", 5},    {"abc", 5}, {"007", 7},
+        {"42", 42}, {"+7", 7}, {"-3", -3}, {"150", 150}, {"", 5},    {"1.5", 5},
+        {"1,5", 5}, {"-", 5},  {"+", 5},   {"4-", 5},    {"abc", 5}, {"007", 7},
     };
     for (const auto& c : cases)
         EXPECT_EQ(spec.fromText(QString::fromLatin1(c.text)), c.value) << c.text;

@@ -8,7 +8,7 @@ namespace {
 
 // The separator is process-wide; each test starts from the system's and leaves it so.
 class Settings : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ServerSettings::setDecimalSeparator(QChar()); }
     void TearDown() override { ServerSettings::setDecimalSeparator(QChar()); }
 };
@@ -298,7 +298,8 @@ TEST_F(Settings, ResetAfterDisplaysMovedShowsTheStartTexts) {
     ResetSteps none;
     s.reset(none);
     EXPECT_EQ(s.sbAircontrol, 1);
-    EXPECT_EQ(s.stAircontrol, ServerSettings::aircontrolText(1, ServerSettings::decimalSeparator()));
+    EXPECT_EQ(s.stAircontrol,
+              ServerSettings::aircontrolText(1, ServerSettings::decimalSeparator()));
     EXPECT_EQ(s.sbTeamDamage, 0);
     EXPECT_EQ(s.stTeamDamage, QStringLiteral("0"));
 }
@@ -364,9 +365,9 @@ TEST_F(Settings, AircontrolTexts) {
         QChar separator;
         const char* text;
     } cases[] = {
-        {0, ',', "0"},          {1, ',', "0,00390625"}, {1, '.', "0.00390625"},
-        {3, '.', "0.01171875"}, {128, ',', "0,5"},      {128, '.', "0.5"},
-        {255, ',', "0,99609375"}, {256, ',', "1"},      {256, '.', "1"},
+        {0, ',', "0"},     {1, ',', "0,00390625"}, {1, '.', "0.00390625"},   {3, '.', "0.01171875"},
+        {128, ',', "0,5"}, {128, '.', "0.5"},      {255, ',', "0,99609375"}, {256, ',', "1"},
+        {256, '.', "1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ServerSettings::aircontrolText(c.position, c.separator), QLatin1String(c.text))

@@ -2,11 +2,21 @@
 
 namespace {
 
-QString show(const QString& value) { return value; }
-QString show(int value) { return QString::number(value); }
-QString show(bool value) { return value ? QStringLiteral("on") : QStringLiteral("off"); }
-QString show(const QStringList& value) { return value.join(QLatin1Char('|')); }
-QString show(const QTime& value) { return value.toString(QStringLiteral("HH:mm:ss")); }
+QString show(const QString& value) {
+    return value;
+}
+QString show(int value) {
+    return QString::number(value);
+}
+QString show(bool value) {
+    return value ? QStringLiteral("on") : QStringLiteral("off");
+}
+QString show(const QStringList& value) {
+    return value.join(QLatin1Char('|'));
+}
+QString show(const QTime& value) {
+    return value.toString(QStringLiteral("HH:mm:ss"));
+}
 template <std::size_t N> QString show(const std::array<QString, N>& value) {
     return QStringList(value.begin(), value.end()).join(QLatin1Char('|'));
 }
