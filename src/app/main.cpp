@@ -48,6 +48,12 @@ TfrmMain::TfrmMain(Prompter& prompter, QWidget* parent)
 TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::fitToContents() {
+    // Controls put into a slot have not yet told the window about their size: drop every
+    // cached size so that the window measures them now.
+    for (QWidget* widget : findChildren<QWidget*>())
+        widget->updateGeometry();
+    for (QLayout* each : findChildren<QLayout*>())
+        each->invalidate();
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     layout()->activate();
@@ -182,6 +188,7 @@ QLineEdit* TfrmMain::text(const char* name, QString ServerSettings::*field, int 
 QLineEdit* TfrmMain::password(const char* name, QString ServerSettings::*field) {
     QLineEdit* edit = text(name, field, 255);
     edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
     return edit;
 }
 

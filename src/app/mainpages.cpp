@@ -38,11 +38,18 @@ class Rows {
             m_grid->addWidget(extra, m_row, 2);
         ++m_row;
     }
+    // A switch in the caption column that governs the field beside it.
+    void add(QCheckBox* governing, QWidget* field) {
+        m_grid->addWidget(governing, m_row, 0);
+        m_grid->addWidget(field, m_row, 1, 1, 2);
+        ++m_row;
+    }
     void add(const QString& caption, QLayout* fields) {
         m_grid->addWidget(new QLabel(caption), m_row, 0);
         m_grid->addLayout(fields, m_row, 1, 1, 2);
         ++m_row;
     }
+    void skip(int count) { m_row += count; }
     void addWide(QWidget* widget) {
         m_grid->addWidget(widget, m_row, 0, 1, 3);
         ++m_row;
@@ -103,6 +110,8 @@ QToolButton* speedButton(const char* name) {
     auto* button = new QToolButton;
     button->setObjectName(QLatin1String(name));
     button->setText(QStringLiteral("..."));
+    // Fills its cell, so that a column of buttons lines up with the widest of them.
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return button;
 }
 
@@ -128,8 +137,8 @@ QWidget* TfrmMain::buildAdvancedPage() {
     m_cvarSlot = slot("cvarSlot");
     m_altWadsSlot = slot("altWadsSlot");
     QWidget* advanced = page({{buildBots(), buildLogs(), buildServerAccess()},
-                              {buildServerFlags(), m_cvarSlot},
-                              {buildServerRuntime(), buildVoteSetup(), m_altWadsSlot}});
+                              {buildServerFlags(), m_cvarSlot, buildServerRuntime()},
+                              {buildVoteSetup(), m_altWadsSlot}});
     advanced->setObjectName(QStringLiteral("Advanced"));
     return advanced;
 }
@@ -320,11 +329,8 @@ QGroupBox* TfrmMain::buildBots() {
     rows.add(tr("Keep min. players:"), choice("cbMinplayers", numbered(tr("Disabled"), 2, 16),
                                               &ServerSettings::cbMinplayers));
     rows.add(tr("Remove temp bots:"),
-             choice("cbRmBots", {tr("By one"), tr("All")}, &ServerSettings::cbRmBots));
-    auto* editor = new QHBoxLayout;
-    editor->addStretch(1);
-    editor->addWidget(button("btnBotEdit", tr("Bot Editor...")));
-    rows.addWide(editor);
+             choice("cbRmBots", {tr("By one"), tr("All")}, &ServerSettings::cbRmBots),
+             button("btnBotEdit", tr("Bot Editor...")));
     return box;
 }
 
@@ -332,11 +338,16 @@ QGroupBox* TfrmMain::buildLogs() {
     QGroupBox* box = group(tr("Logs"));
     box->setObjectName(QStringLiteral("gbLogs"));
     Rows rows(box);
-    rows.addWide(switchBox("cbGenLog", tr("Keep a general log"), &ServerSettings::cbGenLog));
-    rows.addWide(switchBox("cbConnLog", tr("Keep a connection log"), &ServerSettings::cbConnLog));
-    rows.addWide(switchBox("cbWeapLog", tr("Keep a weapon log"), &ServerSettings::cbWeapLog));
-    rows.addWide(switchBox("cbFragLog", tr("Keep a frag log"), &ServerSettings::cbFragLog));
-    rows.addWide(switchBox("cbDbgLog", tr("Keep a debug log"), &ServerSettings::cbDbgLog));
+    // The five switches in two columns, read down each column.
+    QCheckBox* logs[] = {
+        switchBox("cbGenLog", tr("Keep a general log"), &ServerSettings::cbGenLog),
+        switchBox("cbConnLog", tr("Keep a connection log"), &ServerSettings::cbConnLog),
+        switchBox("cbWeapLog", tr("Keep a weapon log"), &ServerSettings::cbWeapLog),
+        switchBox("cbFragLog", tr("Keep a frag log"), &ServerSettings::cbFragLog),
+        switchBox("cbDbgLog", tr("Keep a debug log"), &ServerSettings::cbDbgLog)};
+    for (int i = 0; i < 5; ++i)
+        rows.grid()->addWidget(logs[i], i % 3, i < 3 ? 0 : 1, 1, i < 3 ? 1 : 2);
+    rows.skip(3);
     rows.add(tr("Log Disposal:"),
              choice("cbDisposal",
                     {tr("Keep logs"), tr("Move to \"old-logs\" dir"), tr("Delete logs")},
@@ -394,8 +405,7 @@ QGroupBox* TfrmMain::buildServerRuntime() {
 
     cbBatch = switchBox("cbBatch", tr("Create batch file on server start"),
                         &ServerSettings::cbBatch, &TfrmMain::cbBatchClick);
-    rows.addWide(cbBatch);
-    rows.add(QString(), text("edtBatch", &ServerSettings::edtBatch));
+    rows.add(cbBatch, text("edtBatch", &ServerSettings::edtBatch));
 
     QToolButton* sbOpenZserv = speedButton("sbOpenZserv");
     connect(sbOpenZserv, &QToolButton::clicked, this,
@@ -403,13 +413,14 @@ QGroupBox* TfrmMain::buildServerRuntime() {
     rows.add(tr("Custom ZServ executable:"), text("leCustomExe", &ServerSettings::leCustomExe),
              sbOpenZserv);
 
-    rows.addWide(switchBox("cbDelay", tr("Start server at this time"), &ServerSettings::cbDelay));
+    QCheckBox* cbDelay =
+        switchBox("cbDelay", tr("Start server at this time"), &ServerSettings::cbDelay);
     dtpDelay = new QTimeEdit;
     dtpDelay->setObjectName(QStringLiteral("dtpDelay"));
     dtpDelay->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     connect(dtpDelay, &QTimeEdit::timeChanged, this,
             [this](QTime time) { m_settings.dtpDelay = time; });
-    rows.add(QString(), dtpDelay);
+    rows.add(cbDelay, dtpDelay);
     rows.addWide(switchBox("cbCloseProgram", tr("Close launcher on server start"),
                            &ServerSettings::cbCloseProgram));
     return box;

@@ -369,6 +369,11 @@ TEST_F(MainWindow, TextFieldsTakeAtMostTheirLength) {
     typeInto(flags, QStringLiteral("1234567890"));
     EXPECT_EQ(flags->text(), QStringLiteral("12345678"));
     EXPECT_EQ(settings().edtDMFlags, QStringLiteral("12345678"));
+
+    auto* pass = find<QLineEdit>("edtPass");
+    typeInto(pass, QStringLiteral("secret"));
+    EXPECT_EQ(pass->displayText(), QStringLiteral("******"));
+    EXPECT_EQ(settings().edtPass, QStringLiteral("secret"));
 }
 
 TEST_F(MainWindow, NumberFieldsUseTheirRanges) {
@@ -512,6 +517,33 @@ TEST_F(MainWindow, GroupsStandInOrderWithoutOverlap) {
                 << control->objectName().toStdString();
         }
     }
+}
+
+TEST_F(MainWindow, ControlsPutIntoSlotsGetTheirSizeAtFirstShow) {
+    window = std::make_unique<TfrmMain>(prompter);
+    const QSize before = window->size();
+    QWidget* pwads[2];
+    QWidget* altWads = nullptr;
+    for (QWidget*& each : pwads) {
+        each = new QWidget;
+        each->setFixedSize(200, 150);
+        window->pwadSlot()->layout()->addWidget(each);
+    }
+    altWads = new QWidget;
+    altWads->setFixedSize(300, 400);
+    window->altWadsSlot()->layout()->addWidget(altWads);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+    EXPECT_GT(window->height(), before.height()) << before.width() << "x" << window->width();
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_EQ(window->pwadSlot()->height(), 2 * 150 + window->pwadSlot()->layout()->spacing());
+    showPage(1);
+    EXPECT_EQ(window->altWadsSlot()->height(), 400);
+    QWidget* page = tabs()->widget(1);
+    const QRect slot(window->altWadsSlot()->mapTo(page, QPoint(0, 0)),
+                     window->altWadsSlot()->size());
+    EXPECT_TRUE(page->rect().contains(slot));
 }
 
 TEST_F(MainWindow, MenuHoldsEveryItemWithItsShortcut) {
