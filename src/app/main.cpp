@@ -45,8 +45,6 @@ TfrmMain::TfrmMain(Prompter& prompter, QWidget* parent)
     fitToContents();
 }
 
-TfrmMain::~TfrmMain() = default;
-
 void TfrmMain::fitToContents() {
     // Controls put into a slot have not yet told the window about their size: drop every
     // cached size so that the window measures them now.
@@ -62,14 +60,13 @@ void TfrmMain::fitToContents() {
 
 // ---- menu ----
 
-QAction* TfrmMain::addItem(QMenu* menu, const char* name, const QString& caption,
-                           const QKeySequence& shortcut, void (TfrmMain::*handler)()) {
+void TfrmMain::addItem(QMenu* menu, const char* name, const QString& caption,
+                       const QKeySequence& shortcut, void (TfrmMain::*handler)()) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(QLatin1String(name));
     action->setShortcut(shortcut);
     if (handler)
         connect(action, &QAction::triggered, this, [this, handler] { runGuardedHandler(handler); });
-    return action;
 }
 
 void TfrmMain::buildMenu() {

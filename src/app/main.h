@@ -10,7 +10,6 @@
 class NumberEdit;
 class Prompter;
 class TfrmAbout;
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -32,7 +31,6 @@ class TfrmMain : public QMainWindow {
     Q_OBJECT
   public:
     explicit TfrmMain(Prompter& prompter, QWidget* parent = nullptr);
-    ~TfrmMain() override;
 
     ServerSettings& settings() { return m_settings; }
     const ServerSettings& settings() const { return m_settings; }
@@ -90,8 +88,8 @@ class TfrmMain : public QMainWindow {
 
   private:
     void buildMenu();
-    QAction* addItem(QMenu* menu, const char* name, const QString& caption,
-                     const QKeySequence& shortcut, void (TfrmMain::*handler)() = nullptr);
+    void addItem(QMenu* menu, const char* name, const QString& caption,
+                 const QKeySequence& shortcut, void (TfrmMain::*handler)() = nullptr);
     QWidget* buildGeneralPage();
     QWidget* buildAdvancedPage();
     QGroupBox* buildServerOptions();
