@@ -593,8 +593,8 @@ TEST_F(MainWindow, MenuHoldsEveryItemWithItsShortcut) {
 
 TEST_F(MainWindow, ShortcutsReachTheirActionsWhereverTheFocusIs) {
     open();
-    const QList<QWidget*> focusHolders{find("edtHostname"), find("sePort"), find("cbGtype"),
-                                       find("cbMaplist"), find("btnReset")};
+    const QList<QWidget*> focusHolders{find("edtHostname"), find("sePort"),   find("cbGtype"),
+                                       find("cbMaplist"),   find("btnReset"), find("sbAircontrol")};
     const QStringList names{"Run1",
                             "Save1",
                             "Load1",
@@ -612,16 +612,20 @@ TEST_F(MainWindow, ShortcutsReachTheirActionsWhereverTheFocusIs) {
                             "DM301",
                             "BloodBath1",
                             "Deletealldatafromdisk1"};
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        auto* action = window->findChild<QAction*>(names[i]);
-        ASSERT_NE(action, nullptr) << names[i].toStdString();
-        QWidget* holder = focusHolders[i % focusHolders.size()];
-        holder->setFocus();
-        ASSERT_TRUE(holder->hasFocus());
-        QSignalSpy triggered(action, &QAction::triggered);
+    // Every shortcut from every kind of control: a combo box or a spin box must not keep
+    // a function key for itself.
+    for (const QString& name : names) {
+        auto* action = window->findChild<QAction*>(name);
+        ASSERT_NE(action, nullptr) << name.toStdString();
         const QKeyCombination key = action->shortcut()[0];
-        QTest::keyClick(holder, key.key(), key.keyboardModifiers());
-        EXPECT_EQ(triggered.count(), 1) << names[i].toStdString();
+        for (QWidget* holder : focusHolders) {
+            holder->setFocus();
+            ASSERT_TRUE(holder->hasFocus());
+            QSignalSpy triggered(action, &QAction::triggered);
+            QTest::keyClick(holder, key.key(), key.keyboardModifiers());
+            EXPECT_EQ(triggered.count(), 1)
+                << name.toStdString() << " from " << holder->objectName().toStdString();
+        }
     }
 }
 
