@@ -49,7 +49,8 @@ class TfrmMain : public QMainWindow {
     QWidget* cvarSlot() const { return m_cvarSlot; }
     QWidget* altWadsSlot() const { return m_altWadsSlot; }
 
-    // Fixes the window to the size its layout asks for; call again after filling a slot.
+    // Fixes the window to the size its layout asks for. The first show does it; call it
+    // again when a slot is filled after that.
     void fitToContents();
 
     // Handlers.
