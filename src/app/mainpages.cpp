@@ -1,0 +1,450 @@
+// The two pages of the main window: the groups, their controls and how they line up.
+#include "app/main.h"
+
+#include "app/numberedit.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Caption in the first column, field in the second, an optional button in the third.
+class Rows {
+  public:
+    explicit Rows(QGroupBox* group) : m_grid(new QGridLayout(group)) {
+        m_grid->setColumnStretch(1, 1);
+    }
+
+    QGridLayout* grid() const { return m_grid; }
+
+    void add(const QString& caption, QWidget* field, QWidget* extra = nullptr) {
+        auto* label = new QLabel(caption);
+        label->setBuddy(field);
+        m_grid->addWidget(label, m_row, 0);
+        m_grid->addWidget(field, m_row, 1, 1, extra ? 1 : 2);
+        if (extra)
+            m_grid->addWidget(extra, m_row, 2);
+        ++m_row;
+    }
+    // A switch in the caption column that governs the field beside it.
+    void add(QCheckBox* governing, QWidget* field) {
+        m_grid->addWidget(governing, m_row, 0);
+        m_grid->addWidget(field, m_row, 1, 1, 2);
+        ++m_row;
+    }
+    void add(const QString& caption, QLayout* fields) {
+        m_grid->addWidget(new QLabel(caption), m_row, 0);
+        m_grid->addLayout(fields, m_row, 1, 1, 2);
+        ++m_row;
+    }
+    void skip(int count) { m_row += count; }
+    void addWide(QWidget* widget) {
+        m_grid->addWidget(widget, m_row, 0, 1, 3);
+        ++m_row;
+    }
+    void addWide(QLayout* layout) {
+        m_grid->addLayout(layout, m_row, 0, 1, 3);
+        ++m_row;
+    }
+    // A control whose caption stands to its right.
+    void addTrailing(QWidget* field, const QString& caption) {
+        auto* label = new QLabel(caption);
+        label->setBuddy(field);
+        m_grid->addWidget(field, m_row, 0);
+        m_grid->addWidget(label, m_row, 1, 1, 2);
+        ++m_row;
+    }
+
+  private:
+    QGridLayout* m_grid;
+    int m_row = 0;
+};
+
+QGroupBox* group(const QString& title) {
+    return new QGroupBox(title);
+}
+
+QStringList numbered(const QString& first, int from, int to) {
+    QStringList items{first};
+    for (int i = from; i <= to; ++i)
+        items << QString::number(i);
+    return items;
+}
+
+// Columns of groups, each column top-aligned so groups keep their natural height.
+QWidget* page(const QList<QList<QWidget*>>& columns) {
+    auto* widget = new QWidget;
+    auto* row = new QHBoxLayout(widget);
+    for (const QList<QWidget*>& column : columns) {
+        auto* stack = new QVBoxLayout;
+        for (QWidget* box : column)
+            stack->addWidget(box);
+        stack->addStretch(1);
+        row->addLayout(stack);
+    }
+    return widget;
+}
+
+QLabel* displayText(const char* name, const QString& widest) {
+    auto* label = new QLabel;
+    label->setObjectName(QLatin1String(name));
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(widest));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+// The small "..." button beside a file name.
+QToolButton* speedButton(const char* name) {
+    auto* button = new QToolButton;
+    button->setObjectName(QLatin1String(name));
+    button->setText(QStringLiteral("..."));
+    // Fills its cell, so that a column of buttons lines up with the widest of them.
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    return button;
+}
+
+QScrollBar* slider(const char* name, int max) {
+    auto* bar = new QScrollBar(Qt::Horizontal);
+    bar->setObjectName(QLatin1String(name));
+    bar->setRange(0, max);
+    bar->setPageStep(1);
+    return bar;
+}
+
+} // namespace
+
+QWidget* TfrmMain::buildGeneralPage() {
+    QWidget* general = page({{buildServerOptions()},
+                             {buildZservOptions(), buildServerLimits()},
+                             {buildGameplayOptions(), buildTeamplay(), buildControlPanel()}});
+    general->setObjectName(QStringLiteral("General"));
+    return general;
+}
+
+QWidget* TfrmMain::buildAdvancedPage() {
+    m_cvarSlot = slot("cvarSlot");
+    m_altWadsSlot = slot("altWadsSlot");
+    QWidget* advanced = page({{buildBots(), buildLogs(), buildServerAccess()},
+                              {buildServerFlags(), m_cvarSlot, buildServerRuntime()},
+                              {buildVoteSetup(), m_altWadsSlot}});
+    advanced->setObjectName(QStringLiteral("Advanced"));
+    return advanced;
+}
+
+QGroupBox* TfrmMain::buildServerOptions() {
+    QGroupBox* box = group(tr("Server Options"));
+    box->setObjectName(QStringLiteral("gbServerOptions"));
+    Rows rows(box);
+    cbGtype =
+        choice("cbGtype",
+               {tr("Cooperative"), tr("Deathmatch"), tr("Team Deathmatch"), tr("Capture The Flag")},
+               &ServerSettings::cbGtype);
+    rows.add(tr("Gametype:"), cbGtype);
+    rows.add(tr("Hostname:"), text("edtHostname", &ServerSettings::edtHostname, 255));
+    rows.add(tr("WAD URL:"), text("edtURL", &ServerSettings::edtURL));
+    rows.add(tr("Admin E-Mail:"), text("edtEmail", &ServerSettings::edtEmail, 255));
+    rows.add(tr("Advertise options:"),
+             choice("cbAd",
+                    {tr("Don't advertise the server"), tr("Advertise on the Master"),
+                     tr("Advertise on the LAN"), tr("Advertise on both Master and LAN")},
+                    &ServerSettings::cbAd));
+    rows.add(tr("Server join password:"), password("edtPass", &ServerSettings::edtPass));
+    rows.add(tr("UDP Port:"), number("sePort", numbers::sePort, &ServerSettings::sePort));
+    rows.add(tr("Skill level:"),
+             choice("cbSkill",
+                    {tr("0: I'm too young to die"), tr("1: Hey, not too rough"),
+                     tr("2: Hurt me plenty"), tr("3: Ultra-violence"), tr("4: Nightmare!")},
+                    &ServerSettings::cbSkill));
+
+    cbIWAD = new QComboBox;
+    cbIWAD->setObjectName(QStringLiteral("cbIWAD"));
+    connect(cbIWAD, &QComboBox::activated, this,
+            [this] { runGuardedHandler(&TfrmMain::cbIWADChange); });
+    rows.add(tr("IWAD:"), cbIWAD);
+
+    m_pwadSlot = slot("pwadSlot");
+    rows.addWide(m_pwadSlot);
+
+    btnAdvRcon = button("btnAdvRcon", tr("Advanced"));
+    rows.add(tr("RCON password:"), password("edtRcon", &ServerSettings::edtRcon), btnAdvRcon);
+
+    btnMOTD = button("btnMOTD", tr("Edit..."));
+    auto* motd = new QLabel(tr("Message of the Day"));
+    motd->setBuddy(btnMOTD);
+    rows.grid()->addWidget(motd, rows.grid()->rowCount(), 0, 1, 2);
+    rows.grid()->addWidget(btnMOTD, rows.grid()->rowCount() - 1, 2);
+
+    cbMaplist = switchBox("cbMaplist", tr("Enable maplist"), &ServerSettings::cbMaplist,
+                          &TfrmMain::cbMaplistClick);
+    btnMaplist = button("btnMaplist", tr("Edit..."));
+    rows.grid()->addWidget(cbMaplist, rows.grid()->rowCount(), 0, 1, 2);
+    rows.grid()->addWidget(btnMaplist, rows.grid()->rowCount() - 1, 2);
+    return box;
+}
+
+QGroupBox* TfrmMain::buildZservOptions() {
+    QGroupBox* box = group(tr("ZServ Options"));
+    box->setObjectName(QStringLiteral("gbZservOptions"));
+    Rows rows(box);
+
+    rbWin32 = new QRadioButton(tr("Win32"));
+    rbWin32->setObjectName(QStringLiteral("rbWin32"));
+    rbConsole = new QRadioButton(tr("Console"));
+    rbConsole->setObjectName(QStringLiteral("rbConsole"));
+    auto* runType = new QButtonGroup(box);
+    runType->addButton(rbWin32);
+    runType->addButton(rbConsole);
+    connect(rbWin32, &QRadioButton::toggled, this, [this](bool on) { m_settings.rbWin32 = on; });
+    auto* pair = new QHBoxLayout;
+    pair->addWidget(rbWin32);
+    pair->addWidget(rbConsole);
+    pair->addStretch(1);
+    rows.add(tr("Run type:"), pair);
+
+    rows.add(tr("Output Config:"), text("leOutput", &ServerSettings::leOutput),
+             speedButton("sbOutput"));
+    rows.add(tr("Response file:"), text("leResponse", &ServerSettings::leResponse),
+             speedButton("sbResponse"));
+    rows.add(tr("Tervane Config file:"), text("leConfig", &ServerSettings::leConfig),
+             speedButton("sbConfig"));
+    QPushButton* btnClr = button("btnClr", tr("CLR"));
+    connect(btnClr, &QPushButton::clicked, this,
+            [this] { runGuardedHandler(&TfrmMain::btnClrClick); });
+    rows.add(tr("Additional parameters:"), text("leAddParam", &ServerSettings::leAddParam, 255),
+             btnClr);
+    return box;
+}
+
+QGroupBox* TfrmMain::buildServerLimits() {
+    QGroupBox* box = group(tr("Server Limits"));
+    box->setObjectName(QStringLiteral("gbServerLimits"));
+    Rows rows(box);
+    const QStringList clients = numbered(tr("Unlimited"), 1, 16);
+    rows.add(tr("Max. Clients:"), choice("cbMaxclients", clients, &ServerSettings::cbMaxclients));
+    rows.add(tr("Max. Players:"), choice("cbMaxplayers", clients, &ServerSettings::cbMaxplayers));
+    rows.add(tr("Max. Clients per IP:"), choice("cbIPLimit", clients, &ServerSettings::cbIPLimit));
+    rows.add(tr("FragLimit:"),
+             number("seFraglimit", numbers::seFraglimit, &ServerSettings::seFraglimit));
+    rows.add(tr("KillLimit:"),
+             number("seKillLimit", numbers::seKillLimit, &ServerSettings::seKillLimit));
+    rows.add(tr("TimeLimit:"),
+             number("seTimelimit", numbers::seTimelimit, &ServerSettings::seTimelimit));
+    rows.add(tr("SpamLimit:"), number("seSpam", numbers::seSpam, &ServerSettings::seSpam));
+    rows.add(tr("SpamWindow:"), number("seSpamW", numbers::seSpamW, &ServerSettings::seSpamW));
+    rows.add(tr("DeathLimit:"),
+             number("seDeathLimit", numbers::seDeathLimit, &ServerSettings::seDeathLimit));
+    return box;
+}
+
+QGroupBox* TfrmMain::buildGameplayOptions() {
+    QGroupBox* box = group(tr("Gameplay Options"));
+    box->setObjectName(QStringLiteral("gbGameplayOptions"));
+    Rows rows(box);
+    rows.add(tr("Gravity:"), text("edtGravity", &ServerSettings::edtGravity, 20));
+
+    sbAircontrol = slider("sbAircontrol", 256);
+    connect(sbAircontrol, &QScrollBar::valueChanged, this,
+            [this] { runGuardedHandler(&TfrmMain::sbAircontrolChange); });
+    stAircontrol = displayText("stAircontrol", QStringLiteral("0,00390625"));
+    rows.add(tr("AirControl:"), sbAircontrol, stAircontrol);
+
+    btnEDMF = button("btnEDMF", tr("Edit..."));
+    rows.add(tr("DMFlags:"), text("edtDMFlags", &ServerSettings::edtDMFlags, 8), btnEDMF);
+    btnEDFM2 = button("btnEDFM2", tr("Edit..."));
+    rows.add(tr("DMFlags 2:"), text("edtDMFlags2", &ServerSettings::edtDMFlags2, 8), btnEDFM2);
+
+    sbTeamDamage = slider("sbTeamDamage", 100);
+    connect(sbTeamDamage, &QScrollBar::valueChanged, this,
+            [this] { runGuardedHandler(&TfrmMain::sbTeamDamageChange); });
+    stTeamDamage = displayText("stTeamDamage", QStringLiteral("100"));
+    auto* percent = new QHBoxLayout;
+    percent->setSpacing(2);
+    percent->addWidget(stTeamDamage);
+    percent->addWidget(new QLabel(tr("%")));
+    auto* friendlyFire = new QLabel(tr("FriendlyFire:"));
+    friendlyFire->setBuddy(sbTeamDamage);
+    const int row = rows.grid()->rowCount();
+    rows.grid()->addWidget(friendlyFire, row, 0);
+    rows.grid()->addWidget(sbTeamDamage, row, 1);
+    rows.grid()->addLayout(percent, row, 2);
+    return box;
+}
+
+QGroupBox* TfrmMain::buildTeamplay() {
+    QGroupBox* box = group(tr("Teamplay"));
+    box->setObjectName(QStringLiteral("gbTeamplay"));
+    Rows rows(box);
+    rows.add(tr("Scorelimit:"),
+             number("seScorelimit", numbers::seScorelimit, &ServerSettings::seScorelimit));
+    rows.add(tr("Teams:"),
+             choice("cbMaxteams", {tr("2"), tr("3"), tr("4")}, &ServerSettings::cbMaxteams));
+    QComboBox* cbBalance = choice("cbBalance", {tr("Auto"), tr("Unlimited"), tr("Custom")},
+                                  &ServerSettings::cbBalance);
+    connect(cbBalance, &QComboBox::activated, this,
+            [this] { runGuardedHandler(&TfrmMain::cbBalanceChange); });
+    QStringList perTeam;
+    for (int i = 1; i <= 8; ++i)
+        perTeam << QString::number(i);
+    cbPlayersPerTeam = choice("cbPlayersPerTeam", perTeam, &ServerSettings::cbPlayersPerTeam);
+    rows.add(tr("Players/Team:"), cbBalance, cbPlayersPerTeam);
+    rows.addWide(switchBox("cbOverTime", tr("Overtime"), &ServerSettings::cbOverTime));
+    return box;
+}
+
+QGroupBox* TfrmMain::buildControlPanel() {
+    QGroupBox* box = group(tr("Control Panel"));
+    box->setObjectName(QStringLiteral("gbControlPanel"));
+    auto* column = new QVBoxLayout(box);
+    btnRun = button("btnRun", tr("Run Server"));
+    btnApply = button("btnApply", tr("Save Settings"));
+    btnReset = button("btnReset", tr("Reset to defaults"));
+    connect(btnReset, &QPushButton::clicked, this,
+            [this] { runGuardedHandler(&TfrmMain::btnResetClick); });
+    btnLoad = button("btnLoad", tr("Load Settings"));
+    QPushButton* btnExit = button("btnExit", tr("Exit"));
+    connect(btnExit, &QPushButton::clicked, this, &TfrmMain::close);
+    for (QPushButton* each : {btnRun, btnApply, btnReset, btnLoad, btnExit})
+        column->addWidget(each);
+    return box;
+}
+
+QGroupBox* TfrmMain::buildBots() {
+    QGroupBox* box = group(tr("Bots"));
+    box->setObjectName(QStringLiteral("gbBots"));
+    Rows rows(box);
+    rows.add(tr("Permanent bots:"),
+             choice("cbPermBots", numbered(tr("None"), 1, 16), &ServerSettings::cbPermBots));
+    rows.add(tr("Keep min. players:"), choice("cbMinplayers", numbered(tr("Disabled"), 2, 16),
+                                              &ServerSettings::cbMinplayers));
+    rows.add(tr("Remove temp bots:"),
+             choice("cbRmBots", {tr("By one"), tr("All")}, &ServerSettings::cbRmBots),
+             button("btnBotEdit", tr("Bot Editor...")));
+    return box;
+}
+
+QGroupBox* TfrmMain::buildLogs() {
+    QGroupBox* box = group(tr("Logs"));
+    box->setObjectName(QStringLiteral("gbLogs"));
+    Rows rows(box);
+    // The five switches in two columns, read down each column.
+    QCheckBox* logs[] = {
+        switchBox("cbGenLog", tr("Keep a general log"), &ServerSettings::cbGenLog),
+        switchBox("cbConnLog", tr("Keep a connection log"), &ServerSettings::cbConnLog),
+        switchBox("cbWeapLog", tr("Keep a weapon log"), &ServerSettings::cbWeapLog),
+        switchBox("cbFragLog", tr("Keep a frag log"), &ServerSettings::cbFragLog),
+        switchBox("cbDbgLog", tr("Keep a debug log"), &ServerSettings::cbDbgLog)};
+    for (int i = 0; i < 5; ++i)
+        rows.grid()->addWidget(logs[i], i % 3, i < 3 ? 0 : 1, 1, i < 3 ? 1 : 2);
+    rows.skip(3);
+    rows.add(tr("Log Disposal:"),
+             choice("cbDisposal",
+                    {tr("Keep logs"), tr("Move to \"old-logs\" dir"), tr("Delete logs")},
+                    &ServerSettings::cbDisposal));
+    return box;
+}
+
+QGroupBox* TfrmMain::buildServerAccess() {
+    QGroupBox* box = group(tr("Server Access"));
+    box->setObjectName(QStringLiteral("gbServerAccess"));
+    Rows rows(box);
+    rows.add(tr("Access list:"), text("edtACL", &ServerSettings::edtACL));
+    btnBanlist = button("btnBanlist", tr("Edit..."));
+    auto* banlist = new QLabel(tr("Banlist"));
+    banlist->setBuddy(btnBanlist);
+    const int row = rows.grid()->rowCount();
+    rows.grid()->addWidget(banlist, row, 0, 1, 2);
+    rows.grid()->addWidget(btnBanlist, row, 2);
+
+    QLineEdit* leBansURL = text("leBansURL", &ServerSettings::leBansURL);
+    auto* caption = new QLabel(tr("Load additional bans from this URL:"));
+    caption->setBuddy(leBansURL);
+    rows.grid()->addWidget(caption, row + 1, 0, 1, 3);
+    rows.grid()->addWidget(leBansURL, row + 2, 0, 1, 2);
+    rows.grid()->addWidget(button("btnFTPbans", tr("Edit by FTP")), row + 2, 2);
+    return box;
+}
+
+QGroupBox* TfrmMain::buildServerFlags() {
+    QGroupBox* box = group(tr("Additional Server Flags"));
+    box->setObjectName(QStringLiteral("gbServerFlags"));
+    Rows rows(box);
+    rows.addWide(switchBox("cbUnlag", tr("Unlagged Server"), &ServerSettings::cbUnlag));
+    rows.addWide(switchBox("cbUnlagReport", tr("Unlag report"), &ServerSettings::cbUnlagReport));
+    rows.addWide(switchBox("cbResend", tr("Resend lost packets"), &ServerSettings::cbResend));
+    rows.addWide(switchBox("cbNoDisturb", tr("Players can't hear spectators' chat"),
+                           &ServerSettings::cbNoDisturb));
+    rows.addWide(switchBox("cbRestart", tr("Restart empty maps"), &ServerSettings::cbRestart));
+    rows.addWide(
+        switchBox("cbPain", tr("Limit Pain Elementals to 20 Lost Souls"), &ServerSettings::cbPain));
+    cbAutoRestart =
+        switchBox("cbAutoRestart", tr("Restart server if crashed"), &ServerSettings::cbAutoRestart);
+    rows.addWide(cbAutoRestart);
+    rows.addWide(
+        switchBox("cbUPNP", tr("Automatic port forwarding (UPnP)"), &ServerSettings::cbUPNP));
+    rows.addWide(switchBox("cbBackground", tr("Run in background"), &ServerSettings::cbBackground));
+    return box;
+}
+
+QGroupBox* TfrmMain::buildServerRuntime() {
+    QGroupBox* box = group(tr("Server Runtime"));
+    box->setObjectName(QStringLiteral("gbServerRuntime"));
+    Rows rows(box);
+    rows.add(tr("Bind to IP address:"), text("leLocalIP", &ServerSettings::leLocalIP));
+
+    cbBatch = switchBox("cbBatch", tr("Create batch file on server start"),
+                        &ServerSettings::cbBatch, &TfrmMain::cbBatchClick);
+    rows.add(cbBatch, text("edtBatch", &ServerSettings::edtBatch));
+
+    QToolButton* sbOpenZserv = speedButton("sbOpenZserv");
+    connect(sbOpenZserv, &QToolButton::clicked, this,
+            [this] { runGuardedHandler(&TfrmMain::sbOpenZservClick); });
+    rows.add(tr("Custom ZServ executable:"), text("leCustomExe", &ServerSettings::leCustomExe),
+             sbOpenZserv);
+
+    QCheckBox* cbDelay =
+        switchBox("cbDelay", tr("Start server at this time"), &ServerSettings::cbDelay);
+    dtpDelay = new QTimeEdit;
+    dtpDelay->setObjectName(QStringLiteral("dtpDelay"));
+    dtpDelay->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    connect(dtpDelay, &QTimeEdit::timeChanged, this,
+            [this](QTime time) { m_settings.dtpDelay = time; });
+    rows.add(cbDelay, dtpDelay);
+    rows.addWide(switchBox("cbCloseProgram", tr("Close launcher on server start"),
+                           &ServerSettings::cbCloseProgram));
+    return box;
+}
+
+QGroupBox* TfrmMain::buildVoteSetup() {
+    QGroupBox* box = group(tr("Vote Setup"));
+    box->setObjectName(QStringLiteral("gbVoteSetup"));
+    Rows rows(box);
+    rows.grid()->setColumnStretch(0, 0);
+    rows.addWide(switchBox("cbMapReset", tr("Allow map reset"), &ServerSettings::cbMapReset));
+    rows.addWide(switchBox("cbChangeMap", tr("Allow map change"), &ServerSettings::cbChangeMap));
+    rows.addTrailing(number("seMapPercent", numbers::seMapPercent, &ServerSettings::seMapPercent),
+                     tr("Percentage needed to pass these votes"));
+    rows.addTrailing(number("semapskip", numbers::semapskip, &ServerSettings::semapskip),
+                     tr("How many maps must be played before"));
+    rows.addWide(switchBox("cbkick", tr("Allow player kick in coop"), &ServerSettings::cbkick));
+    rows.addTrailing(
+        number("sekickpercent", numbers::sekickpercent, &ServerSettings::sekickpercent),
+        tr("Percentage needed to pass this vote"));
+    rows.addTrailing(number("sevotelimit", numbers::sevotelimit, &ServerSettings::sevotelimit),
+                     tr("Max. votes per map"));
+    rows.addTrailing(
+        number("sevoteduration", numbers::sevoteduration, &ServerSettings::sevoteduration),
+        tr("Vote duration (sec)"));
+    return box;
+}
