@@ -1,0 +1,154 @@
+#include "wads/wadscan.h"
+
+#include "settings/serversettings.h"
+#include "wads/iwads.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace wadscan {
+namespace {
+
+char16_t asciiUpper(char16_t c) {
+    return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+}
+
+QString asciiUpper(const QString& text) {
+    QString upper = text;
+    for (QChar& c : upper)
+        c = QChar(asciiUpper(c.unicode()));
+    return upper;
+}
+
+bool endsWithWad(const QString& name) {
+    static const QString suffix = QStringLiteral(".wad");
+    const qsizetype n = name.size();
+    if (n < suffix.size())
+        return false;
+    for (qsizetype i = 0; i < suffix.size(); ++i) {
+        if (asciiUpper(name[n - suffix.size() + i].unicode()) != asciiUpper(suffix[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+// Every entry name of the directory, hidden and system ones included; filtered by `keep`.
+template <typename Keep> QStringList entryNames(const QString& dir, Keep keep) {
+    QStringList names;
+    QDirIterator it(dir + QLatin1Char('/'),
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        QString name = it.fileName();
+        if (keep(name))
+            names.append(std::move(name));
+    }
+    return names;
+}
+
+// The order a Windows folder listing shows: ignoring case, ties in code order so that the
+// result never depends on the file system's own order.
+void sortIgnoringCase(QStringList& names) {
+    std::vector<std::pair<QString, QString>> keyed;
+    keyed.reserve(names.size());
+    for (QString& name : names)
+        keyed.emplace_back(asciiUpper(name), std::move(name));
+    std::sort(keyed.begin(), keyed.end());
+    names.clear();
+    for (auto& [key, name] : keyed)
+        names.append(std::move(name));
+}
+
+std::optional<QString> entryIn(const QString& base, const QString& part, bool wantDir) {
+    const auto fits = [&](const QString& name) {
+        const QFileInfo info(joinPath(base, name));
+        return info.exists() && info.isDir() == wantDir;
+    };
+    if (fits(part))
+        return part;
+    QStringList names =
+        entryNames(base, [&](const QString& name) { return equalIgnoringAsciiCase(name, part); });
+    sortIgnoringCase(names);
+    for (const QString& name : names) {
+        if (fits(name))
+            return name;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool equalIgnoringAsciiCase(const QString& a, const QString& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (asciiUpper(a[i].unicode()) != asciiUpper(b[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+QStringList wadNames(const QString& dir) {
+    QStringList names = entryNames(dir, endsWithWad);
+    sortIgnoringCase(names);
+    return names;
+}
+
+QString joinPath(const QString& dir, const QString& name) {
+    return dir + QLatin1Char('/') + name;
+}
+
+std::optional<QString> lookupFile(const QString& dir, const QString& name) {
+    if (name.isEmpty() || name.endsWith(QLatin1Char('/')))
+        return std::nullopt;
+    QStringList parts = name.split(QLatin1Char('/'));
+    // An absolute name starts with an empty part; joining to "" then starts at the root.
+    QString base = name.startsWith(QLatin1Char('/')) ? QString() : dir;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (parts[i].isEmpty())
+            continue;
+        const std::optional<QString> real = entryIn(base, parts[i], i + 1 < parts.size());
+        if (!real)
+            return std::nullopt;
+        parts[i] = *real;
+        base = joinPath(base, *real);
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+void ScanIWADs(ServerSettings& settings, const QStringList& dirs) {
+    const auto& table = iwads::table();
+    std::array<bool, std::tuple_size_v<std::decay_t<decltype(table)>>> found{};
+    const auto mark = [&](const QString& dir) {
+        for (const QString& name : wadNames(dir)) {
+            const QString upper = asciiUpper(name);
+            for (std::size_t row = 0; row < table.size(); ++row) {
+                if (upper == QLatin1String(table[row].upperName))
+                    found[row] = true;
+            }
+        }
+    };
+    mark(QStringLiteral("."));
+    for (const QString& dir : dirs)
+        mark(dir);
+
+    settings.cbIWADItems.clear();
+    for (std::size_t row = 0; row < table.size(); ++row) {
+        if (found[row])
+            settings.cbIWADItems.append(QLatin1String(table[row].title));
+    }
+    settings.cbIWADItems.append(ServerSettings::kCustomItem);
+    settings.cbIWAD = 0;
+}
+
+void ScanPWADs(ServerSettings& settings, const QStringList& dirs) {
+    settings.cbPWADSItems.clear();
+    for (const QString& dir : dirs) {
+        for (const QString& name : wadNames(dir))
+            settings.cbPWADSItems.append(joinPath(dir, name));
+    }
+}
+
+} // namespace wadscan
