@@ -43,7 +43,8 @@ PwadPanel::PwadPanel(ServerSettings& settings, const WadDirs& dirs, Prompter& pr
     completer->setFilterMode(Qt::MatchContains);
     completer->setCompletionMode(QCompleter::PopupCompletion);
     cbPWADS->setCompleter(completer);
-    cbPWADS->lineEdit()->installEventFilter(this);
+    // Keys reach the combo, which hands them to its line edit without filters.
+    cbPWADS->installEventFilter(this);
     lblPWADS->setBuddy(cbPWADS);
 
     const auto button = [this](const char* name, const QString& caption) {
@@ -137,7 +138,7 @@ void PwadPanel::showList(int selected) {
 bool PwadPanel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (watched == cbPWADS->lineEdit() && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        if (watched == cbPWADS && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             btnPwadsClick();
             return true;
         }
