@@ -2,6 +2,7 @@
 
 #include "platform/prompter.h"
 #include "settings/serversettings.h"
+#include "wads/iwads.h"
 #include "wads/pwadlist.h"
 #include "wads/waddirs.h"
 
@@ -179,7 +180,7 @@ void PwadPanel::btnOptionalClick() {
 void PwadPanel::btnOdWadsClick() {
     Prompter::FileDialog dialog;
     dialog.title = tr("Select PWADs to use");
-    dialog.filter = tr("War Allocation Daemon files (*.wad)|*.wad|All files (*.*)|*.*");
+    dialog.filter = iwads::wadFileFilter();
     dialog.directory = m_dirs.waddir();
     dialog.fileName = m_settings.pwadDialogFile;
     const QStringList files = m_prompter.openFiles(dialog);

@@ -3,10 +3,13 @@
 #include "settings/serversettings.h"
 #include "wads/iwads.h"
 
-#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <filesystem>
+#include <string_view>
+#include <type_traits>
 
 namespace wadscan {
 namespace {
@@ -22,28 +25,43 @@ QString asciiUpper(const QString& text) {
     return upper;
 }
 
-bool endsWithWad(const QString& name) {
-    static const QString suffix = QStringLiteral(".wad");
-    const qsizetype n = name.size();
-    if (n < suffix.size())
+using NativeName = std::basic_string_view<std::filesystem::path::value_type>;
+
+template <typename Char> QString fromNative(std::basic_string_view<Char> name) {
+    if constexpr (std::is_same_v<Char, wchar_t>)
+        return QString::fromWCharArray(name.data(), qsizetype(name.size()));
+    else
+        return QFile::decodeName(QByteArray(name.data(), qsizetype(name.size())));
+}
+
+bool endsWithWad(NativeName name) {
+    constexpr std::string_view suffix = ".WAD";
+    if (name.size() < suffix.size())
         return false;
-    for (qsizetype i = 0; i < suffix.size(); ++i) {
-        if (asciiUpper(name[n - suffix.size() + i].unicode()) != asciiUpper(suffix[i].unicode()))
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        auto c = name[name.size() - suffix.size() + i];
+        if (c >= 'a' && c <= 'z')
+            c -= 'a' - 'A';
+        if (c != static_cast<decltype(c)>(suffix[i]))
             return false;
     }
     return true;
 }
 
-// Every entry name of the directory, hidden and system ones included; filtered by `keep`.
+// Every entry name of the directory, hidden and system ones included, that `keep` accepts
+// by its native spelling. Only the kept names are converted: a WAD folder holds thousands of
+// other files.
 template <typename Keep> QStringList entryNames(const QString& dir, Keep keep) {
+    namespace fs = std::filesystem;
     QStringList names;
-    QDirIterator it(dir + QLatin1Char('/'),
-                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        QString name = it.fileName();
+    std::error_code error;
+    fs::directory_iterator it(fs::path((dir + QLatin1Char('/')).toStdU16String()),
+                              fs::directory_options::skip_permission_denied, error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        const NativeName path = it->path().native();
+        const NativeName name = path.substr(path.find_last_of(fs::path::preferred_separator) + 1);
         if (keep(name))
-            names.append(std::move(name));
+            names.append(fromNative(name));
     }
     return names;
 }
@@ -68,8 +86,8 @@ std::optional<QString> entryIn(const QString& base, const QString& part, bool wa
     };
     if (fits(part))
         return part;
-    QStringList names =
-        entryNames(base, [&](const QString& name) { return equalIgnoringAsciiCase(name, part); });
+    QStringList names = entryNames(
+        base, [&](NativeName name) { return equalIgnoringAsciiCase(fromNative(name), part); });
     sortIgnoringCase(names);
     for (const QString& name : names) {
         if (fits(name))

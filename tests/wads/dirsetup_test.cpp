@@ -17,6 +17,16 @@ class RecordingScanner : public WadScanner {
     QStringList calls;
 };
 
+// Also records where each folder dialog opens.
+class FolderPrompter : public ScriptedPrompter {
+  public:
+    std::optional<QString> folder(const QString& title, const QString& directory) override {
+        folderDirectories.append(directory);
+        return ScriptedPrompter::folder(title, directory);
+    }
+    QStringList folderDirectories;
+};
+
 class DirSetupTest : public TempDirTest {
   protected:
     // Creates the window as start-up does, with the file and WADDIR in place.
@@ -46,7 +56,7 @@ class DirSetupTest : public TempDirTest {
             list->item(row)->setSelected(true);
     }
 
-    ScriptedPrompter prompter;
+    FolderPrompter prompter;
     RecordingScanner scanner;
     std::unique_ptr<WadDirs> dirs;
     std::unique_ptr<TfrmDirSetup> window;
@@ -74,6 +84,16 @@ TEST_F(DirSetupTest, OkWritesTheListAndRunsBothScans) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->result(), QDialog::Accepted);
     EXPECT_TRUE(prompter.allAnswersUsed());
+    // The dialog opens at WADDIR, then at the folder it returned last.
+    EXPECT_EQ(prompter.folderDirectories, QStringList({"/w", "/chosen"}));
+}
+
+TEST_F(DirSetupTest, ShowsDirectoriesAddedWhileHidden) {
+    create({}, {});
+    window->close();
+    dirs->append(QStringLiteral("/from/load"));
+    window->show();
+    EXPECT_EQ(shown(), QStringList({"/from/load"}));
 }
 
 TEST_F(DirSetupTest, AddingTheSameFolderTwiceKeepsBoth) {
