@@ -16,10 +16,8 @@ class AltWadsGroup : public QGroupBox {
 
     void showSettings();
 
-    // Runs Clear, as Reset to defaults does.
-    void btnClrAltClick();
-
   private:
+    void btnClrAltClick();
     void sbGetMainWadsClick();
     void btnAddAltClick();
     void btnRemAltClick();

@@ -19,9 +19,6 @@ class PwadPanel : public QWidget {
 
     void showSettings();
 
-    // Runs Clear, as Reset to defaults does.
-    void btnClrPwadsClick();
-
   signals:
     // btnWaddir: the owner shows the directory window.
     void directoriesRequested();
@@ -30,6 +27,7 @@ class PwadPanel : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void btnClrPwadsClick();
     void btnPwadsClick();
     void btnRmWADClick();
     void sbUpClick();
