@@ -4,6 +4,7 @@
 #include "settings/serversettings.h"
 #include "wads/pwadpanel.h"
 #include "wads/waddirs.h"
+#include "wads/wadlisting.h"
 #include "wads/wadscan.h"
 
 #include <QAbstractItemView>
@@ -53,8 +54,9 @@ Tree& tree() {
 
 void scanBoth(const QStringList& dirs) {
     ServerSettings settings;
-    wadscan::ScanIWADs(settings, dirs);
-    wadscan::ScanPWADs(settings, dirs);
+    WadListing listing;
+    wadscan::ScanIWADs(settings, dirs, listing);
+    wadscan::ScanPWADs(settings, dirs, listing);
     if (settings.cbPWADSItems.size() != kDirs * kEntries / 10)
         throw std::runtime_error("the scan missed WADs");
     benchmark::DoNotOptimize(settings.cbPWADSItems.data());

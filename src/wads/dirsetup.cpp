@@ -3,6 +3,7 @@
 #include "app/guard.h"
 #include "platform/prompter.h"
 #include "wads/waddirs.h"
+#include "wads/wadlisting.h"
 #include "wads/wadscanner.h"
 
 #include <QBoxLayout>
@@ -122,10 +123,12 @@ void TfrmDirSetup::btnClearClick() {
 
 void TfrmDirSetup::btnOkClick() {
     m_dirs.save();
-    m_scanner.scanIWADs();
-    m_scanner.scanPWADs();
+    WadListing listing;
+    m_scanner.scanIWADs(listing);
+    m_scanner.scanPWADs(listing);
 }
 
 void TfrmDirSetup::btnCancelClick() {
-    m_scanner.scanIWADs();
+    WadListing listing;
+    m_scanner.scanIWADs(listing);
 }

@@ -2,6 +2,7 @@
 
 #include "settings/serversettings.h"
 #include "wads/iwads.h"
+#include "wads/wadlisting.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -137,10 +138,15 @@ std::optional<QString> lookupFile(const QString& dir, const QString& name) {
 }
 
 void ScanIWADs(ServerSettings& settings, const QStringList& dirs) {
+    WadListing listing;
+    ScanIWADs(settings, dirs, listing);
+}
+
+void ScanIWADs(ServerSettings& settings, const QStringList& dirs, WadListing& listing) {
     const auto& table = iwads::table();
     std::array<bool, std::tuple_size_v<std::decay_t<decltype(table)>>> found{};
     const auto mark = [&](const QString& dir) {
-        for (const QString& name : wadNames(dir)) {
+        for (const QString& name : listing.wadNames(dir)) {
             const QString upper = asciiUpper(name);
             for (std::size_t row = 0; row < table.size(); ++row) {
                 if (upper == QLatin1String(table[row].upperName))
@@ -162,9 +168,14 @@ void ScanIWADs(ServerSettings& settings, const QStringList& dirs) {
 }
 
 void ScanPWADs(ServerSettings& settings, const QStringList& dirs) {
+    WadListing listing;
+    ScanPWADs(settings, dirs, listing);
+}
+
+void ScanPWADs(ServerSettings& settings, const QStringList& dirs, WadListing& listing) {
     settings.cbPWADSItems.clear();
     for (const QString& dir : dirs) {
-        for (const QString& name : wadNames(dir))
+        for (const QString& name : listing.wadNames(dir))
             settings.cbPWADSItems.append(joinPath(dir, name));
     }
 }

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class WadListing;
 struct ServerSettings;
 
 // Finding WAD files the way a Windows user expects on any file system: names compare
@@ -29,12 +30,16 @@ QString joinPath(const QString& dir, const QString& name);
 // as on disk, or nothing when no such file exists; folders do not count as files.
 std::optional<QString> lookupFile(const QString& dir, const QString& name);
 
+// The scans read each directory once per listing; pass one listing to scans that run together.
+
 // Rebuilds the IWAD choices from the known IWADs in the current directory and in `dirs`,
 // in table order, then "Custom..."; selects the first.
 void ScanIWADs(ServerSettings& settings, const QStringList& dirs);
+void ScanIWADs(ServerSettings& settings, const QStringList& dirs, WadListing& listing);
 
 // Rebuilds the PWAD combo's items: for each directory in order, its "*.wad" entries as
 // directory, "/" and name. The combo's text stays.
 void ScanPWADs(ServerSettings& settings, const QStringList& dirs);
+void ScanPWADs(ServerSettings& settings, const QStringList& dirs, WadListing& listing);
 
 } // namespace wadscan

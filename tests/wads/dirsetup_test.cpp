@@ -12,9 +12,16 @@ namespace {
 
 class RecordingScanner : public WadScanner {
   public:
-    void scanIWADs() override { calls.append(QStringLiteral("IWADs")); }
-    void scanPWADs() override { calls.append(QStringLiteral("PWADs")); }
+    void scanIWADs(WadListing& listing) override {
+        calls.append(QStringLiteral("IWADs"));
+        listings.append(&listing);
+    }
+    void scanPWADs(WadListing& listing) override {
+        calls.append(QStringLiteral("PWADs"));
+        listings.append(&listing);
+    }
     QStringList calls;
+    QList<const WadListing*> listings;
 };
 
 // Also records where each folder dialog opens.
@@ -81,6 +88,8 @@ TEST_F(DirSetupTest, OkWritesTheListAndRunsBothScans) {
     click("btnOk");
     EXPECT_EQ(readFile(WadDirs::kFileName), QByteArray("/d1\r\n/w\r\n/chosen\r\n"));
     EXPECT_EQ(scanner.calls, QStringList({"IWADs", "PWADs"}));
+    ASSERT_EQ(scanner.listings.size(), 2);
+    EXPECT_EQ(scanner.listings[0], scanner.listings[1]);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->result(), QDialog::Accepted);
     EXPECT_TRUE(prompter.allAnswersUsed());

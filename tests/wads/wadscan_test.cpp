@@ -1,5 +1,6 @@
 #include "settings/serversettings.h"
 #include "support/tempdir.h"
+#include "wads/wadlisting.h"
 #include "wads/wadscan.h"
 
 #include <QDir>
@@ -103,6 +104,20 @@ TEST_F(ScanTest, KeepsSearchDirectoriesAsWritten) {
     wadscan::ScanPWADs(settings, {path("Wads"), path("Wads") + QLatin1Char('/')});
     EXPECT_EQ(settings.cbPWADSItems,
               QStringList({path("Wads") + "/x.wad", path("Wads") + "//x.wad"}));
+}
+
+TEST_F(ScanTest, ScansSharingAListingReadEachDirectoryOnce) {
+    create({"a/x.wad", "b/y.wad"});
+    WadListing listing;
+    ServerSettings settings;
+    wadscan::ScanIWADs(settings, {"a", "b"}, listing);
+    create({"a/DOOM.WAD", "b/z.wad"}); // not seen: each directory was read already
+    wadscan::ScanPWADs(settings, {"a", "b", "a"}, listing);
+    EXPECT_EQ(settings.cbPWADSItems, QStringList({"a/x.wad", "b/y.wad", "a/x.wad"}));
+
+    WadListing fresh;
+    wadscan::ScanIWADs(settings, {"a"}, fresh);
+    EXPECT_EQ(settings.cbIWADItems, QStringList({"The Ultimate DOOM", kCustom}));
 }
 
 TEST(AsciiCase, FoldsOnlyAToZ) {
