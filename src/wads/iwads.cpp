@@ -1,6 +1,9 @@
 #include "wads/iwads.h"
 
+#include "platform/prompter.h"
 #include "settings/serversettings.h"
+
+#include <QCoreApplication>
 
 namespace iwads {
 
@@ -18,15 +21,40 @@ const std::array<KnownIwad, 8>& table() {
     return rows;
 }
 
+namespace {
+
+QString choiceText(const ServerSettings& settings) {
+    return settings.cbIWAD >= 0 && settings.cbIWAD < settings.cbIWADItems.size()
+               ? settings.cbIWADItems.at(settings.cbIWAD)
+               : QString();
+}
+
+} // namespace
+
 QString selectedFile(const ServerSettings& settings) {
-    const QString text = settings.cbIWAD >= 0 && settings.cbIWAD < settings.cbIWADItems.size()
-                             ? settings.cbIWADItems.at(settings.cbIWAD)
-                             : QString();
+    const QString text = choiceText(settings);
     for (const KnownIwad& row : table()) {
         if (text == QLatin1String(row.title))
             return QLatin1String(row.fileName);
     }
     return settings.customIwad;
+}
+
+QString wadFileFilter() {
+    return QCoreApplication::translate(
+        "iwads", "War Allocation Daemon files (*.wad)|*.wad|All files (*.*)|*.*");
+}
+
+void cbIWADChange(ServerSettings& settings, Prompter& prompter, const QString& waddir) {
+    if (choiceText(settings) != ServerSettings::kCustomItem)
+        return;
+    Prompter::FileDialog dialog;
+    dialog.title = QCoreApplication::translate("iwads", "Choose the custom IWAD");
+    dialog.filter = wadFileFilter();
+    dialog.directory = waddir;
+    dialog.fileName = settings.customIwad;
+    if (const std::optional<QString> chosen = prompter.openFile(dialog))
+        settings.customIwad = *chosen;
 }
 
 } // namespace iwads

@@ -4,6 +4,7 @@
 
 #include <array>
 
+class Prompter;
 struct ServerSettings;
 
 // The IWADs the launcher recognises by file name, in the order their titles are offered.
@@ -20,5 +21,12 @@ const std::array<KnownIwad, 8>& table();
 // The file name the IWAD choice stands for: the table's file name for a title, else the
 // custom IWAD file name.
 QString selectedFile(const ServerSettings& settings);
+
+// The filter of the IWAD and PWAD file dialogs.
+QString wadFileFilter();
+
+// The user picked an IWAD choice: on "Custom..." the custom IWAD dialog opens in the WADDIR
+// directory, and a chosen file becomes the custom IWAD file name. Cancelling keeps the old one.
+void cbIWADChange(ServerSettings& settings, Prompter& prompter, const QString& waddir);
 
 } // namespace iwads

@@ -1,0 +1,180 @@
+// Scanning 5 search directories of 20,000 entries (one in ten a WAD, mixed case) against
+// find over the same directories, and the PWAD combo with 10,000 offered WADs.
+#include "app/dialogprompter.h"
+#include "settings/serversettings.h"
+#include "wads/pwadpanel.h"
+#include "wads/waddirs.h"
+#include "wads/wadlisting.h"
+#include "wads/wadscan.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+constexpr int kDirs = 5;
+constexpr int kEntries = 20000;
+
+struct Tree {
+    QTemporaryDir root;
+    QStringList dirs;
+
+    Tree() {
+        const char* suffixes[] = {".wad", ".WAD", ".Wad", ".wAd"};
+        for (int d = 0; d < kDirs; ++d) {
+            const QString dir = root.filePath(QStringLiteral("D%1").arg(d + 1));
+            QDir().mkpath(dir);
+            dirs.append(dir);
+            for (int i = 0; i < kEntries; ++i) {
+                const QString name =
+                    i % 10 == 0 ? QStringLiteral("map%1%2").arg(i).arg(suffixes[i / 10 % 4])
+                                : QStringLiteral("file%1.txt").arg(i);
+                QFile(dir + QLatin1Char('/') + name).open(QIODevice::WriteOnly);
+            }
+        }
+        // An empty current directory, so that the IWAD scan reads the five and no more.
+        QDir().mkpath(root.filePath(QStringLiteral("empty")));
+        QDir::setCurrent(root.filePath(QStringLiteral("empty")));
+    }
+};
+
+Tree& tree() {
+    static Tree instance;
+    return instance;
+}
+
+void scanBoth(const QStringList& dirs) {
+    ServerSettings settings;
+    WadListing listing;
+    wadscan::ScanIWADs(settings, dirs, listing);
+    wadscan::ScanPWADs(settings, dirs, listing);
+    if (settings.cbPWADSItems.size() != kDirs * kEntries / 10)
+        throw std::runtime_error("the scan missed WADs");
+    benchmark::DoNotOptimize(settings.cbPWADSItems.data());
+}
+
+void runFind(const QStringList& dirs) {
+    QProcess find;
+    find.start(QStringLiteral("find"), QStringList(dirs)
+                                           << QStringLiteral("-maxdepth") << QStringLiteral("1")
+                                           << QStringLiteral("-iname") << QStringLiteral("*.wad"));
+    find.waitForFinished(-1);
+    const QByteArray out = find.readAllStandardOutput();
+    if (out.count('\n') != kDirs * kEntries / 10)
+        throw std::runtime_error("find missed WADs");
+}
+
+void BM_ScanIwadsAndPwads(benchmark::State& state) {
+    const QStringList dirs = tree().dirs;
+    for (auto _ : state)
+        scanBoth(dirs);
+}
+BENCHMARK(BM_ScanIwadsAndPwads)->Unit(benchmark::kMillisecond);
+
+void BM_Find(benchmark::State& state) {
+    const QStringList dirs = tree().dirs;
+    for (auto _ : state)
+        runFind(dirs);
+}
+BENCHMARK(BM_Find)->Unit(benchmark::kMillisecond);
+
+// Both in turn within one loop, so that the ratio compares like with like.
+void BM_ScanOverFind(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const QStringList dirs = tree().dirs;
+    Clock::duration scan{}, find{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        scanBoth(dirs);
+        const auto t1 = Clock::now();
+        runFind(dirs);
+        find += Clock::now() - t1;
+        scan += t1 - t0;
+    }
+    const auto ms = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / state.iterations();
+    };
+    state.counters["scan_ms"] = ms(scan);
+    state.counters["find_ms"] = ms(find);
+    state.counters["ratio"] = ms(scan) / ms(find);
+}
+BENCHMARK(BM_ScanOverFind)->Unit(benchmark::kMillisecond);
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "bench_wadscan";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication instance(argc, argv);
+    return instance;
+}
+
+QStringList offered(int variant) {
+    QStringList items;
+    items.reserve(10000);
+    for (int i = 0; i < 10000; ++i)
+        items.append(QStringLiteral("/srv/wads/set%1/collection%2/map%3.wad")
+                         .arg(variant)
+                         .arg(i / 500)
+                         .arg(i, 5, 10, QLatin1Char('0')));
+    return items;
+}
+
+struct Panel {
+    ServerSettings settings;
+    WadDirs dirs;
+    DialogPrompter prompter;
+    PwadPanel panel{settings, dirs, prompter};
+    QComboBox* combo = panel.findChild<QComboBox*>(QStringLiteral("cbPWADS"));
+    Panel() { panel.show(); }
+};
+
+void BM_FillCombo10000(benchmark::State& state) {
+    app();
+    Panel p;
+    const QStringList lists[] = {offered(1), offered(2)};
+    int turn = 0;
+    for (auto _ : state) {
+        p.settings.cbPWADSItems = lists[turn ^= 1];
+        p.panel.showSettings();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_FillCombo10000)->Unit(benchmark::kMillisecond);
+
+// Opening right after a fill, as after a rescan: nothing laid out yet.
+void BM_OpenDropDown10000(benchmark::State& state) {
+    app();
+    Panel p;
+    const QStringList lists[] = {offered(1), offered(2)};
+    int turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.settings.cbPWADSItems = lists[turn ^= 1];
+        p.panel.showSettings();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        p.combo->showPopup();
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (!p.combo->view()->isVisible() || p.combo->view()->model()->rowCount() != 10000)
+            throw std::runtime_error("the drop-down did not open with every item");
+        p.combo->hidePopup();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenDropDown10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+
+class Prompter;
+class QListWidget;
+class QPushButton;
+class WadDirs;
+class WadScanner;
+
+// Edits the WAD search directories. OK saves them and runs both scans, Cancel runs the IWAD
+// scan and keeps the edits, the close box does neither.
+class TfrmDirSetup : public QDialog {
+    Q_OBJECT
+  public:
+    // Fills `dirs` from the directories file and the WADDIR value; a read failure is shown.
+    TfrmDirSetup(WadDirs& dirs, WadScanner& scanner, Prompter& prompter, QWidget* parent = nullptr);
+
+    // Shows the entries again after code outside the window changed them.
+    void showEntries();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void FormCreate();
+    void btnAddClick();
+    void btnRemoveClick();
+    void btnClearClick();
+    void btnOkClick();
+    void btnCancelClick();
+
+    WadDirs& m_dirs;
+    WadScanner& m_scanner;
+    Prompter& m_prompter;
+    QString m_folder; // where the folder dialog opens: the last choice, else WADDIR
+    QListWidget* lbWadDirs;
+    QPushButton* btnCancel;
+};

@@ -1,0 +1,200 @@
+#include "wads/pwadpanel.h"
+
+#include "platform/prompter.h"
+#include "settings/serversettings.h"
+#include "wads/iwads.h"
+#include "wads/pwadlist.h"
+#include "wads/waddirs.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QCompleter>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStringListModel>
+#include <QStyle>
+#include <QToolButton>
+
+PwadPanel::PwadPanel(ServerSettings& settings, const WadDirs& dirs, Prompter& prompter,
+                     QWidget* parent)
+    : QWidget(parent), m_settings(settings), m_dirs(dirs), m_prompter(prompter) {
+    auto* lblPWADS = new QLabel(tr("PWADs:"), this);
+    lblPWADS->setObjectName(QStringLiteral("lblPWADS"));
+
+    // Thousands of scanned WADs: items go in through one model reset, the popup assumes
+    // rows of one height, and typing completes on any part of the path.
+    m_items = new QStringListModel(this);
+    cbPWADS = new QComboBox(this);
+    cbPWADS->setObjectName(QStringLiteral("cbPWADS"));
+    cbPWADS->setEditable(true);
+    cbPWADS->setInsertPolicy(QComboBox::NoInsert);
+    cbPWADS->setModel(m_items);
+    cbPWADS->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbPWADS->setMinimumContentsLength(24);
+    auto* popup = new QListView(cbPWADS);
+    popup->setUniformItemSizes(true);
+    cbPWADS->setView(popup);
+    auto* completer = new QCompleter(m_items, cbPWADS);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    cbPWADS->setCompleter(completer);
+    // Keys reach the combo, which hands them to its line edit without filters.
+    cbPWADS->installEventFilter(this);
+    lblPWADS->setBuddy(cbPWADS);
+
+    const auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    const auto toolButton = [this](const char* name, const QString& text) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setToolTip(text);
+        b->setAccessibleName(text);
+        return b;
+    };
+    QPushButton* btnPwads = button("btnPwads", tr("Add"));
+    QPushButton* btnRmWAD = button("btnRmWAD", tr("Remove"));
+    QToolButton* sbUp = toolButton("sbUp", tr("Move up"));
+    sbUp->setArrowType(Qt::UpArrow);
+    QToolButton* sbDown = toolButton("sbDown", tr("Move down"));
+    sbDown->setArrowType(Qt::DownArrow);
+    QPushButton* btnOptional = button("btnOptional", tr("Optional"));
+    QToolButton* btnOdWads = toolButton("btnOdWads", tr("Add WAD files"));
+    btnOdWads->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    QPushButton* btnWaddir = button("btnWaddir", tr("WADDIR"));
+    QPushButton* btnClrPwads = button("btnClrPwads", tr("Clear"));
+
+    lbPwads = new QListWidget(this);
+    lbPwads->setObjectName(QStringLiteral("lbPwads"));
+    lbPwads->setSelectionMode(QAbstractItemView::SingleSelection);
+    lbPwads->installEventFilter(this);
+
+    auto* comboRow = new QHBoxLayout;
+    comboRow->addWidget(cbPWADS, 1);
+    comboRow->addWidget(btnPwads);
+    auto* arrows = new QHBoxLayout;
+    arrows->addWidget(sbUp);
+    arrows->addWidget(sbDown);
+    arrows->addStretch();
+    auto* folders = new QHBoxLayout;
+    folders->addWidget(btnOdWads);
+    folders->addWidget(btnWaddir, 1);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(btnRmWAD);
+    buttons->addLayout(arrows);
+    buttons->addWidget(btnOptional);
+    buttons->addLayout(folders);
+    buttons->addWidget(btnClrPwads);
+    buttons->addStretch();
+    auto* listRow = new QHBoxLayout;
+    listRow->addWidget(lbPwads, 1);
+    listRow->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(lblPWADS);
+    layout->addLayout(comboRow);
+    layout->addLayout(listRow);
+
+    connect(cbPWADS, &QComboBox::editTextChanged, this,
+            [this](const QString& text) { m_settings.cbPWADSText = text; });
+    connect(btnPwads, &QPushButton::clicked, this, &PwadPanel::btnPwadsClick);
+    connect(btnRmWAD, &QPushButton::clicked, this, &PwadPanel::btnRmWADClick);
+    connect(sbUp, &QToolButton::clicked, this, &PwadPanel::sbUpClick);
+    connect(sbDown, &QToolButton::clicked, this, &PwadPanel::sbDownClick);
+    connect(btnOptional, &QPushButton::clicked, this, &PwadPanel::btnOptionalClick);
+    connect(lbPwads, &QListWidget::itemDoubleClicked, this, &PwadPanel::btnOptionalClick);
+    connect(btnOdWads, &QToolButton::clicked, this, &PwadPanel::btnOdWadsClick);
+    connect(btnWaddir, &QPushButton::clicked, this, &PwadPanel::directoriesRequested);
+    connect(btnClrPwads, &QPushButton::clicked, this, &PwadPanel::btnClrPwadsClick);
+
+    showSettings();
+}
+
+void PwadPanel::showSettings() {
+    {
+        const QSignalBlocker blocker(cbPWADS);
+        if (m_items->stringList() != m_settings.cbPWADSItems)
+            m_items->setStringList(m_settings.cbPWADSItems);
+        cbPWADS->setCurrentIndex(-1);
+        cbPWADS->setEditText(m_settings.cbPWADSText);
+    }
+    const int row = lbPwads->currentRow();
+    showList(row < m_settings.lbPwads.size() ? row : -1);
+}
+
+void PwadPanel::showList(int selected) {
+    lbPwads->clear();
+    lbPwads->addItems(m_settings.lbPwads);
+    lbPwads->setCurrentRow(selected);
+}
+
+bool PwadPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (watched == cbPWADS && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            btnPwadsClick();
+            return true;
+        }
+        if (watched == lbPwads && key == Qt::Key_Delete) {
+            btnRmWADClick();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PwadPanel::btnPwadsClick() {
+    const int selected = pwadlist::add(m_settings, m_dirs.entries(), lbPwads->currentRow());
+    {
+        const QSignalBlocker blocker(cbPWADS);
+        cbPWADS->setCurrentIndex(-1);
+        cbPWADS->setEditText(m_settings.cbPWADSText);
+    }
+    showList(selected);
+}
+
+void PwadPanel::btnRmWADClick() {
+    showList(pwadlist::remove(m_settings, lbPwads->currentRow()));
+}
+
+void PwadPanel::sbUpClick() {
+    showList(pwadlist::up(m_settings, lbPwads->currentRow()));
+}
+
+void PwadPanel::sbDownClick() {
+    showList(pwadlist::down(m_settings, lbPwads->currentRow()));
+}
+
+void PwadPanel::btnOptionalClick() {
+    showList(pwadlist::toggleOptional(m_settings, lbPwads->currentRow()));
+}
+
+void PwadPanel::btnOdWadsClick() {
+    Prompter::FileDialog dialog;
+    dialog.title = tr("Select PWADs to use");
+    dialog.filter = iwads::wadFileFilter();
+    dialog.directory = m_dirs.waddir();
+    dialog.fileName = m_settings.pwadDialogFile;
+    const QStringList files = m_prompter.openFiles(dialog);
+    if (files.isEmpty())
+        return;
+    m_settings.pwadDialogFile = files.constFirst();
+    showList(pwadlist::addFiles(m_settings, files, lbPwads->currentRow()));
+}
+
+void PwadPanel::btnClrPwadsClick() {
+    const int selected = pwadlist::clear(m_settings);
+    {
+        const QSignalBlocker blocker(cbPWADS);
+        cbPWADS->setEditText(m_settings.cbPWADSText);
+    }
+    showList(selected);
+}

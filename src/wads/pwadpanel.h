@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+class Prompter;
+class QComboBox;
+class QListWidget;
+class QStringListModel;
+class WadDirs;
+struct ServerSettings;
+
+// The PWAD list with its combo of scanned WADs and its buttons. Every edit goes straight to
+// the settings; showSettings() shows them again after code outside changed them.
+class PwadPanel : public QWidget {
+    Q_OBJECT
+  public:
+    PwadPanel(ServerSettings& settings, const WadDirs& dirs, Prompter& prompter,
+              QWidget* parent = nullptr);
+
+    void showSettings();
+
+  signals:
+    // btnWaddir: the owner shows the directory window.
+    void directoriesRequested();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void btnClrPwadsClick();
+    void btnPwadsClick();
+    void btnRmWADClick();
+    void sbUpClick();
+    void sbDownClick();
+    void btnOptionalClick();
+    void btnOdWadsClick();
+    void showList(int selected);
+
+    ServerSettings& m_settings;
+    const WadDirs& m_dirs;
+    Prompter& m_prompter;
+    QStringListModel* m_items;
+    QComboBox* cbPWADS;
+    QListWidget* lbPwads;
+};

@@ -1,0 +1,37 @@
+#include "wads/waddirs.h"
+
+#include "platform/textfile.h"
+#include "wads/rows.h"
+
+#include <utility>
+
+const QString WadDirs::kFileName = QStringLiteral("waddirs.ini");
+
+WadDirs::WadDirs(QString waddir) : m_waddir(std::move(waddir)) {}
+
+void WadDirs::load() {
+    if (textfile::fileExists(kFileName)) {
+        for (const QString& line : textfile::readLines(kFileName)) {
+            if (line != m_waddir)
+                m_entries.append(line);
+        }
+    }
+    if (!m_waddir.isEmpty())
+        m_entries.append(m_waddir);
+}
+
+void WadDirs::save() const {
+    textfile::writeLines(kFileName, m_entries);
+}
+
+void WadDirs::append(const QString& dir) {
+    m_entries.append(dir);
+}
+
+void WadDirs::remove(const QList<int>& rows) {
+    removeRows(m_entries, rows);
+}
+
+void WadDirs::clear() {
+    m_entries.clear();
+}

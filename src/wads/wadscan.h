@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class WadListing;
+struct ServerSettings;
+
+// Finding WAD files the way a Windows user expects on any file system: names compare
+// ignoring ASCII case, and what is found is named as it is spelled on disk. A directory is
+// taken exactly as given and followed by "/" (so "." is the current directory, and an empty
+// search directory entry stands for the root, as an empty path before "\\" does on Windows).
+namespace wadscan {
+
+// True when the names are equal once a to z are taken as A to Z (nothing else folds).
+bool equalIgnoringAsciiCase(const QString& a, const QString& b);
+
+// The names of the entries of `dir` that match "*.wad" ignoring case: files and folders,
+// hidden ones too, sorted ignoring case. A directory that cannot be listed gives nothing.
+QStringList wadNames(const QString& dir);
+
+// `dir`, "/" and `name`.
+QString joinPath(const QString& dir, const QString& name);
+
+// Looks up the file `name` (a bare name, a relative path, or an absolute path which ignores
+// `dir`) inside `dir`. Each part of the name is taken as written when such an entry exists,
+// else the first entry, in listing order, equal ignoring ASCII case. Returns `name` spelled
+// as on disk, or nothing when no such file exists; folders do not count as files.
+std::optional<QString> lookupFile(const QString& dir, const QString& name);
+
+// The scans read each directory once per listing; pass one listing to scans that run together.
+
+// Rebuilds the IWAD choices from the known IWADs in the current directory and in `dirs`,
+// in table order, then "Custom..."; selects the first.
+void ScanIWADs(ServerSettings& settings, const QStringList& dirs);
+void ScanIWADs(ServerSettings& settings, const QStringList& dirs, WadListing& listing);
+
+// Rebuilds the PWAD combo's items: for each directory in order, its "*.wad" entries as
+// directory, "/" and name. The combo's text stays.
+void ScanPWADs(ServerSettings& settings, const QStringList& dirs);
+void ScanPWADs(ServerSettings& settings, const QStringList& dirs, WadListing& listing);
+
+} // namespace wadscan

@@ -1,0 +1,182 @@
+#include "settings/serversettings.h"
+#include "support/scriptedprompter.h"
+#include "support/tempdir.h"
+#include "wads/pwadpanel.h"
+#include "wads/waddirs.h"
+#include "wads/wadscan.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCompleter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class PwadPanelTest : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        writeFile("a/Shared.WAD", "x");
+        writeFile("b/shared.wad", "x");
+        writeFile("b/MyDoom2.wad", "x");
+        dirs = std::make_unique<WadDirs>(QStringLiteral("/waddir"));
+        dirs->append(path("a"));
+        dirs->append(path("b"));
+        wadscan::ScanPWADs(settings, dirs->entries());
+        panel = std::make_unique<PwadPanel>(settings, *dirs, prompter);
+        panel->show();
+        combo = panel->findChild<QComboBox*>("cbPWADS");
+        list = panel->findChild<QListWidget*>("lbPwads");
+        ASSERT_NE(combo, nullptr);
+        ASSERT_NE(list, nullptr);
+    }
+    void click(const char* name) {
+        auto* button = panel->findChild<QAbstractButton*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    void type(const QString& text) {
+        combo->lineEdit()->clear();
+        QTest::keyClicks(combo->lineEdit(), text);
+    }
+    QStringList shown() const {
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items.append(list->item(i)->text());
+        return items;
+    }
+
+    ServerSettings settings;
+    ScriptedPrompter prompter;
+    std::unique_ptr<WadDirs> dirs;
+    std::unique_ptr<PwadPanel> panel;
+    QComboBox* combo = nullptr;
+    QListWidget* list = nullptr;
+};
+
+TEST_F(PwadPanelTest, HasEveryControl) {
+    for (const char* name : {"btnPwads", "btnRmWAD", "sbUp", "sbDown", "btnOptional", "btnOdWads",
+                             "btnWaddir", "btnClrPwads"})
+        EXPECT_NE(panel->findChild<QAbstractButton*>(name), nullptr) << name;
+    auto* label = panel->findChild<QLabel*>("lblPWADS");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("PWADs:"));
+    EXPECT_TRUE(combo->isEditable());
+}
+
+TEST_F(PwadPanelTest, OffersTheScannedWads) {
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(0), path("a") + "/Shared.WAD");
+    EXPECT_EQ(combo->itemText(2), path("b") + "/shared.wad");
+    EXPECT_EQ(combo->currentText(), QString());
+}
+
+TEST_F(PwadPanelTest, EnterAddsTheTypedNameAsFound) {
+    type("SHARED.wad");
+    EXPECT_EQ(settings.cbPWADSText, QStringLiteral("SHARED.wad"));
+    QTest::keyClick(combo, Qt::Key_Return);
+    EXPECT_EQ(settings.lbPwads, QStringList({"Shared.WAD"}));
+    EXPECT_EQ(shown(), settings.lbPwads);
+    EXPECT_EQ(combo->currentText(), QString());
+    EXPECT_EQ(combo->currentIndex(), -1);
+
+    type("nowhere.wad");
+    click("btnPwads");
+    EXPECT_EQ(settings.lbPwads, QStringList({"Shared.WAD"}));
+    EXPECT_EQ(combo->currentText(), QString());
+    EXPECT_EQ(combo->count(), 3);
+}
+
+TEST_F(PwadPanelTest, AddsAPickedItemByItsFullPath) {
+    combo->setCurrentIndex(1);
+    click("btnPwads");
+    EXPECT_EQ(settings.lbPwads, QStringList({path("b") + "/MyDoom2.wad"}));
+}
+
+TEST_F(PwadPanelTest, CompletesOnAnyPartIgnoringCase) {
+    QCompleter* completer = combo->completer();
+    ASSERT_NE(completer, nullptr);
+    completer->setCompletionPrefix(QStringLiteral("DOOM2"));
+    ASSERT_EQ(completer->completionCount(), 1);
+    EXPECT_EQ(completer->currentCompletion(), path("b") + "/MyDoom2.wad");
+}
+
+TEST_F(PwadPanelTest, EditsTheList) {
+    settings.lbPwads = {"a.wad", "b.wad", "c.wad"};
+    panel->showSettings();
+    list->setCurrentRow(0);
+    click("sbDown");
+    EXPECT_EQ(shown(), QStringList({"b.wad", "a.wad", "c.wad"}));
+    EXPECT_EQ(list->currentRow(), 1);
+    click("sbUp");
+    click("sbUp");
+    EXPECT_EQ(shown(), QStringList({"a.wad", "b.wad", "c.wad"}));
+    EXPECT_EQ(list->currentRow(), 0);
+
+    list->setCurrentRow(2);
+    click("btnOptional");
+    EXPECT_EQ(settings.lbPwads.at(2), QStringLiteral("[c.wad]"));
+    EXPECT_EQ(list->currentRow(), 2);
+    const QRect first = list->visualItemRect(list->item(0));
+    // A double click arrives after the press of its first click.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(settings.lbPwads, QStringList({"[a.wad]", "b.wad", "[c.wad]"}));
+
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(settings.lbPwads, QStringList({"[a.wad]", "[c.wad]"}));
+    list->setCurrentRow(0);
+    click("btnRmWAD");
+    EXPECT_EQ(shown(), QStringList({"[c.wad]"}));
+}
+
+TEST_F(PwadPanelTest, AddsFilesFromTheDialog) {
+    prompter.queueFiles({"/p/x.wad", "/p/y.wad"});
+    prompter.queueFiles({});
+    click("btnOdWads");
+    click("btnOdWads");
+    EXPECT_EQ(settings.lbPwads, QStringList({"/p/x.wad", "/p/y.wad"}));
+    ASSERT_EQ(prompter.fileDialogs.size(), 2);
+    const Prompter::FileDialog& dialog = prompter.fileDialogs[0];
+    EXPECT_EQ(dialog.title, QStringLiteral("Select PWADs to use"));
+    EXPECT_EQ(dialog.filter,
+              QStringLiteral("War Allocation Daemon files (*.wad)|*.wad|All files (*.*)|*.*"));
+    EXPECT_EQ(dialog.directory, QStringLiteral("/waddir"));
+    EXPECT_EQ(prompter.fileDialogs[1].fileName, QStringLiteral("/p/x.wad"));
+}
+
+TEST_F(PwadPanelTest, WaddirAsksForTheDirectoryWindow) {
+    QSignalSpy spy(panel.get(), &PwadPanel::directoriesRequested);
+    click("btnWaddir");
+    EXPECT_EQ(spy.count(), 1);
+}
+
+TEST_F(PwadPanelTest, ClearKeepsTheOfferedWads) {
+    settings.lbPwads = {"a.wad"};
+    panel->showSettings();
+    type("typed");
+    click("btnClrPwads");
+    EXPECT_TRUE(settings.lbPwads.isEmpty());
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(combo->currentText(), QString());
+    EXPECT_EQ(settings.cbPWADSText, QString());
+    combo->showPopup();
+    EXPECT_EQ(combo->view()->model()->rowCount(), 3);
+    combo->hidePopup();
+}
+
+TEST_F(PwadPanelTest, ShowsARescanAndKeepsTheText) {
+    type("part");
+    writeFile("a/New.wad", "x");
+    wadscan::ScanPWADs(settings, dirs->entries());
+    panel->showSettings();
+    EXPECT_EQ(combo->count(), 4);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("part"));
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+#include "settings/serversettings.h"
+#include "support/tempdir.h"
+#include "wads/wadlisting.h"
+#include "wads/wadscan.h"
+
+#include <QDir>
+
+namespace {
+
+const QString kCustom = QStringLiteral("Custom...");
+
+struct ScanCase {
+    const char* name;
+    QStringList files; // created under the start-up directory; a trailing "/" makes a folder
+    QStringList dirs;  // the search directories
+    QStringList iwads; // expected cbIWADItems
+    QStringList pwads; // expected cbPWADSItems
+};
+
+class ScanTest : public TempDirTest {
+  protected:
+    void create(const QStringList& files) {
+        for (const QString& file : files) {
+            if (file.endsWith(QLatin1Char('/')))
+                makeDir(file);
+            else
+                writeFile(file, "PWAD");
+        }
+    }
+};
+
+TEST_F(ScanTest, FindsWadsByTheirNameIgnoringCase) {
+    const ScanCase cases[] = {
+        {"nothing anywhere", {}, {}, {kCustom}, {}},
+        {"upper, lower and mixed case",
+         {"a/DOOM2.WAD", "a/tnt.wad", "a/Plutonia.Wad"},
+         {"a"},
+         {"DOOM 2: Hell on Earth", "The Plutonia Experiment", "TNT: Evilution", kCustom},
+         {"a/DOOM2.WAD", "a/Plutonia.Wad", "a/tnt.wad"}},
+        {"the same IWAD in two directories",
+         {"a/DOOM2.WAD", "b/doom2.wad"},
+         {"a", "b"},
+         {"DOOM 2: Hell on Earth", kCustom},
+         {"a/DOOM2.WAD", "b/doom2.wad"}},
+        {"a longer name ending in doom2.wad",
+         {"a/mydoom2.wad", "a/doom2.wad.bak"},
+         {"a"},
+         {kCustom},
+         {"a/mydoom2.wad"}},
+        {"folders named x.wad count",
+         {"a/HEXEN.WAD/", "a/maps.wad/"},
+         {"a"},
+         {"Hexen: Beyound Heretic", kCustom},
+         {"a/HEXEN.WAD", "a/maps.wad"}},
+        {"a missing directory contributes nothing",
+         {"a/heretic1.wad", "a/HERETIC.WAD"},
+         {"missing", "a"},
+         {"Heretic: Shadow of the Serpent Riders", "Heretic Shareware", kCustom},
+         {"a/HERETIC.WAD", "a/heretic1.wad"}},
+        {"the current directory counts for IWADs only",
+         {"doom.wad", "extra.wad"},
+         {},
+         {"The Ultimate DOOM", kCustom},
+         {}},
+        {"hidden entries count, other names do not, order ignores case",
+         {"a/b.WAD", "a/A.wad", "a/c.txt", "a/wad", "a/.WAD", "a/C.wadx"},
+         {"a"},
+         {kCustom},
+         {"a/.WAD", "a/A.wad", "a/b.WAD"}},
+        {"a directory listed twice offers its files twice",
+         {"a/x.wad"},
+         {"a", "a"},
+         {kCustom},
+         {"a/x.wad", "a/x.wad"}},
+        {"no letter but a to z folds",
+         {QString::fromUtf8("a/heret\u0131c.wad"), "a/DOOM1.wad"},
+         {"a"},
+         {"DOOM Shareware", kCustom},
+         {"a/DOOM1.wad", QString::fromUtf8("a/heret\u0131c.wad")}},
+    };
+    int number = 0;
+    for (const ScanCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = QStringLiteral("case%1/").arg(++number);
+        makeDir(root);
+        for (const QString& file : c.files)
+            create({root + file});
+        ASSERT_TRUE(QDir::setCurrent(path(root)));
+        ServerSettings settings;
+        settings.cbIWAD = 2;
+        settings.cbPWADSText = QStringLiteral("typed");
+        wadscan::ScanIWADs(settings, c.dirs);
+        wadscan::ScanPWADs(settings, c.dirs);
+        EXPECT_EQ(settings.cbIWADItems, c.iwads);
+        EXPECT_EQ(settings.cbIWAD, 0);
+        EXPECT_EQ(settings.cbPWADSItems, c.pwads);
+        EXPECT_EQ(settings.cbPWADSText, QStringLiteral("typed"));
+    }
+}
+
+TEST_F(ScanTest, KeepsSearchDirectoriesAsWritten) {
+    create({"Wads/x.wad"});
+    ServerSettings settings;
+    wadscan::ScanPWADs(settings, {path("Wads"), path("Wads") + QLatin1Char('/')});
+    EXPECT_EQ(settings.cbPWADSItems,
+              QStringList({path("Wads") + "/x.wad", path("Wads") + "//x.wad"}));
+}
+
+TEST_F(ScanTest, ScansSharingAListingReadEachDirectoryOnce) {
+    create({"a/x.wad", "b/y.wad"});
+    WadListing listing;
+    ServerSettings settings;
+    wadscan::ScanIWADs(settings, {"a", "b"}, listing);
+    create({"a/DOOM.WAD", "b/z.wad"}); // not seen: each directory was read already
+    wadscan::ScanPWADs(settings, {"a", "b", "a"}, listing);
+    EXPECT_EQ(settings.cbPWADSItems, QStringList({"a/x.wad", "b/y.wad", "a/x.wad"}));
+
+    WadListing fresh;
+    wadscan::ScanIWADs(settings, {"a"}, fresh);
+    EXPECT_EQ(settings.cbIWADItems, QStringList({"The Ultimate DOOM", kCustom}));
+}
+
+TEST(AsciiCase, FoldsOnlyAToZ) {
+    EXPECT_TRUE(wadscan::equalIgnoringAsciiCase("Doom2.WAD", "DOOM2.wad"));
+    EXPECT_FALSE(wadscan::equalIgnoringAsciiCase("doom2.wad", "doom2.wa"));
+    EXPECT_FALSE(wadscan::equalIgnoringAsciiCase(QString::fromUtf8("\u00e9.wad"),
+                                                 QString::fromUtf8("\u00c9.wad")));
+    EXPECT_FALSE(wadscan::equalIgnoringAsciiCase("[.wad", "{.wad"));
+}
+
+class LookupTest : public TempDirTest {};
+
+TEST_F(LookupTest, NamesTheFileAsSpelledOnDisk) {
+    writeFile("d/Foo.wad", "x");
+    writeFile("d/both.wad", "x");
+    writeFile("d/BOTH.wad", "x");
+    writeFile("d/Sub/Deep.WAD", "x");
+    writeFile(QString::fromUtf8("d/\u00e9.wad"), "x");
+    makeDir("d/folder.wad");
+    const QString d = path("d");
+    const struct {
+        QString name;
+        std::optional<QString> found;
+    } cases[] = {
+        {"Foo.wad", QStringLiteral("Foo.wad")},
+        {"FOO.WAD", QStringLiteral("Foo.wad")},
+        {"both.wad", QStringLiteral("both.wad")}, // an exact match wins
+        {"BOTH.wad", QStringLiteral("BOTH.wad")},
+        {"Both.wad", QStringLiteral("BOTH.wad")}, // else the first in listing order
+        {"sub/deep.wad", QStringLiteral("Sub/Deep.WAD")},
+        {"SUB//DEEP.WAD", QStringLiteral("Sub//Deep.WAD")},
+        {"./foo.wad", QStringLiteral("./Foo.wad")},
+        {path("D/foo.wad"), path("d/Foo.wad")}, // absolute: the directory is not used
+        {"folder.wad", std::nullopt},
+        {"sub", std::nullopt},
+        {"sub/", std::nullopt},
+        {"missing.wad", std::nullopt},
+        {"", std::nullopt},
+        {QString::fromUtf8("\u00c9.wad"), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wadscan::lookupFile(d, c.name), c.found) << c.name.toStdString();
+}
+
+TEST_F(LookupTest, DotIsTheCurrentDirectory) {
+    writeFile("Here.WAD", "x");
+    EXPECT_EQ(wadscan::lookupFile(".", "here.wad"), QStringLiteral("Here.WAD"));
+    EXPECT_EQ(wadscan::lookupFile("missing", "here.wad"), std::nullopt);
+}
+
+} // namespace
