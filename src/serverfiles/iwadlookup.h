@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class LoadContext;
+class Prompter;
+struct ServerSettings;
+
+namespace serverfiles {
+
+// Finds the IWAD a loaded response file names: in the WAD search directories (the last one
+// that holds it wins), then the name itself (which wins over them). Found: "Custom..." is
+// selected with the found path. Not found: a warning asks whether to enter a new WAD
+// directory; Yes opens that window, No selects "Custom..." with the upper-case name.
+void lookUpIwad(const QString& name, ServerSettings& settings, LoadContext& context,
+                Prompter& prompter);
+
+// The path of an existing file named `path`, each part of it matched exactly or else
+// ignoring ASCII case, spelt as on disk; empty when there is none.
+QString findFileIgnoringCase(const QString& path);
+
+} // namespace serverfiles

@@ -1,0 +1,120 @@
+#include "serverfiles/responsefile.h"
+
+#include "platform/convert.h"
+#include "platform/textfile.h"
+#include "serverfiles/iwadlookup.h"
+#include "serverfiles/loadcontext.h"
+#include "serverfiles/pwadlists.h"
+#include "serverfiles/settingsconfig.h"
+#include "settings/numberfield.h"
+#include "settings/serversettings.h"
+#include "wads/iwads.h"
+
+namespace serverfiles {
+namespace {
+
+constexpr int kPermBotItems = 17;
+
+const QString kExec = QStringLiteral("+exec ");
+
+// Applies one argument line; lines the reader does not know are passed over.
+void applyArgument(const QString& line, ServerSettings& s, LoadContext& context,
+                   Prompter& prompter) {
+    const auto rest = [&line](const char* prefix) {
+        return line.mid(static_cast<qsizetype>(qstrlen(prefix)));
+    };
+    if (line.startsWith(QLatin1String("-cfg "))) {
+        s.leOutput = rest("-cfg ");
+    } else if (line.startsWith(QLatin1String("-waddir "))) {
+        context.addWadDir(rest("-waddir "));
+        context.scanIWADs();
+        context.scanPWADs();
+    } else if (line.startsWith(QLatin1String("-iwad "))) {
+        // The name between the quotes; neither quote is checked.
+        lookUpIwad(line.mid(7, std::max<qsizetype>(0, line.size() - 8)), s, context, prompter);
+    } else if (line.startsWith(QLatin1String("-file "))) {
+        s.lbPwads += SplitSpaceList(rest("-file "));
+    } else if (line.startsWith(QLatin1String("-nbots "))) {
+        const int bots = convert::strToInt(rest("-nbots "));
+        s.cbPermBots = bots >= 0 && bots < kPermBotItems ? bots : -1;
+    } else if (line.startsWith(QLatin1String("-port "))) {
+        s.sePort = numbers::sePort.clamp(convert::strToInt(rest("-port ")));
+    } else if (line.startsWith(QLatin1String("-ip "))) {
+        s.leLocalIP = rest("-ip ");
+    } else if (line == QLatin1String("-log")) {
+        s.cbGenLog = true;
+    } else if (line == QLatin1String("-clog")) {
+        s.cbConnLog = true;
+    } else if (line == QLatin1String("-wlog")) {
+        s.cbWeapLog = true;
+    } else if (line == QLatin1String("-flog")) {
+        s.cbFragLog = true;
+    } else if (line == QLatin1String("-dlog")) {
+        s.cbDbgLog = true;
+    } else if (line == QLatin1String("-upnp")) {
+        s.cbUPNP = true;
+    } else if (line == QLatin1String("-nomsgbox")) {
+        s.cbAutoRestart = true;
+    }
+}
+
+} // namespace
+
+QStringList responseFileLines(const ServerSettings& s, const QString& waddir) {
+    QStringList lines;
+    lines.append(QStringLiteral("-cfg ") + s.leOutput);
+    if (!waddir.isEmpty())
+        lines.append(QStringLiteral("-waddir ") + waddir);
+    lines.append(QStringLiteral("-iwad \"") + iwads::selectedFile(s) + QLatin1Char('"'));
+    const QString normal = SplitPwadList(s.lbPwads).normal;
+    if (!normal.isEmpty())
+        lines.append(QStringLiteral("-file ") + normal);
+    if (s.cbGenLog)
+        lines.append(QStringLiteral("-log"));
+    if (s.cbConnLog)
+        lines.append(QStringLiteral("-clog"));
+    if (s.cbWeapLog)
+        lines.append(QStringLiteral("-wlog"));
+    if (s.cbFragLog)
+        lines.append(QStringLiteral("-flog"));
+    if (s.cbDbgLog)
+        lines.append(QStringLiteral("-dlog"));
+    lines.append(QStringLiteral("-port ") + QString::number(s.sePort));
+    if (s.cbPermBots > 0)
+        lines.append(QStringLiteral("-nbots ") + QString::number(s.cbPermBots));
+    if (s.cbUPNP)
+        lines.append(QStringLiteral("-upnp"));
+    if (s.cbAutoRestart)
+        lines.append(QStringLiteral("-nomsgbox"));
+    if (!s.leLocalIP.isEmpty())
+        lines.append(QStringLiteral("-ip ") + s.leLocalIP);
+    lines.append(kExec + s.leConfig);
+    if (!s.leAddParam.isEmpty())
+        lines.append(s.leAddParam);
+    return lines;
+}
+
+void WriteResponseFile(const QString& fileName, const ServerSettings& settings,
+                       const QString& waddir) {
+    textfile::writeLines(fileName, responseFileLines(settings, waddir));
+}
+
+void ReadResponseFile(const QString& fileName, ServerSettings& settings, LoadContext& context,
+                      Prompter& prompter) {
+    const QStringList lines = textfile::readLines(fileName);
+    settings.cbGenLog = settings.cbConnLog = settings.cbWeapLog = false;
+    settings.cbFragLog = settings.cbDbgLog = settings.cbUPNP = false;
+
+    qsizetype i = 0;
+    for (; i < lines.size() && !lines.at(i).startsWith(kExec); ++i)
+        applyArgument(lines.at(i), settings, context, prompter);
+    if (i == lines.size())
+        return;
+
+    const QString config = lines.at(i).mid(kExec.size());
+    if (textfile::fileExists(config))
+        ReadSettingsConfig(config, settings);
+    settings.leAddParam = lines.mid(i + 1).join(QLatin1Char(' '));
+}
+
+} // namespace serverfiles

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class LoadContext;
+class Prompter;
+struct ServerSettings;
+
+namespace serverfiles {
+
+// The server's arguments, one a line. `waddir` is the WADDIR value read at start-up.
+QStringList responseFileLines(const ServerSettings& settings, const QString& waddir);
+// Replaces the file whole with those lines (IoError naming it on failure).
+void WriteResponseFile(const QString& fileName, const ServerSettings& settings,
+                       const QString& waddir);
+
+// Applies the argument lines in order, reads the settings config file named at "+exec "
+// (when it exists) and gathers the lines after it into leAddParam. Errors (IoError,
+// ConvertError) stop at the failing line with the lines before it applied.
+void ReadResponseFile(const QString& fileName, ServerSettings& settings, LoadContext& context,
+                      Prompter& prompter);
+
+} // namespace serverfiles

@@ -1,0 +1,47 @@
+#include "serverfiles/saveload.h"
+
+#include "platform/errors.h"
+#include "platform/prompter.h"
+#include "platform/textfile.h"
+#include "serverfiles/loadcontext.h"
+#include "serverfiles/responsefile.h"
+#include "serverfiles/settingsconfig.h"
+#include "settings/preferences.h"
+#include "settings/serversettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace serverfiles {
+
+void WriteOutputConfig(const QString& fileName) {
+    textfile::writeLines(fileName, {QStringLiteral("cfg_activated 1")});
+}
+
+void SaveSettings(const ServerSettings& settings, const QString& startupDir,
+                  const QString& waddir) {
+    if (!QDir::setCurrent(startupDir)) {
+        throw IoError(startupDir, QCoreApplication::translate(
+                                      "serverfiles", "The directory cannot be made current"));
+    }
+    preferences::write(settings);
+    WriteOutputConfig(settings.leOutput);
+    WriteResponseFile(settings.leResponse, settings, waddir);
+    WriteSettingsConfig(settings.leConfig, settings);
+}
+
+LoadResult LoadSettings(ServerSettings& settings, LoadContext& context, Prompter& prompter) {
+    const QString fileName = settings.leResponse;
+    if (!textfile::fileExists(fileName)) {
+        prompter.beep(Prompter::Sound::Error);
+        prompter.message(
+            Prompter::Kind::Error,
+            QCoreApplication::translate("serverfiles", "Please select correct response file."));
+        return LoadResult::MissingResponseFile;
+    }
+    settings.reset(context);
+    ReadResponseFile(fileName, settings, context, prompter);
+    return LoadResult::Loaded;
+}
+
+} // namespace serverfiles

@@ -1,0 +1,164 @@
+#include "fielddump.h"
+#include "platform/errors.h"
+#include "settings/preferences.h"
+#include "settings/serversettings.h"
+#include "support/tempdir.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PreferencesTest : public TempDirTest {};
+
+// The launch fields in file order, so that a whole state compares in one line.
+QStringList launchFields(const ServerSettings& s) {
+    const auto b = [](bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); };
+    return {b(s.rbWin32),   s.leCustomExe, s.leResponse,  b(s.cbBackground),    b(s.cbBatch),
+            s.edtBatch,     b(s.cbDelay),  b(s.cbCloseProgram), b(s.cbAutoRestart),
+            b(s.cbAutoRestartEnabled)};
+}
+
+TEST_F(PreferencesTest, WritesEightLines) {
+    ServerSettings s;
+    preferences::write(s);
+    EXPECT_EQ(readFile(QStringLiteral("tervane.ini")),
+              QByteArray("TRUE\r\n\r\ndefault.rsp\r\nFALSE\r\nTRUE\r\nmyserver.bat\r\nFALSE\r\n"
+                         "FALSE\r\n"));
+    s.rbWin32 = false;
+    s.leCustomExe = QStringLiteral("/opt/zserv \u00e9");
+    s.leResponse = QStringLiteral("r.rsp");
+    s.cbBackground = true;
+    s.setCbBatch(false);
+    s.edtBatch = QString();
+    s.cbDelay = s.cbCloseProgram = true;
+    preferences::write(s);
+    EXPECT_EQ(readFile(QStringLiteral("tervane.ini")),
+              QByteArray("FALSE\r\n/opt/zserv \xe9\r\nr.rsp\r\nTRUE\r\nFALSE\r\n\r\nTRUE\r\nTRUE\r\n"));
+    ServerSettings back;
+    preferences::read(back);
+    EXPECT_EQ(launchFields(back), launchFields(s));
+}
+
+TEST_F(PreferencesTest, ReadAppliesEachLineUntilOneIsNoBoolean) {
+    struct Case {
+        const char* file;
+        QStringList fields; // launchFields after the read
+        const char* error;  // nullptr: no error
+    };
+    const Case cases[] = {
+        {"FALSE\r\nexe\r\nr.rsp\r\n",
+         {"off", "exe", "r.rsp", "off", "on", "myserver.bat", "off", "off", "off", "on"},
+         "'' is not a valid boolean value"},
+        {"false\r\nexe\r\nr.rsp\r\ntrue\r\n0\r\n",
+         {"off", "exe", "r.rsp", "on", "off", "", "off", "off", "off", "off"},
+         "'' is not a valid boolean value"},
+        {"0\r\nexe\r\nr.rsp\r\nTrue\r\nFALSE\r\nb.bat\r\n",
+         {"off", "exe", "r.rsp", "on", "off", "b.bat", "off", "off", "off", "off"},
+         "'' is not a valid boolean value"},
+        {"1\r\n\r\nx.rsp\r\nFalse\r\n1\r\nb.bat\r\nTRUE\r\n-1\r\nignored\r\n",
+         {"on", "", "x.rsp", "off", "on", "b.bat", "on", "on", "off", "on"},
+         nullptr},
+        {"yes\r\nexe\r\n",
+         {"on", "", "default.rsp", "off", "on", "myserver.bat", "off", "off", "off", "on"},
+         "'yes' is not a valid boolean value"},
+        {"", {"on", "", "default.rsp", "off", "on", "myserver.bat", "off", "off", "off", "on"},
+         "'' is not a valid boolean value"},
+        {"TRUE\nexe\nr.rsp\nFALSE\nTRUE\nb.bat\nFALSE\nmaybe\n",
+         {"on", "exe", "r.rsp", "off", "on", "b.bat", "off", "off", "off", "on"},
+         "'maybe' is not a valid boolean value"},
+    };
+    for (const Case& c : cases) {
+        writeFile(QStringLiteral("tervane.ini"), c.file);
+        ServerSettings s;
+        s.cbAutoRestart = false;
+        try {
+            preferences::read(s);
+            EXPECT_EQ(c.error, nullptr) << c.file;
+        } catch (const ConvertError& e) {
+            EXPECT_EQ(e.message(), QLatin1String(c.error ? c.error : "")) << c.file;
+        }
+        EXPECT_EQ(launchFields(s), c.fields) << c.file;
+        EXPECT_EQ(s.dtpDelay, QTime(0, 0, 0));
+    }
+}
+
+TEST_F(PreferencesTest, MissingFileChangesNothing) {
+    ServerSettings s;
+    s.leResponse = QStringLiteral("kept.rsp");
+    preferences::read(s);
+    EXPECT_EQ(s.leResponse, QStringLiteral("kept.rsp"));
+}
+
+class DeleteProgramDataTest : public TempDirTest {
+protected:
+    ServerSettings s;
+    QStringList names = {"tervane.ini", "waddirs.ini", "tervane_ftp.ini", "out.cfg",
+                         "in.rsp",      "set.cfg",     "zd_bans.txt",     "go.bat"};
+    void SetUp() override {
+        TempDirTest::SetUp();
+        s.leOutput = QStringLiteral("out.cfg");
+        s.leResponse = QStringLiteral("in.rsp");
+        s.leConfig = QStringLiteral("set.cfg");
+        s.edtBatch = QStringLiteral("go.bat");
+    }
+};
+
+TEST_F(DeleteProgramDataTest, DeletesTheEightFilesAndNothingElse) {
+    for (const QString& name : names)
+        writeFile(name, "x");
+    writeFile(QStringLiteral("remotebans.txt"), "x");
+    writeFile(QStringLiteral("zcajun/bots.cfg"), "x");
+    writeFile(QStringLiteral("default.rsp"), "x");
+    const ServerSettings before = s;
+    preferences::deleteProgramData(s);
+    for (const QString& name : names)
+        EXPECT_FALSE(QFile::exists(path(name))) << name.toStdString();
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("remotebans.txt"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("zcajun/bots.cfg"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("default.rsp"))));
+    EXPECT_EQ(s.leOutput, before.leOutput);
+}
+
+TEST_F(DeleteProgramDataTest, NothingPresentIsNoError) {
+    makeDir(QStringLiteral("tervane.ini")); // a folder of that name is no file
+    EXPECT_NO_THROW(preferences::deleteProgramData(s));
+    EXPECT_TRUE(QDir(path(QStringLiteral("tervane.ini"))).exists());
+}
+
+TEST_F(DeleteProgramDataTest, NamesWithADirectoryAndTheCurrentDirectory) {
+    makeDir(QStringLiteral("cwd"));
+    writeFile(QStringLiteral("cwd/tervane.ini"), "x");
+    writeFile(QStringLiteral("tervane.ini"), "x");
+    writeFile(QStringLiteral("sub/out.cfg"), "x");
+    s.leOutput = path(QStringLiteral("sub/out.cfg"));
+    ASSERT_TRUE(QDir::setCurrent(path(QStringLiteral("cwd"))));
+    preferences::deleteProgramData(s);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("cwd/tervane.ini"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("tervane.ini"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("sub/out.cfg"))));
+}
+
+TEST_F(DeleteProgramDataTest, StopsAtAFileThatCannotBeDeleted) {
+    for (const QString& name : names)
+        writeFile(name, "x");
+    writeFile(QStringLiteral("locked/in.rsp"), "x");
+    s.leResponse = QStringLiteral("locked/in.rsp");
+    if (!lockDir(QStringLiteral("locked")))
+        GTEST_SKIP() << "cannot make a folder refuse changes here";
+    try {
+        preferences::deleteProgramData(s);
+        ADD_FAILURE() << "no IoError";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.fileName(), QStringLiteral("locked/in.rsp"));
+    }
+    unlockDir(QStringLiteral("locked"));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("locked/in.rsp"))));
+    for (const char* gone : {"tervane.ini", "waddirs.ini", "tervane_ftp.ini", "out.cfg"})
+        EXPECT_FALSE(QFile::exists(path(QLatin1String(gone)))) << gone;
+    for (const char* kept : {"set.cfg", "zd_bans.txt", "go.bat"})
+        EXPECT_TRUE(QFile::exists(path(QLatin1String(kept)))) << kept;
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+#include "fielddump.h"
+#include "serverfiles/pwadlists.h"
+
+#include <gtest/gtest.h>
+
+using namespace serverfiles;
+
+namespace {
+
+TEST(SplitPwadList, Cases) {
+    struct Case {
+        QStringList entries;
+        QString normal;
+        QString optional;
+    };
+    const QString longName = QString(300, QLatin1Char('n')) + QStringLiteral(".wad");
+    const Case cases[] = {
+        {{}, {}, {}},
+        {{"x.wad", "[maps\\y.wad]"}, "x.wad maps\\y.wad", "y.wad"},
+        {{"[a/b\\c.wad]", "[d\\e/f.wad]"}, "a/b\\c.wad d\\e/f.wad", "c.wad f.wad"},
+        {{"[abc", "abc]", "[]"}, "[abc abc] ", ""},
+        {{"[one.wad]"}, "one.wad", "one.wad"},
+        {{"same.wad", "same.wad"}, "same.wad same.wad", ""},
+        // An optional name longer than 255 characters is written whole.
+        {{QLatin1Char('[') + longName + QLatin1Char(']')}, longName, longName},
+    };
+    for (const Case& c : cases) {
+        const PwadLists lists = SplitPwadList(c.entries);
+        EXPECT_EQ(lists.normal, c.normal) << c.entries.join(',').toStdString();
+        EXPECT_EQ(lists.optional, c.optional) << c.entries.join(',').toStdString();
+    }
+}
+
+TEST(SplitSpaceList, GivesNoEmptyNames) {
+    struct Case {
+        QString text;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"a.wad", {"a.wad"}},
+        {"a.wad b.wad c.wad", {"a.wad", "b.wad", "c.wad"}},
+        {"", {}},
+        {"  a.wad   b.wad ", {"a.wad", "b.wad"}},
+        {"   ", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitSpaceList(c.text), c.names) << c.text.toStdString();
+}
+
+} // namespace

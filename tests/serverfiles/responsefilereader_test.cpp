@@ -1,0 +1,143 @@
+#include "fielddump.h"
+#include "platform/errors.h"
+#include "scriptedloadcontext.h"
+#include "serverfiles/responsefile.h"
+#include "settings/serversettings.h"
+#include "support/scriptedprompter.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+using namespace serverfiles;
+
+namespace {
+
+class ResponseFileReaderTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        writeFile(QStringLiteral("doom2.wad"), "IWAD");
+    }
+    void read(const QByteArray& lines) {
+        writeFile(QStringLiteral("in.rsp"), lines);
+        ReadResponseFile(QStringLiteral("in.rsp"), s, context, prompter);
+    }
+
+    ServerSettings s;
+    ScriptedLoadContext context;
+    ScriptedPrompter prompter;
+};
+
+TEST_F(ResponseFileReaderTest, ArgumentLines) {
+    read("-cfg other.cfg\r\n-iwad \"doom2.wad\"\r\n-file a.wad dir/b.wad\r\n-file c.wad\r\n"
+         "-flog\r\n-upnp\r\n-nomsgbox\r\n-nbots 16\r\n-ip 10.0.0.1\r\n-port 27960\r\n"
+         "-Log\r\n -wlog\r\n-log \r\n");
+    EXPECT_EQ(s.leOutput, QStringLiteral("other.cfg"));
+    EXPECT_EQ(s.lbPwads, QStringList({"a.wad", "dir/b.wad", "c.wad"}));
+    EXPECT_FALSE(s.cbGenLog); // "-Log", " -wlog" and "-log " match nothing
+    EXPECT_FALSE(s.cbConnLog);
+    EXPECT_FALSE(s.cbWeapLog);
+    EXPECT_TRUE(s.cbFragLog);
+    EXPECT_FALSE(s.cbDbgLog);
+    EXPECT_TRUE(s.cbUPNP);
+    EXPECT_TRUE(s.cbAutoRestart);
+    EXPECT_EQ(s.cbPermBots, 16);
+    EXPECT_EQ(s.leLocalIP, QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(s.sePort, 27960);
+    EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+TEST_F(ResponseFileReaderTest, PortAndBotsOutOfRange) {
+    struct Case {
+        const char* lines;
+        int port;
+        int bots;
+    };
+    const Case cases[] = {
+        {"-port 123456\r\n-nbots 17\r\n", 99999, -1},
+        {"-port -5\r\n-nbots -1\r\n", 0, -1},
+        {"-port 0\r\n-nbots 0\r\n", 0, 0},
+    };
+    for (const Case& c : cases) {
+        s = ServerSettings();
+        read(c.lines);
+        EXPECT_EQ(s.sePort, c.port) << c.lines;
+        EXPECT_EQ(s.cbPermBots, c.bots) << c.lines;
+    }
+}
+
+TEST_F(ResponseFileReaderTest, ExecReadsTheConfigAndGathersTheRest) {
+    writeFile(QStringLiteral("set.cfg"), "fraglimit 7\r\n");
+    read("-log\r\n+exec set.cfg\r\na\r\nb c\r\n-log\r\n\r\nd\r\n");
+    EXPECT_EQ(s.seFraglimit, 7);
+    EXPECT_EQ(s.leConfig, QStringLiteral("default.cfg"));
+    EXPECT_EQ(s.leAddParam, QStringLiteral("a b c -log  d"));
+    EXPECT_TRUE(s.cbGenLog);
+    EXPECT_FALSE(s.cbConnLog);
+}
+
+TEST_F(ResponseFileReaderTest, MissingConfigAtExecIsPassedOver) {
+    read("+exec nowhere.cfg\r\n-nbots 2\r\n");
+    EXPECT_EQ(s.leAddParam, QStringLiteral("-nbots 2"));
+    EXPECT_EQ(s.cbPermBots, 0);
+    EXPECT_EQ(s.cbGtype, 1);
+    EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+TEST_F(ResponseFileReaderTest, WithoutExecNoConfigAndNoParameters) {
+    writeFile(QStringLiteral("default.cfg"), "fraglimit 7\r\n");
+    read("-log\r\n");
+    EXPECT_EQ(s.seFraglimit, 40);
+    EXPECT_EQ(s.leAddParam, QString());
+    EXPECT_TRUE(s.cbGenLog);
+    EXPECT_FALSE(s.cbWeapLog);
+}
+
+TEST_F(ResponseFileReaderTest, BadNumberStopsTheLoadWhereItIs) {
+    for (const char* bad : {"-nbots x", "-port 1.5", "-port "}) {
+        s = ServerSettings();
+        try {
+            read(QByteArray("-cfg a.cfg\r\n") + bad + "\r\n-ip 1.2.3.4\r\n+exec x.cfg\r\nrest\r\n");
+            ADD_FAILURE() << "no error for " << bad;
+        } catch (const ConvertError& e) {
+            const QString value = QString::fromLatin1(bad).section(QLatin1Char(' '), 1);
+            EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid integer value").arg(value));
+        }
+        EXPECT_EQ(s.leOutput, QStringLiteral("a.cfg"));
+        EXPECT_EQ(s.leLocalIP, QString());
+        EXPECT_EQ(s.leAddParam, QString());
+    }
+}
+
+TEST_F(ResponseFileReaderTest, BadValueInTheConfigStopsBothFiles) {
+    writeFile(QStringLiteral("set.cfg"), "fraglimit 7\r\nkilllimit many\r\ntimelimit 1\r\n");
+    EXPECT_THROW(read("+exec set.cfg\r\nextra\r\n"), ConvertError);
+    EXPECT_EQ(s.seFraglimit, 7);
+    EXPECT_EQ(s.seTimelimit, 15);
+    EXPECT_EQ(s.leAddParam, QString());
+}
+
+TEST_F(ResponseFileReaderTest, WaddirLineAddsAndRescansBeforeTheIwadLookup) {
+    makeDir(QStringLiteral("wads"));
+    writeFile(QStringLiteral("wads/hexen.wad"), "IWAD");
+    context.dirs = {path(QStringLiteral("wads"))};
+    read(QByteArray("-waddir ") + path(QStringLiteral("wads")).toUtf8() +
+         "\r\n-iwad \"hexen.wad\"\r\n");
+    EXPECT_EQ(context.dirs,
+              QStringList({path(QStringLiteral("wads")), path(QStringLiteral("wads"))}));
+    EXPECT_EQ(context.calls, QStringList({"addWadDir " + path(QStringLiteral("wads")),
+                                          "scanIWADs", "scanPWADs"}));
+    EXPECT_EQ(s.customIwad, path(QStringLiteral("wads/hexen.wad")));
+}
+
+TEST_F(ResponseFileReaderTest, UnreadableFileNamesIt) {
+    try {
+        ReadResponseFile(QStringLiteral("absent.rsp"), s, context, prompter);
+        ADD_FAILURE() << "no IoError";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.fileName(), QStringLiteral("absent.rsp"));
+    }
+    EXPECT_EQ(fileFields(s), fileFields(ServerSettings()));
+}
+
+} // namespace

@@ -1,0 +1,258 @@
+#include "fielddump.h"
+#include "platform/errors.h"
+#include "serverfiles/settingsconfig.h"
+#include "settings/serversettings.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+using namespace serverfiles;
+
+namespace {
+
+class SettingsConfigReaderTest : public TempDirTest {
+protected:
+    // Reads the lines (joined with CR LF) into `s`.
+    void read(ServerSettings& s, const QByteArray& lines) {
+        writeFile(QStringLiteral("in.cfg"), lines);
+        ReadSettingsConfig(QStringLiteral("in.cfg"), s);
+    }
+};
+
+TEST_F(SettingsConfigReaderTest, GameTypeFromTheFlags) {
+    struct Case {
+        const char* lines;
+        int gtype;
+    };
+    const Case cases[] = {
+        {"deathmatch 1\r\nteamplay 1\r\nctf 1\r\n", 2},
+        {"deathmatch 1\r\nctf 1\r\n", 3},
+        {"ctf 1\r\nteamplay 1\r\n", 0},
+        {"deathmatch 0\r\n", 0},
+        {"deathmatch 1\r\n", 1},
+        {"teamplay 1\r\ndeathmatch 1\r\ndeathmatch 0\r\n", 2}, // a set flag stays set
+        {"deathmatch 11\r\n", 1},                              // the last digit counts
+        {"deathmatch 21\r\n", 1},
+        {"deathmatch 10\r\n", 0},
+        {"maxclients 3\r\n", 0}, // any line sets it, deathmatch or not
+        {"", 1},                 // no line: the default stays
+    };
+    for (const Case& c : cases) {
+        ServerSettings s;
+        read(s, c.lines);
+        EXPECT_EQ(s.cbGtype, c.gtype) << c.lines;
+    }
+}
+
+TEST_F(SettingsConfigReaderTest, ValueForms) {
+    ServerSettings s;
+    read(s, "hostname abc\r\n"            // no quotes: first and last character lost
+            "email \"\r\n"                // a single character gives nothing
+            "password \"a \"quoted\" one\"\r\n"
+            "overtime 10\r\n"             // last switch: only a final 1 is on
+            "sv_unlag 01\r\n"
+            "maxteams 4\r\n"              // last digit minus 2
+            "log_disposition 12\r\n"      // last digit
+            "sv_gravity  1,5 \r\n"        // text: kept as it stands
+            "fraglimit  77\r\n"           // leading blanks before a number are allowed
+            "Fraglimit 5\r\n"             // case matters
+            " timelimit 9\r\n"            // so does the start of the line
+            "unknown 1\r\n"
+            "maplist\r\n");
+    EXPECT_EQ(s.edtHostname, QStringLiteral("b"));
+    EXPECT_EQ(s.edtEmail, QString());
+    EXPECT_EQ(s.edtPass, QStringLiteral("a \"quoted\" one"));
+    EXPECT_FALSE(s.cbOverTime);
+    EXPECT_TRUE(s.cbUnlag);
+    EXPECT_EQ(s.cbMaxteams, 2);
+    EXPECT_EQ(s.cbDisposal, 2);
+    EXPECT_EQ(s.edtGravity, QStringLiteral(" 1,5 "));
+    EXPECT_EQ(s.seFraglimit, 77);
+    EXPECT_EQ(s.seTimelimit, 15);
+    EXPECT_FALSE(s.cbMaplist);
+}
+
+TEST_F(SettingsConfigReaderTest, ChoicesAndNumbersOutOfRange) {
+    ServerSettings s;
+    read(s, "maxclients 17\r\nmaxplayers -1\r\nskill 5\r\nmaster_advertise 4\r\n"
+            "maxteams 9\r\nlog_disposition 5\r\nremovebotswhenhumans 2\r\n"
+            "maxplayersperteam 9\r\nminplayers 17\r\n"
+            "sv_vote_map_percent 150\r\nsv_vote_limit -3\r\nfraglimit 2147483647\r\n");
+    EXPECT_EQ(s.cbMaxclients, -1);
+    EXPECT_EQ(s.cbMaxplayers, -1);
+    EXPECT_EQ(s.cbSkill, -1);
+    EXPECT_EQ(s.cbAd, -1);
+    EXPECT_EQ(s.cbMaxteams, -1);
+    EXPECT_EQ(s.cbDisposal, -1);
+    EXPECT_EQ(s.cbRmBots, -1);
+    EXPECT_EQ(s.cbBalance, 2);
+    EXPECT_EQ(s.cbPlayersPerTeam, -1);
+    EXPECT_TRUE(s.cbPlayersPerTeamEnabled);
+    EXPECT_EQ(s.cbMinplayers, -1);
+    EXPECT_EQ(s.seMapPercent, 100);
+    EXPECT_EQ(s.sevotelimit, 0);
+    EXPECT_EQ(s.seFraglimit, 999999999);
+}
+
+TEST_F(SettingsConfigReaderTest, PlayersPerTeamAndMinimumPlayers) {
+    struct Case {
+        const char* line;
+        int balance;
+        int perTeam;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"maxplayersperteam -1", 0, 1, false},
+        {"maxplayersperteam 0", 1, 1, false},
+        {"maxplayersperteam 5", 2, 4, true},
+        {"maxplayersperteam 1", 2, 0, true},
+    };
+    for (const Case& c : cases) {
+        ServerSettings s;
+        read(s, QByteArray(c.line) + "\r\n");
+        EXPECT_EQ(s.cbBalance, c.balance) << c.line;
+        EXPECT_EQ(s.cbPlayersPerTeam, c.perTeam) << c.line;
+        EXPECT_EQ(s.cbPlayersPerTeamEnabled, c.enabled) << c.line;
+    }
+    for (const auto& [line, index] : {std::pair{"minplayers 1", 0}, std::pair{"minplayers 2", 1},
+                                      std::pair{"minplayers -4", 0},
+                                      std::pair{"minplayers 16", 15}}) {
+        ServerSettings s;
+        s.cbMinplayers = 3;
+        read(s, QByteArray(line) + "\r\n");
+        EXPECT_EQ(s.cbMinplayers, index) << line;
+    }
+}
+
+TEST_F(SettingsConfigReaderTest, Decimals) {
+    struct Case {
+        const char* line;
+        int aircontrol;
+        int teamDamage;
+    };
+    const Case cases[] = {
+        {"sv_aircontrol 0.5", 128, 0},
+        {"sv_aircontrol 0.00390625", 1, 0},
+        {"sv_aircontrol 1", 256, 0},
+        {"sv_aircontrol 2", 256, 0}, // pulled to the end of the bar
+        {"sv_aircontrol -1", 0, 0},
+        {"teamdamage 0.33", 1, 33},
+        {"teamdamage 1", 1, 100},
+        {"teamdamage 0.050000000xyz", 1, 5}, // only nine characters are read
+    };
+    for (const Case& c : cases) {
+        ServerSettings s;
+        read(s, QByteArray(c.line) + "\r\n");
+        EXPECT_EQ(s.sbAircontrol, c.aircontrol) << c.line;
+        EXPECT_EQ(s.sbTeamDamage, c.teamDamage) << c.line;
+        EXPECT_EQ(s.stTeamDamage, QString::number(c.teamDamage)) << c.line;
+    }
+    ServerSettings s;
+    read(s, "sv_aircontrol 0.5\r\n");
+    EXPECT_EQ(s.stAircontrol, ServerSettings::aircontrolText(128, ServerSettings::decimalSeparator()));
+}
+
+TEST_F(SettingsConfigReaderTest, MessageOfTheDay) {
+    struct Case {
+        const char* line;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"motd \"A<br><br>B<br>\"", {"A", "", "B"}},
+        {"motd \"one<br>\"", {"one"}},
+        {"motd \"no marker\"", {"no marker"}},
+        {"motd \"\"", {""}},
+        {"motd \"a<br>b<br>dropped\"", {"a", "b"}},
+        {"motd \"<br><br>\"", {"", ""}},
+    };
+    for (const Case& c : cases) {
+        ServerSettings s;
+        read(s, QByteArray(c.line) + "\r\n");
+        EXPECT_EQ(s.mMOTD, c.lines) << c.line;
+    }
+    ServerSettings s;
+    read(s, "maxclients 3\r\n");
+    EXPECT_EQ(s.mMOTD, ServerSettings().mMOTD);
+}
+
+TEST_F(SettingsConfigReaderTest, OptionalMarksFindEntriesByBareName) {
+    struct Case {
+        QStringList entries;
+        const char* names;
+        QStringList marked;
+    };
+    const Case cases[] = {
+        {{"a.wad", "dir/b.wad", "c:\\wads\\c.wad", "d.wad"},
+         "b.wad c.wad a.wad",
+         {"[a.wad]", "[dir/b.wad]", "[c:\\wads\\c.wad]", "d.wad"}},
+        // The first unmarked entry of a shared name wins; a repeated name takes the next.
+        {{"x/same.wad", "y/same.wad", "z/same.wad"},
+         "same.wad same.wad",
+         {"[x/same.wad]", "[y/same.wad]", "z/same.wad"}},
+        {{"[x/same.wad]", "y/same.wad"}, "same.wad", {"[x/same.wad]", "[y/same.wad]"}},
+        // Exact, with case; a name that stands for nothing is passed over.
+        {{"dir/B.wad", "b.wadx"}, "b.wad missing.wad", {"dir/B.wad", "b.wadx"}},
+        {{"dir/"}, "", {"dir/"}},
+        {{"a.wad"}, "  a.wad  ", {"[a.wad]"}},
+    };
+    for (const Case& c : cases) {
+        ServerSettings s;
+        s.lbPwads = c.entries;
+        read(s, QByteArray("optional_wads \"") + c.names + "\"\r\n");
+        EXPECT_EQ(s.lbPwads, c.marked) << c.names;
+    }
+}
+
+TEST_F(SettingsConfigReaderTest, ListsAppend) {
+    ServerSettings s;
+    s.lbAltWads = {QStringLiteral("old")};
+    read(s, "setaltwads \"a=b  c\"\r\nsetaltwads \"\"\r\nadd_cvaroverride map01 x 1\r\n"
+            "addmap map01\r\naddmap MAP07\r\n");
+    EXPECT_EQ(s.lbAltWads, QStringList({"old", "a=b", "c"}));
+    EXPECT_EQ(s.lbCvars, QStringList({"map01 x 1"}));
+    EXPECT_EQ(s.lbMaps, QStringList({"map01", "MAP07"}));
+    EXPECT_TRUE(s.cbMaplist);
+    EXPECT_TRUE(s.btnMaplistEnabled);
+}
+
+TEST_F(SettingsConfigReaderTest, BadValueStopsWithTheLinesBeforeItApplied) {
+    struct Case {
+        const char* bad;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"fraglimit 1x", "'1x' is not a valid integer value"},
+        {"skill ", "'' is not a valid integer value"},
+        {"deathmatch ", "' ' is not a valid integer value"},
+        {"maxteams x", "'x' is not a valid integer value"},
+        {"maxclients 99999999999", "'99999999999' is not a valid integer value"},
+        {"sv_aircontrol 0,5", "'0,5' is not a valid floating point value"},
+        {"sv_aircontrol 0.001", "'0.256' is not a valid integer value"},
+        {"teamdamage 0.333", "'33.3' is not a valid integer value"},
+        {"teamdamage ", "'' is not a valid floating point value"},
+    };
+    for (const Case& c : cases) {
+        ServerSettings s;
+        try {
+            read(s, QByteArray("deathmatch 1\r\nteamplay 1\r\nspam_limit 9\r\n") + c.bad +
+                        "\r\nspam_window 1\r\n");
+            ADD_FAILURE() << "no error for " << c.bad;
+        } catch (const ConvertError& e) {
+            EXPECT_EQ(e.message(), QLatin1String(c.message)) << c.bad;
+        }
+        EXPECT_EQ(s.seSpam, 9) << c.bad;
+        EXPECT_EQ(s.cbGtype, 2) << c.bad;
+        EXPECT_EQ(s.seSpamW, 8) << c.bad;
+    }
+}
+
+TEST_F(SettingsConfigReaderTest, LineEndsOfEveryKind) {
+    ServerSettings s;
+    read(s, "fraglimit 1\nkilllimit 2\rtimelimit 3\r\nspam_limit 4");
+    EXPECT_EQ(s.seFraglimit, 1);
+    EXPECT_EQ(s.seKillLimit, 2);
+    EXPECT_EQ(s.seTimelimit, 3);
+    EXPECT_EQ(s.seSpam, 4);
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+#include "fielddump.h"
+#include "platform/errors.h"
+#include "samples.h"
+#include "serverfiles/responsefile.h"
+#include "serverfiles/saveload.h"
+#include "serverfiles/settingsconfig.h"
+#include "settings/serversettings.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+using namespace serverfiles;
+
+namespace {
+
+class WritersTest : public TempDirTest {
+protected:
+    void TearDown() override {
+        ServerSettings::setDecimalSeparator(QChar());
+        TempDirTest::TearDown();
+    }
+
+    QByteArray config(const ServerSettings& s) {
+        WriteSettingsConfig(QStringLiteral("out.cfg"), s);
+        return readFile(QStringLiteral("out.cfg"));
+    }
+    QByteArray response(const ServerSettings& s, const QString& waddir = {}) {
+        WriteResponseFile(QStringLiteral("out.rsp"), s, waddir);
+        return readFile(QStringLiteral("out.rsp"));
+    }
+};
+
+TEST_F(WritersTest, DefaultsGiveEveryDefaultLine) {
+    EXPECT_EQ(config(ServerSettings()), fixture(QStringLiteral("defaults.cfg")));
+    EXPECT_EQ(response(ServerSettings()),
+              QByteArray("-cfg zserv.cfg\r\n-iwad \"doom2.wad\"\r\n-log\r\n-clog\r\n-wlog\r\n"
+                         "-port 10666\r\n+exec default.cfg\r\n"));
+}
+
+TEST_F(WritersTest, EveryLogCheckedGivesTheNineLineResponseFile) {
+    ServerSettings s;
+    s.cbFragLog = s.cbDbgLog = true;
+    EXPECT_EQ(response(s), fixture(QStringLiteral("ninelines.rsp")));
+}
+
+TEST_F(WritersTest, EveryConditionMetGivesEveryLineInOrder) {
+    // A comma locale: the AirControl display holds a comma, the file a point.
+    ServerSettings::setDecimalSeparator(QLatin1Char(','));
+    const ServerSettings s = fullSettings();
+    ASSERT_EQ(s.stAircontrol, QStringLiteral("0,5"));
+    EXPECT_EQ(config(s), fixture(QStringLiteral("full.cfg")));
+    EXPECT_EQ(response(s, QStringLiteral("/srv/wads")), fixture(QStringLiteral("full.rsp")));
+}
+
+TEST_F(WritersTest, CustomIwadIsWrittenAsHeld) {
+    ServerSettings s;
+    s.cbIWADItems = {QStringLiteral("DOOM 2: Hell on Earth"), ServerSettings::kCustomItem};
+    s.cbIWAD = 1;
+    s.customIwad = QStringLiteral("/games/My IWAD.wad");
+    EXPECT_TRUE(response(s).contains("\r\n-iwad \"/games/My IWAD.wad\"\r\n"));
+    s.cbIWAD = 0;
+    EXPECT_TRUE(response(s).contains("\r\n-iwad \"doom2.wad\"\r\n"));
+}
+
+TEST_F(WritersTest, GameTypeLines) {
+    struct Case {
+        int gtype;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {0, "\r\ndeathmatch 0\r\nskill "},
+        {1, "\r\ndeathmatch 1\r\nskill "},
+        {2, "\r\ndeathmatch 1\r\nteamplay 1\r\nskill "},
+        {3, "\r\ndeathmatch 1\r\nctf 1\r\nskill "},
+    };
+    for (const Case& c : cases) {
+        ServerSettings s;
+        s.cbGtype = c.gtype;
+        EXPECT_TRUE(config(s).contains(c.lines)) << c.gtype;
+    }
+}
+
+TEST_F(WritersTest, ValuesThatDependOnTheirChoice) {
+    struct Case {
+        const char* what;
+        void (*set)(ServerSettings&);
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"unlimited players per team", [](ServerSettings& s) { s.cbBalance = 1; },
+         "\r\nmaxplayersperteam 0\r\n"},
+        {"custom per team, none picked",
+         [](ServerSettings& s) {
+             s.cbBalance = 2;
+             s.cbPlayersPerTeam = -1;
+         },
+         "\r\nmaxplayersperteam \r\n"},
+        {"no team count picked", [](ServerSettings& s) { s.cbMaxteams = -1; }, "\r\nmaxteams \r\n"},
+        {"no client limit picked", [](ServerSettings& s) { s.cbMaxclients = -1; },
+         "maxclients -1\r\n"},
+        {"team damage 100", [](ServerSettings& s) { s.setSbTeamDamage(100); },
+         "\r\nteamdamage 1\r\n"},
+        {"team damage 5", [](ServerSettings& s) { s.setSbTeamDamage(5); },
+         "\r\nteamdamage 0.05\r\n"},
+        {"team damage 50", [](ServerSettings& s) { s.setSbTeamDamage(50); },
+         "\r\nteamdamage 0.5\r\n"},
+        {"air control 256", [](ServerSettings& s) { s.setSbAircontrol(256); },
+         "\r\nsv_aircontrol 1\r\n"},
+        {"air control 0", [](ServerSettings& s) { s.setSbAircontrol(0); },
+         "\r\nsv_aircontrol 0\r\n"},
+        {"maplist without maps", [](ServerSettings& s) { s.setCbMaplist(true); },
+         "\r\nsv_vote_timeout 45\r\nmaplist\r\n"},
+        {"empty message of the day", [](ServerSettings& s) { s.mMOTD.clear(); },
+         "\r\nmotd \"\"\r\n"},
+        {"message line holding the marker",
+         [](ServerSettings& s) { s.mMOTD = {QStringLiteral("a<br>b")}; },
+         "\r\nmotd \"a<br>b<br>\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        ServerSettings s;
+        c.set(s);
+        const QByteArray bytes = config(s);
+        EXPECT_TRUE(bytes.contains(c.expected)) << c.what << "\n" << bytes.toStdString();
+    }
+}
+
+TEST_F(WritersTest, LinesLeftOutWhenTheirConditionFails) {
+    ServerSettings s;
+    s.lbMaps = {QStringLiteral("map01")}; // maps kept while the map list is off
+    s.rconPasswords[3] = QStringLiteral("only a password");
+    s.rconCommands[4] = QStringLiteral("only commands");
+    s.cbRmBots = 0;
+    s.lbPwads = {QStringLiteral("a.wad"), QStringLiteral("[b.wad")};
+    const QByteArray bytes = config(s);
+    for (const char* absent : {"addmap", "maplist", "rcon_pwd_", "rcon_cmds_", "minplayers",
+                               "removebotswhenhumans", "optional_wads", "setaltwads",
+                               "add_cvaroverride", "teamplay", "ctf"})
+        EXPECT_FALSE(bytes.contains(absent)) << absent;
+}
+
+TEST_F(WritersTest, OutputConfigIsOneLine) {
+    writeFile(QStringLiteral("zserv.cfg"), "old contents\r\nmore\r\n");
+    WriteOutputConfig(QStringLiteral("zserv.cfg"));
+    EXPECT_EQ(readFile(QStringLiteral("zserv.cfg")), QByteArray("cfg_activated 1\r\n"));
+}
+
+TEST_F(WritersTest, FileThatCannotBeWrittenNamesItAndKeepsItsContents) {
+    makeDir(QStringLiteral("locked"));
+    writeFile(QStringLiteral("locked/x.cfg"), "old\r\n");
+    if (!lockDir(QStringLiteral("locked")))
+        GTEST_SKIP() << "cannot make a folder refuse writes here";
+    const QString name = QStringLiteral("locked/x.cfg");
+    try {
+        WriteSettingsConfig(name, ServerSettings());
+        ADD_FAILURE() << "no IoError";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.fileName(), name);
+        EXPECT_TRUE(e.message().contains(name));
+    }
+    unlockDir(QStringLiteral("locked"));
+    EXPECT_EQ(readFile(name), QByteArray("old\r\n"));
+}
+
+} // namespace
