@@ -1,7 +1,6 @@
 #include "serverfiles/settingsconfig.h"
 
 #include "platform/convert.h"
-#include "platform/errors.h"
 #include "platform/textfile.h"
 #include "serverfiles/pwadlists.h"
 #include "settings/numberfield.h"
