@@ -1,7 +1,6 @@
 #include "serverfiles/settingsconfig.h"
 
 #include "platform/convert.h"
-#include "platform/errors.h"
 #include "platform/textfile.h"
 #include "serverfiles/pwadlists.h"
 #include "settings/numberfield.h"
@@ -52,36 +51,48 @@ QString motdValue(const QStringList& lines) {
     return value;
 }
 
-QStringList motdLines(const QString& value) {
+QStringList motdLines(QStringView value) {
     QStringList lines;
     qsizetype start = 0;
     for (qsizetype at = value.indexOf(kBreak); at >= 0; at = value.indexOf(kBreak, start)) {
-        lines.append(value.mid(start, at - start));
+        lines.append(value.mid(start, at - start).toString());
         start = at + kBreak.size();
     }
     if (lines.isEmpty())
-        lines.append(value);
+        lines.append(value.toString());
     return lines;
 }
 
 // Marks, for each name in order, the first unmarked entry whose bare name equals it. The
-// entries are indexed once, so a long list with many optional names stays linear.
+// entries are indexed once, each name chained to the next entry of the same bare name, so a
+// long list with many optional names stays linear.
 void markOptional(QStringList& entries, const QStringList& names) {
-    struct Candidates {
-        QList<qsizetype> indexes;
-        qsizetype next = 0;
+    struct Chain {
+        qsizetype first;
+        qsizetype last;
     };
-    QHash<QStringView, Candidates> byName;
+    QHash<QStringView, Chain> byName;
+    byName.reserve(entries.size());
+    std::vector<qsizetype> nextOfName(entries.size(), -1);
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (!isOptionalEntry(entries.at(i)))
-            byName[bareName(entries.at(i))].indexes.append(i);
+        if (isOptionalEntry(entries.at(i)))
+            continue;
+        const QStringView name = bareName(entries.at(i));
+        const auto chain = byName.find(name);
+        if (chain == byName.end()) {
+            byName.insert(name, Chain{i, i});
+        } else {
+            nextOfName[chain->last] = i;
+            chain->last = i;
+        }
     }
     std::vector<qsizetype> marked;
     for (const QString& name : names) {
-        const auto found = byName.find(QStringView(name));
-        if (found == byName.end() || found->next == found->indexes.size())
+        const auto chain = byName.find(QStringView(name));
+        if (chain == byName.end() || chain->first < 0)
             continue;
-        marked.push_back(found->indexes.at(found->next++));
+        marked.push_back(chain->first);
+        chain->first = nextOfName[chain->first];
     }
     // The keys view the entries, so they change only once the lookups are done.
     byName.clear();
@@ -104,9 +115,11 @@ struct Line {
     QString rest() const { return text.mid(valueAt); }
     int number() const { return convert::strToInt(rest()); }
     // Between the quote after the prefix and the last character; neither is checked.
-    QString quotedValue() const {
-        return text.mid(valueAt + 1, std::max<qsizetype>(0, text.size() - valueAt - 2));
+    QStringView quoted() const {
+        return QStringView(text).mid(valueAt + 1,
+                                     std::max<qsizetype>(0, text.size() - valueAt - 2));
     }
+    QString quotedValue() const { return quoted().toString(); }
     int lastDigit() const { return convert::strToInt(text.right(1)); }
     bool lastSwitch() const { return text.endsWith(QLatin1Char('1')); }
 };
@@ -176,7 +189,7 @@ std::vector<Row> buildRows() {
     }
     const std::vector<Row> more = {
         {"acl ", quotedText(&S::edtACL)},
-        {"motd ", [](Reader& r, const Line& l) { r.s.mMOTD = motdLines(l.quotedValue()); }},
+        {"motd ", [](Reader& r, const Line& l) { r.s.mMOTD = motdLines(l.quoted()); }},
         {"deathmatch ", [](Reader& r, const Line& l) { r.deathmatch |= l.lastDigit() == 1; }},
         {"teamplay ", [](Reader& r, const Line& l) { r.teamplay |= l.lastDigit() == 1; }},
         {"ctf ", [](Reader& r, const Line& l) { r.ctf |= l.lastDigit() == 1; }},
@@ -245,9 +258,18 @@ std::vector<Row> buildRows() {
     return rows;
 }
 
-const std::vector<Row>& rows() {
+// Every prefix is one word and a space, so a line's first word up to its first space finds
+// the only row it can match.
+const Row* rowFor(const QString& line) {
     static const std::vector<Row> table = buildRows();
-    return table;
+    static const QHash<QStringView, const Row*> byPrefix = [] {
+        QHash<QStringView, const Row*> index;
+        for (const Row& row : table)
+            index.insert(QStringView(row.prefix), &row);
+        return index;
+    }();
+    const qsizetype space = line.indexOf(QLatin1Char(' '));
+    return space < 0 ? nullptr : byPrefix.value(QStringView(line).left(space + 1));
 }
 
 int gameType(const Reader& r) {
@@ -354,12 +376,8 @@ void ReadSettingsConfig(const QString& fileName, ServerSettings& settings) {
     const QStringList lines = textfile::readLines(fileName);
     Reader reader{settings};
     for (const QString& text : lines) {
-        for (const Row& row : rows()) {
-            if (text.startsWith(row.prefix)) {
-                row.apply(reader, Line{text, row.prefix.size()});
-                break;
-            }
-        }
+        if (const Row* row = rowFor(text))
+            row->apply(reader, Line{text, row->prefix.size()});
         settings.cbGtype = gameType(reader);
     }
 }

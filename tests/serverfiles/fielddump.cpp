@@ -5,7 +5,9 @@
 
 namespace {
 
-QString text(const QStringList& list) { return QLatin1Char('{') + list.join(QLatin1Char('|')) + QLatin1Char('}'); }
+QString text(const QStringList& list) {
+    return QLatin1Char('{') + list.join(QLatin1Char('|')) + QLatin1Char('}');
+}
 
 } // namespace
 

@@ -15,7 +15,7 @@ using namespace serverfiles;
 namespace {
 
 class IwadLookupTest : public TempDirTest {
-protected:
+  protected:
     void SetUp() override {
         TempDirTest::SetUp();
         s.cbIWADItems = {QStringLiteral("DOOM 2: Hell on Earth"), ServerSettings::kCustomItem};

@@ -15,9 +15,11 @@ class PreferencesTest : public TempDirTest {};
 // The launch fields in file order, so that a whole state compares in one line.
 QStringList launchFields(const ServerSettings& s) {
     const auto b = [](bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); };
-    return {b(s.rbWin32),   s.leCustomExe, s.leResponse,  b(s.cbBackground),    b(s.cbBatch),
-            s.edtBatch,     b(s.cbDelay),  b(s.cbCloseProgram), b(s.cbAutoRestart),
-            b(s.cbAutoRestartEnabled)};
+    return {b(s.rbWin32),       s.leCustomExe,
+            s.leResponse,       b(s.cbBackground),
+            b(s.cbBatch),       s.edtBatch,
+            b(s.cbDelay),       b(s.cbCloseProgram),
+            b(s.cbAutoRestart), b(s.cbAutoRestartEnabled)};
 }
 
 TEST_F(PreferencesTest, WritesEightLines) {
@@ -34,8 +36,9 @@ TEST_F(PreferencesTest, WritesEightLines) {
     s.edtBatch = QString();
     s.cbDelay = s.cbCloseProgram = true;
     preferences::write(s);
-    EXPECT_EQ(readFile(QStringLiteral("tervane.ini")),
-              QByteArray("FALSE\r\n/opt/zserv \xe9\r\nr.rsp\r\nTRUE\r\nFALSE\r\n\r\nTRUE\r\nTRUE\r\n"));
+    EXPECT_EQ(
+        readFile(QStringLiteral("tervane.ini")),
+        QByteArray("FALSE\r\n/opt/zserv \xe9\r\nr.rsp\r\nTRUE\r\nFALSE\r\n\r\nTRUE\r\nTRUE\r\n"));
     ServerSettings back;
     preferences::read(back);
     EXPECT_EQ(launchFields(back), launchFields(s));
@@ -63,7 +66,8 @@ TEST_F(PreferencesTest, ReadAppliesEachLineUntilOneIsNoBoolean) {
         {"yes\r\nexe\r\n",
          {"on", "", "default.rsp", "off", "on", "myserver.bat", "off", "off", "off", "on"},
          "'yes' is not a valid boolean value"},
-        {"", {"on", "", "default.rsp", "off", "on", "myserver.bat", "off", "off", "off", "on"},
+        {"",
+         {"on", "", "default.rsp", "off", "on", "myserver.bat", "off", "off", "off", "on"},
          "'' is not a valid boolean value"},
         {"TRUE\nexe\nr.rsp\nFALSE\nTRUE\nb.bat\nFALSE\nmaybe\n",
          {"on", "exe", "r.rsp", "off", "on", "b.bat", "off", "off", "off", "on"},
@@ -92,7 +96,7 @@ TEST_F(PreferencesTest, MissingFileChangesNothing) {
 }
 
 class DeleteProgramDataTest : public TempDirTest {
-protected:
+  protected:
     ServerSettings s;
     QStringList names = {"tervane.ini", "waddirs.ini", "tervane_ftp.ini", "out.cfg",
                          "in.rsp",      "set.cfg",     "zd_bans.txt",     "go.bat"};

@@ -13,7 +13,7 @@ using namespace serverfiles;
 namespace {
 
 class ResponseFileReaderTest : public TempDirTest {
-protected:
+  protected:
     void SetUp() override {
         TempDirTest::SetUp();
         writeFile(QStringLiteral("doom2.wad"), "IWAD");
@@ -125,8 +125,8 @@ TEST_F(ResponseFileReaderTest, WaddirLineAddsAndRescansBeforeTheIwadLookup) {
          "\r\n-iwad \"hexen.wad\"\r\n");
     EXPECT_EQ(context.dirs,
               QStringList({path(QStringLiteral("wads")), path(QStringLiteral("wads"))}));
-    EXPECT_EQ(context.calls, QStringList({"addWadDir " + path(QStringLiteral("wads")),
-                                          "scanIWADs", "scanPWADs"}));
+    EXPECT_EQ(context.calls,
+              QStringList({"addWadDir " + path(QStringLiteral("wads")), "scanIWADs", "scanPWADs"}));
     EXPECT_EQ(s.customIwad, path(QStringLiteral("wads/hexen.wad")));
 }
 

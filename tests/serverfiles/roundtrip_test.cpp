@@ -13,7 +13,7 @@ using namespace serverfiles;
 namespace {
 
 class RoundTripTest : public TempDirTest {
-protected:
+  protected:
     void SetUp() override {
         TempDirTest::SetUp();
         writeFile(QStringLiteral("doom2.wad"), "IWAD");
@@ -146,10 +146,12 @@ TEST_F(RoundTripTest, EveryFieldAndListComesBack) {
         {"pwads with directories, optional ones and a lone bracket",
          [](ServerSettings& s) {
              s.lbPwads = {"[a/one.wad]", "b\\two.wad", "[c\\d/three.wad]", "[four.wad]",
-                          "[five", "one.wad", "[x/dup.wad]", "[y/dup.wad]"};
+                          "[five",       "one.wad",    "[x/dup.wad]",      "[y/dup.wad]"};
          }},
-        {"iwad title", [](ServerSettings& s) {
-             s.cbIWADItems = {QStringLiteral("Hexen: Beyound Heretic"), ServerSettings::kCustomItem};
+        {"iwad title",
+         [](ServerSettings& s) {
+             s.cbIWADItems = {QStringLiteral("Hexen: Beyound Heretic"),
+                              ServerSettings::kCustomItem};
              s.cbIWAD = 0;
          }},
         {"rcon slots",

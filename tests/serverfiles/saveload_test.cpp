@@ -20,7 +20,7 @@ const QByteArray kDefaultIni = "TRUE\r\n\r\ndefault.rsp\r\nFALSE\r\nTRUE\r\nmyse
                                "FALSE\r\nFALSE\r\n";
 
 class SaveLoadTest : public TempDirTest {
-protected:
+  protected:
     ServerSettings s;
     ScriptedLoadContext context;
     ScriptedPrompter prompter;

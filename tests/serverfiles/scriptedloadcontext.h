@@ -6,7 +6,7 @@
 
 // Records every call in order; the WAD search directories are a plain list.
 class ScriptedLoadContext : public LoadContext {
-public:
+  public:
     QStringList dirs;
     QStringList calls;
 

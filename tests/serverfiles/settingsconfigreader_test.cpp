@@ -11,7 +11,7 @@ using namespace serverfiles;
 namespace {
 
 class SettingsConfigReaderTest : public TempDirTest {
-protected:
+  protected:
     // Reads the lines (joined with CR LF) into `s`.
     void read(ServerSettings& s, const QByteArray& lines) {
         writeFile(QStringLiteral("in.cfg"), lines);
@@ -46,17 +46,17 @@ TEST_F(SettingsConfigReaderTest, GameTypeFromTheFlags) {
 
 TEST_F(SettingsConfigReaderTest, ValueForms) {
     ServerSettings s;
-    read(s, "hostname abc\r\n"            // no quotes: first and last character lost
-            "email \"\r\n"                // a single character gives nothing
+    read(s, "hostname abc\r\n" // no quotes: first and last character lost
+            "email \"\r\n"     // a single character gives nothing
             "password \"a \"quoted\" one\"\r\n"
-            "overtime 10\r\n"             // last switch: only a final 1 is on
+            "overtime 10\r\n" // last switch: only a final 1 is on
             "sv_unlag 01\r\n"
-            "maxteams 4\r\n"              // last digit minus 2
-            "log_disposition 12\r\n"      // last digit
-            "sv_gravity  1,5 \r\n"        // text: kept as it stands
-            "fraglimit  77\r\n"           // leading blanks before a number are allowed
-            "Fraglimit 5\r\n"             // case matters
-            " timelimit 9\r\n"            // so does the start of the line
+            "maxteams 4\r\n"         // last digit minus 2
+            "log_disposition 12\r\n" // last digit
+            "sv_gravity  1,5 \r\n"   // text: kept as it stands
+            "fraglimit  77\r\n"      // leading blanks before a number are allowed
+            "Fraglimit 5\r\n"        // case matters
+            " timelimit 9\r\n"       // so does the start of the line
             "unknown 1\r\n"
             "maplist\r\n");
     EXPECT_EQ(s.edtHostname, QStringLiteral("b"));
@@ -114,9 +114,9 @@ TEST_F(SettingsConfigReaderTest, PlayersPerTeamAndMinimumPlayers) {
         EXPECT_EQ(s.cbPlayersPerTeam, c.perTeam) << c.line;
         EXPECT_EQ(s.cbPlayersPerTeamEnabled, c.enabled) << c.line;
     }
-    for (const auto& [line, index] : {std::pair{"minplayers 1", 0}, std::pair{"minplayers 2", 1},
-                                      std::pair{"minplayers -4", 0},
-                                      std::pair{"minplayers 16", 15}}) {
+    for (const auto& [line, index] :
+         {std::pair{"minplayers 1", 0}, std::pair{"minplayers 2", 1}, std::pair{"minplayers -4", 0},
+          std::pair{"minplayers 16", 15}}) {
         ServerSettings s;
         s.cbMinplayers = 3;
         read(s, QByteArray(line) + "\r\n");
@@ -149,7 +149,8 @@ TEST_F(SettingsConfigReaderTest, Decimals) {
     }
     ServerSettings s;
     read(s, "sv_aircontrol 0.5\r\n");
-    EXPECT_EQ(s.stAircontrol, ServerSettings::aircontrolText(128, ServerSettings::decimalSeparator()));
+    EXPECT_EQ(s.stAircontrol,
+              ServerSettings::aircontrolText(128, ServerSettings::decimalSeparator()));
 }
 
 TEST_F(SettingsConfigReaderTest, MessageOfTheDay) {
@@ -158,12 +159,9 @@ TEST_F(SettingsConfigReaderTest, MessageOfTheDay) {
         QStringList lines;
     };
     const Case cases[] = {
-        {"motd \"A<br><br>B<br>\"", {"A", "", "B"}},
-        {"motd \"one<br>\"", {"one"}},
-        {"motd \"no marker\"", {"no marker"}},
-        {"motd \"\"", {""}},
-        {"motd \"a<br>b<br>dropped\"", {"a", "b"}},
-        {"motd \"<br><br>\"", {"", ""}},
+        {"motd \"A<br><br>B<br>\"", {"A", "", "B"}}, {"motd \"one<br>\"", {"one"}},
+        {"motd \"no marker\"", {"no marker"}},       {"motd \"\"", {""}},
+        {"motd \"a<br>b<br>dropped\"", {"a", "b"}},  {"motd \"<br><br>\"", {"", ""}},
     };
     for (const Case& c : cases) {
         ServerSettings s;

@@ -14,7 +14,7 @@ using namespace serverfiles;
 namespace {
 
 class WritersTest : public TempDirTest {
-protected:
+  protected:
     void TearDown() override {
         ServerSettings::setDecimalSeparator(QChar());
         TempDirTest::TearDown();
@@ -132,9 +132,9 @@ TEST_F(WritersTest, LinesLeftOutWhenTheirConditionFails) {
     s.cbRmBots = 0;
     s.lbPwads = {QStringLiteral("a.wad"), QStringLiteral("[b.wad")};
     const QByteArray bytes = config(s);
-    for (const char* absent : {"addmap", "maplist", "rcon_pwd_", "rcon_cmds_", "minplayers",
-                               "removebotswhenhumans", "optional_wads", "setaltwads",
-                               "add_cvaroverride", "teamplay", "ctf"})
+    for (const char* absent :
+         {"addmap", "maplist", "rcon_pwd_", "rcon_cmds_", "minplayers", "removebotswhenhumans",
+          "optional_wads", "setaltwads", "add_cvaroverride", "teamplay", "ctf"})
         EXPECT_FALSE(bytes.contains(absent)) << absent;
 }
 

@@ -1,0 +1,117 @@
+// Save and Load of a large configuration. Argument: the scale; scale 1 is 10,000 PWADs
+// (half optional, each with a directory), 10,000 maps, 10,000 CVAR overrides and a
+// message of the day of 1 MB. Doubling the scale should at most about double the time.
+// A second argument of 1 gives every PWAD the same file name in its own directory, the
+// hardest case for putting the optional marks back.
+#include "platform/prompter.h"
+#include "serverfiles/loadcontext.h"
+#include "serverfiles/saveload.h"
+#include "settings/serversettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kBase = 10000;
+
+class QuietContext : public LoadContext {
+  public:
+    QStringList wadDirs() const override { return {}; }
+    void addWadDir(const QString&) override {}
+    void openDirSetup() override {}
+};
+
+// A load of these files asks nothing; an answer requested means the files are wrong.
+class NoPrompter : public Prompter {
+  public:
+    void message(Kind, const QString&, const QString&) override { std::abort(); }
+    Button ask(Kind, const QString&, int, const QString&) override { std::abort(); }
+    void beep(Sound) override { std::abort(); }
+    std::optional<QString> openFile(const FileDialog&) override { std::abort(); }
+    QStringList openFiles(const FileDialog&) override { std::abort(); }
+    std::optional<QString> saveFile(const FileDialog&) override { std::abort(); }
+    std::optional<QString> folder(const QString&, const QString&) override { std::abort(); }
+    std::optional<unsigned> color(unsigned, const QList<unsigned>&) override { std::abort(); }
+};
+
+ServerSettings largeSettings(const benchmark::State& state) {
+    const int n = kBase * static_cast<int>(state.range(0));
+    const bool sharedNames = state.range(1) != 0;
+    ServerSettings s;
+    for (int i = 0; i < n; ++i) {
+        const QString wad = sharedNames
+                                ? QStringLiteral("/srv/wads/set%1/pwad.wad").arg(i)
+                                : QStringLiteral("/srv/wads/set%1/pwad%2.wad").arg(i % 97).arg(i);
+        s.lbPwads.append(i % 2 ? QLatin1Char('[') + wad + QLatin1Char(']') : wad);
+        s.lbMaps.append(QStringLiteral("map%1").arg(i));
+        s.lbCvars.append(QStringLiteral("map%1 sv_gravity %2").arg(i).arg(i % 800));
+    }
+    s.setCbMaplist(true);
+    // Lines of 96 characters plus the 4 of the line marker: 100 bytes a line.
+    s.mMOTD.clear();
+    for (int i = 0; i < n; ++i)
+        s.mMOTD.append(QString(96, QLatin1Char('a' + i % 26)));
+    return s;
+}
+
+struct Workspace {
+    QTemporaryDir dir;
+    QString previous = QDir::currentPath();
+    Workspace() {
+        QDir::setCurrent(dir.path());
+        QFile iwad(QStringLiteral("doom2.wad"));
+        iwad.open(QIODevice::WriteOnly);
+    }
+    ~Workspace() { QDir::setCurrent(previous); }
+};
+
+void BM_Save(benchmark::State& state) {
+    Workspace workspace;
+    const ServerSettings settings = largeSettings(state);
+    for (auto _ : state)
+        serverfiles::SaveSettings(settings, workspace.dir.path(), QString());
+    state.counters["pwads"] = static_cast<double>(settings.lbPwads.size());
+}
+
+void BM_Load(benchmark::State& state) {
+    Workspace workspace;
+    const ServerSettings saved = largeSettings(state);
+    serverfiles::SaveSettings(saved, workspace.dir.path(), QString());
+    QuietContext context;
+    NoPrompter prompter;
+    ServerSettings loaded;
+    for (auto _ : state) {
+        if (serverfiles::LoadSettings(loaded, context, prompter) != serverfiles::LoadResult::Loaded)
+            state.SkipWithError("the response file is missing");
+    }
+    // With shared names the marks come back on the first entries of the name, so only
+    // their number is compared.
+    const auto marked = [](const QStringList& entries) {
+        return std::count_if(entries.begin(), entries.end(),
+                             [](const QString& e) { return e.startsWith(QLatin1Char('[')); });
+    };
+    if (loaded.lbPwads.size() != saved.lbPwads.size() ||
+        marked(loaded.lbPwads) != marked(saved.lbPwads) || loaded.lbMaps != saved.lbMaps ||
+        loaded.lbCvars != saved.lbCvars || loaded.mMOTD != saved.mMOTD)
+        state.SkipWithError("the load did not bring the configuration back");
+}
+
+} // namespace
+
+BENCHMARK(BM_Save)->Args({1, 0})->Args({2, 0})->Args({4, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({4, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({4, 1})
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
