@@ -44,8 +44,8 @@ void enterFolderOf(const QString& fileName) {
 
 QFileDialog* makeDialog(QWidget* parent, const Prompter::FileDialog& spec,
                         QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode) {
-    auto* dialog = new QFileDialog(parent, spec.title, spec.directory,
-                                   DialogPrompter::qtFilter(spec.filter));
+    auto* dialog =
+        new QFileDialog(parent, spec.title, spec.directory, DialogPrompter::qtFilter(spec.filter));
     dialog->setAcceptMode(mode);
     dialog->setFileMode(fileMode);
     dialog->setDefaultSuffix(spec.defaultSuffix);
@@ -87,8 +87,8 @@ QString DialogPrompter::qtFilter(const QString& filter) {
 }
 
 void DialogPrompter::message(Kind kind, const QString& text, const QString& title) {
-    QMessageBox box(icon(kind), title.isEmpty() ? defaultTitle(kind) : title, text,
-                    QMessageBox::Ok, m_parent);
+    QMessageBox box(icon(kind), title.isEmpty() ? defaultTitle(kind) : title, text, QMessageBox::Ok,
+                    m_parent);
     box.exec();
 }
 
@@ -113,7 +113,9 @@ Prompter::Button DialogPrompter::ask(Kind kind, const QString& text, int buttons
     return Button::Cancel;
 }
 
-void DialogPrompter::beep(Sound) { QApplication::beep(); }
+void DialogPrompter::beep(Sound) {
+    QApplication::beep();
+}
 
 std::optional<QString> DialogPrompter::openFile(const FileDialog& dialog) {
     const QStringList files =

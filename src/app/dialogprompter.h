@@ -6,7 +6,7 @@ class QWidget;
 
 // The Prompter of a real session: Qt's message boxes and dialogs.
 class DialogPrompter : public Prompter {
-public:
+  public:
     explicit DialogPrompter(QWidget* parent = nullptr) : m_parent(parent) {}
     void setParent(QWidget* parent) { m_parent = parent; }
 
@@ -22,6 +22,6 @@ public:
     // "Text (*.x)|*.x|All (*.*)|*.*" as Qt's ";;"-separated name filters.
     static QString qtFilter(const QString& filter);
 
-private:
+  private:
     QWidget* m_parent;
 };

@@ -1,9 +1,11 @@
 #include "app/main.h"
 
-#include "app/about.h"
+#include "app/mainhooks.h"
+
 #include "app/guard.h"
 #include "app/numberedit.h"
 #include "platform/prompter.h"
+#include "settings/preferences.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,8 +26,8 @@
 #include <QTimeEdit>
 #include <QTimer>
 
-TfrmMain::TfrmMain(Prompter& prompter, QWidget* parent)
-    : QMainWindow(parent), m_prompter(prompter) {
+TfrmMain::TfrmMain(Prompter& prompter, SystemLauncher& launcher, QWidget* parent)
+    : QMainWindow(parent), m_prompter(prompter), m_launcher(launcher) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(tr("Tervane"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -40,7 +42,7 @@ TfrmMain::TfrmMain(Prompter& prompter, QWidget* parent)
     tnOptions->addTab(buildAdvancedPage(), tr("Advanced"));
     setCentralWidget(tnOptions);
 
-    m_about = new TfrmAbout(this);
+    createWindows();
     showSettings();
     fitToContents();
 }
@@ -82,12 +84,11 @@ void TfrmMain::buildMenu() {
     server->addSeparator()->setObjectName(QStringLiteral("N1"));
     addItem(server, "Exit1", tr("Exit"), Qt::Key_F10, &TfrmMain::Exit1Click);
 
-    // Directories, FTP Connection, the presets and data removal are wired by their windows
-    // and rules.
     QMenu* options = bar->addMenu(tr("Options"));
     options->setObjectName(QStringLiteral("Options1"));
-    addItem(options, "Directories1", tr("Directories"), Qt::Key_F5);
-    addItem(options, "FTPConnection1", tr("FTP Connection"), Qt::SHIFT | Qt::Key_F5);
+    addItem(options, "Directories1", tr("Directories"), Qt::Key_F5, &TfrmMain::Directories1Click);
+    addItem(options, "FTPConnection1", tr("FTP Connection"), Qt::SHIFT | Qt::Key_F5,
+            &TfrmMain::FTPConnection1Click);
     options->addSeparator()->setObjectName(QStringLiteral("N2"));
     addItem(options, "MOTD1", tr("MOTD"), Qt::Key_F4, &TfrmMain::MOTD1Click);
     addItem(options, "Maplist1", tr("Maplist"), Qt::Key_F1, &TfrmMain::Maplist1Click);
@@ -98,15 +99,17 @@ void TfrmMain::buildMenu() {
 
     QMenu* presets = bar->addMenu(tr("Presets"));
     presets->setObjectName(QStringLiteral("Presets1"));
-    addItem(presets, "DM10OS1", tr("DM 1.0 (OS)"), Qt::CTRL | Qt::Key_F1);
-    addItem(presets, "DM20AltDeath1", tr("DM 2.0 (AltDeath)"), Qt::CTRL | Qt::Key_F2);
-    addItem(presets, "DM301", tr("DM 3.0"), Qt::CTRL | Qt::Key_F3);
-    addItem(presets, "BloodBath1", tr("BloodBath"), Qt::CTRL | Qt::Key_F4);
+    addItem(presets, "DM10OS1", tr("DM 1.0 (OS)"), Qt::CTRL | Qt::Key_F1, &TfrmMain::DM10OS1Click);
+    addItem(presets, "DM20AltDeath1", tr("DM 2.0 (AltDeath)"), Qt::CTRL | Qt::Key_F2,
+            &TfrmMain::DM20AltDeath1Click);
+    addItem(presets, "DM301", tr("DM 3.0"), Qt::CTRL | Qt::Key_F3, &TfrmMain::DM301Click);
+    addItem(presets, "BloodBath1", tr("BloodBath"), Qt::CTRL | Qt::Key_F4,
+            &TfrmMain::BloodBath1Click);
 
     QMenu* preferences = bar->addMenu(tr("Preferences"));
     preferences->setObjectName(QStringLiteral("Preferences1"));
     addItem(preferences, "Deletealldatafromdisk1", tr("Delete all program data"),
-            Qt::SHIFT | Qt::Key_F8);
+            Qt::SHIFT | Qt::Key_F8, &TfrmMain::Deletealldatafromdisk1Click);
 
     QMenu* help = bar->addMenu(tr("Help"));
     help->setObjectName(QStringLiteral("Help1"));
@@ -270,16 +273,15 @@ void TfrmMain::FormShow() {
     if (m_shown)
         return;
     m_shown = true;
+    // A broken preferences file is reported and the window is shown all the same.
+    runGuarded(m_prompter, [this] { preferences::read(m_settings); });
+    showSettings();
     fitToContents();
     if (const QScreen* screen = this->screen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-}
-
-void TfrmMain::FormActivate() {
-    cbGtype->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
@@ -299,11 +301,6 @@ bool TfrmMain::event(QEvent* event) {
 }
 
 // ---- handlers ----
-
-void TfrmMain::btnResetClick() {
-    m_settings.reset(*m_resetSteps);
-    showSettings();
-}
 
 void TfrmMain::btnClrClick() {
     m_settings.leAddParam.clear();
@@ -396,8 +393,4 @@ void TfrmMain::Maplist1Click() {
 
 void TfrmMain::Exit1Click() {
     QCoreApplication::exit(0);
-}
-
-void TfrmMain::About1Click() {
-    m_about->exec();
 }

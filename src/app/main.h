@@ -1,15 +1,32 @@
 #pragma once
 
+#include "ftp/ftpclient.h"
 #include "settings/serversettings.h"
+#include "wads/waddirs.h"
 
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+class AltWadsGroup;
+class BansUrlEdit;
+class CvarGroup;
 class NumberEdit;
 class Prompter;
+class PwadPanel;
+class SystemLauncher;
 class TfrmAbout;
+class TfrmAdvRcon;
+class TfrmBanlist;
+class TfrmBotSetup;
+class TfrmDirSetup;
+class TfrmDMCalc;
+class TfrmFTPSetup;
+class TfrmMaplist;
+class TfrmMOTD;
+class TfrmRemoteBans;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -26,25 +43,25 @@ class QWidget;
 
 // The main window: the two pages of server settings, the menu and the Control Panel. The
 // widgets show `settings()` and every user edit writes straight back into it; code that
-// changes the settings calls showSettings() afterwards.
+// changes the settings calls showSettings() afterwards. It owns the program's other
+// windows, created once in a fixed order, and shows them modally.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
   public:
-    explicit TfrmMain(Prompter& prompter, QWidget* parent = nullptr);
+    TfrmMain(Prompter& prompter, SystemLauncher& launcher, QWidget* parent = nullptr);
+    ~TfrmMain() override;
 
     ServerSettings& settings() { return m_settings; }
     const ServerSettings& settings() const { return m_settings; }
     // Pushes every field, enabled state and display text to the widgets, signals blocked.
     void showSettings();
 
-    // The steps Reset borrows from the WAD scans and the ban list editor.
-    void setResetSteps(ResetSteps& steps) { m_resetSteps = &steps; }
-
     const QString& startupDir() const { return m_startupDir; }
     const QString& waddir() const { return m_waddir; }
+    const WadDirs& wadDirs() const { return m_dirs; }
 
-    // Places for the controls that other windows' code builds: each has a QVBoxLayout
-    // with zero margins.
+    // Places of the control groups that their own subsystems build: each has a
+    // QVBoxLayout with zero margins.
     QWidget* pwadSlot() const { return m_pwadSlot; }
     QWidget* cvarSlot() const { return m_cvarSlot; }
     QWidget* altWadsSlot() const { return m_altWadsSlot; }
@@ -78,6 +95,28 @@ class TfrmMain : public QMainWindow {
     void DMFLAGS1Click();
     void DMFLAGS21Click();
     void About1Click();
+    void Directories1Click();
+    void FTPConnection1Click();
+    void Deletealldatafromdisk1Click();
+    void DM10OS1Click();
+    void DM20AltDeath1Click();
+    void DM301Click();
+    void BloodBath1Click();
+    void cbGtypeChange();
+    void btnRunClick();
+    void btnApplyClick();
+    void btnLoadClick();
+    void btnOutputClick();
+    void btnResponseClick();
+    void btnConfigClick();
+    void btnMOTDClick();
+    void btnMaplistClick();
+    void btnAdvRconClick();
+    void btnBanlistClick();
+    void btnFTPbansClick();
+    void btnBotEditClick();
+    void btnEDMFClick();
+    void btnEDFM2Click();
 
   signals:
     // After showSettings(), for the slot controls that show settings fields of their own.
@@ -88,6 +127,12 @@ class TfrmMain : public QMainWindow {
     bool event(QEvent* event) override;
 
   private:
+    class Hooks;
+
+    void createWindows();
+    void connectButton(const char* name, void (TfrmMain::*handler)());
+    void scanIWADs();
+    void scanPWADs();
     void buildMenu();
     void addItem(QMenu* menu, const char* name, const QString& caption,
                  const QKeySequence& shortcut, void (TfrmMain::*handler)() = nullptr);
@@ -120,20 +165,37 @@ class TfrmMain : public QMainWindow {
     void runGuardedHandler(void (TfrmMain::*handler)());
 
     Prompter& m_prompter;
+    SystemLauncher& m_launcher;
     ServerSettings m_settings;
-    ResetSteps m_noResetSteps;
-    ResetSteps* m_resetSteps = &m_noResetSteps;
     QString m_startupDir;
     QString m_waddir;
+    WadDirs m_dirs;
+    FtpClient m_mainFtp;
+    std::unique_ptr<Hooks> m_hooks;
     bool m_shown = false;
     bool m_activated = false;
     std::vector<std::function<void()>> m_views;
-    TfrmAbout* m_about = nullptr;
+
+    TfrmDirSetup* frmDirSetup = nullptr;
+    TfrmMOTD* frmMOTD = nullptr;
+    TfrmMaplist* frmMaplist = nullptr;
+    TfrmDMCalc* frmDMCalc = nullptr;
+    TfrmBanlist* frmBanlist = nullptr;
+    TfrmBotSetup* frmBotSetup = nullptr;
+    TfrmAdvRcon* frmAdvRcon = nullptr;
+    TfrmFTPSetup* frmFTPSetup = nullptr;
+    TfrmRemoteBans* frmRemoteBans = nullptr;
+    TfrmAbout* frmAbout = nullptr;
+    PwadPanel* m_pwads = nullptr;
+    CvarGroup* m_cvars = nullptr;
+    AltWadsGroup* m_altWads = nullptr;
 
     QTabWidget* tnOptions = nullptr;
     QComboBox* cbGtype = nullptr;
     QComboBox* cbIWAD = nullptr;
     QComboBox* cbPlayersPerTeam = nullptr;
+    QLineEdit* leResponse = nullptr;
+    BansUrlEdit* leBansURL = nullptr;
     QCheckBox* cbMaplist = nullptr;
     QCheckBox* cbBatch = nullptr;
     QCheckBox* cbAutoRestart = nullptr;

@@ -2,6 +2,7 @@
 #include "app/main.h"
 
 #include "app/numberedit.h"
+#include "ftp/bansurledit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -214,11 +215,11 @@ QGroupBox* TfrmMain::buildZservOptions() {
     rows.add(tr("Run type:"), pair);
 
     rows.add(tr("Output Config:"), text("leOutput", &ServerSettings::leOutput),
-             speedButton("sbOutput"));
-    rows.add(tr("Response file:"), text("leResponse", &ServerSettings::leResponse),
-             speedButton("sbResponse"));
+             speedButton("btnOutput"));
+    leResponse = text("leResponse", &ServerSettings::leResponse);
+    rows.add(tr("Response file:"), leResponse, speedButton("btnResponse"));
     rows.add(tr("Tervane Config file:"), text("leConfig", &ServerSettings::leConfig),
-             speedButton("sbConfig"));
+             speedButton("btnConfig"));
     QPushButton* btnClr = button("btnClr", tr("CLR"));
     connect(btnClr, &QPushButton::clicked, this,
             [this] { runGuardedHandler(&TfrmMain::btnClrClick); });
@@ -367,7 +368,14 @@ QGroupBox* TfrmMain::buildServerAccess() {
     rows.grid()->addWidget(banlist, row, 0, 1, 2);
     rows.grid()->addWidget(btnBanlist, row, 2);
 
-    QLineEdit* leBansURL = text("leBansURL", &ServerSettings::leBansURL);
+    leBansURL = new BansUrlEdit;
+    leBansURL->setObjectName(QStringLiteral("leBansURL"));
+    connect(leBansURL, &BansUrlEdit::textChanged, this,
+            [this](const QString& url) { m_settings.leBansURL = url; });
+    m_views.push_back([this] {
+        if (leBansURL->text() != m_settings.leBansURL)
+            leBansURL->setText(m_settings.leBansURL);
+    });
     auto* caption = new QLabel(tr("Load additional bans from this URL:"));
     caption->setBuddy(leBansURL);
     rows.grid()->addWidget(caption, row + 1, 0, 1, 3);

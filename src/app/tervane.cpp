@@ -1,5 +1,6 @@
 #include "app/dialogprompter.h"
 #include "app/main.h"
+#include "platform/systemlauncher.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -41,7 +42,8 @@ int main(int argc, char* argv[]) {
     parser.process(app);
 
     DialogPrompter prompter;
-    TfrmMain frmMain(prompter);
+    const std::unique_ptr<SystemLauncher> launcher = makeSystemLauncher();
+    TfrmMain frmMain(prompter, *launcher);
     prompter.setParent(&frmMain);
     frmMain.show();
     return QApplication::exec();

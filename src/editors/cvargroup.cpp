@@ -25,6 +25,10 @@ CvarGroup::CvarGroup(ServerSettings& settings, QWidget* parent)
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QLatin1String(name));
         edit->setMaxLength(kFieldLength);
+        // Wide enough for the longest value, not the default width of an edit.
+        edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('M')) *
+                              (kFieldLength + 1));
         auto* label = new QLabel(caption, this);
         label->setBuddy(edit);
         connect(edit, &QLineEdit::textEdited, this,
@@ -40,6 +44,9 @@ CvarGroup::CvarGroup(ServerSettings& settings, QWidget* parent)
     lbCvars = new QListWidget(this);
     lbCvars->setObjectName(QStringLiteral("lbCvars"));
     lbCvars->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The list takes the room the page gives it, not its default size.
+    lbCvars->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    lbCvars->setMinimumHeight(100);
 
     auto button = [this](const QString& text, const char* name) {
         auto* b = new QPushButton(text, this);

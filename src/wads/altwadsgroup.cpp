@@ -22,7 +22,7 @@ AltWadsGroup::AltWadsGroup(ServerSettings& settings, QWidget* parent)
     cbMainWads = new QComboBox(this);
     cbMainWads->setObjectName(QStringLiteral("cbMainWads"));
     cbMainWads->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cbMainWads->setMinimumContentsLength(16);
+    cbMainWads->setMinimumContentsLength(12);
     lbMainWAD->setBuddy(cbMainWads);
     auto* sbGetMainWads = new QToolButton(this);
     sbGetMainWads->setObjectName(QStringLiteral("sbGetMainWads"));
@@ -42,6 +42,11 @@ AltWadsGroup::AltWadsGroup(ServerSettings& settings, QWidget* parent)
     lbAltWads = new QListWidget(this);
     lbAltWads->setObjectName(QStringLiteral("lbAltWads"));
     lbAltWads->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The memo and the list take the room the page gives them, not their default size.
+    for (QWidget* area : {static_cast<QWidget*>(mAltWads), static_cast<QWidget*>(lbAltWads)}) {
+        area->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        area->setMinimumSize(140, 100);
+    }
 
     const auto button = [this](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, this);
@@ -61,15 +66,16 @@ AltWadsGroup::AltWadsGroup(ServerSettings& settings, QWidget* parent)
     editSide->addWidget(lblAltWads);
     editSide->addWidget(mAltWads, 1);
     auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
     buttons->addWidget(btnAddAlt);
     buttons->addWidget(btnRemAlt);
     buttons->addWidget(btnClrAlt);
-    auto* listSide = new QVBoxLayout;
-    listSide->addWidget(lbAltWads, 1);
-    listSide->addLayout(buttons);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(editSide, 1);
-    layout->addLayout(listSide, 1);
+    auto* sides = new QHBoxLayout;
+    sides->addLayout(editSide, 1);
+    sides->addWidget(lbAltWads, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(sides, 1);
+    layout->addLayout(buttons);
 
     connect(cbMainWads, &QComboBox::activated, this,
             [this](int index) { m_settings.cbMainWads = index; });

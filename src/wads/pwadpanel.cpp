@@ -75,6 +75,9 @@ PwadPanel::PwadPanel(ServerSettings& settings, const WadDirs& dirs, Prompter& pr
     lbPwads = new QListWidget(this);
     lbPwads->setObjectName(QStringLiteral("lbPwads"));
     lbPwads->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The list takes the room the page gives it, not its default size.
+    lbPwads->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    lbPwads->setMinimumHeight(140);
     lbPwads->installEventFilter(this);
 
     auto* comboRow = new QHBoxLayout;

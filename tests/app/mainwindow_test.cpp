@@ -1,6 +1,9 @@
 #include "app/about.h"
 #include "app/main.h"
 #include "app/numberedit.h"
+#include "ftp/bansurledit.h"
+#include "modalcloser.h"
+#include "support/recordinglauncher.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
 
@@ -10,6 +13,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,6 +155,8 @@ QStringList numbered(const QString& first, int from, int to) {
 }
 
 QString shown(const QWidget* widget) {
+    if (const auto* url = qobject_cast<const BansUrlEdit*>(widget))
+        return url->text();
     if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
         return edit->text();
     if (const auto* box = qobject_cast<const QComboBox*>(widget))
@@ -184,6 +190,8 @@ void clickCheck(QAbstractButton* button) {
 }
 
 void typeInto(QWidget* widget, const QString& text) {
+    if (widget->focusProxy())
+        widget = widget->focusProxy();
     QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(widget, Qt::Key_Delete);
     QTest::keyClicks(widget, text);
@@ -203,13 +211,6 @@ int runInEventLoop(const std::function<void()>& step) {
     return QApplication::exec();
 }
 
-struct RecordingSteps : ResetSteps {
-    void scanIWADs() override { calls << QStringLiteral("scanIWADs"); }
-    void scanPWADs() override { calls << QStringLiteral("scanPWADs"); }
-    void clearBanlist() override { calls << QStringLiteral("clearBanlist"); }
-    QStringList calls;
-};
-
 class MainWindow : public TempDirTest {
   protected:
     void SetUp() override {
@@ -222,12 +223,24 @@ class MainWindow : public TempDirTest {
         TempDirTest::TearDown();
     }
 
+    // A WAD directory is known, so the first activation scans instead of asking for one.
     TfrmMain& open() {
-        window = std::make_unique<TfrmMain>(prompter);
+        if (!qEnvironmentVariableIsSet("WADDIR") && !QFile::exists(QStringLiteral("waddirs.ini"))) {
+            makeDir(QStringLiteral("wads"));
+            setWaddir(path(QStringLiteral("wads")));
+        }
+        window = std::make_unique<TfrmMain>(prompter, launcher);
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
         return *window;
+    }
+
+    // After a modal window closed, the main window takes the keyboard again.
+    void reactivate() {
+        // The offscreen platform leaves a closed dialog the active window.
+        QApplication::setActiveWindow(window.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
     template <typename T = QWidget> T* find(const char* name) const {
@@ -267,6 +280,7 @@ class MainWindow : public TempDirTest {
     ServerSettings& settings() { return window->settings(); }
 
     ScriptedPrompter prompter;
+    RecordingLauncher launcher;
     std::unique_ptr<TfrmMain> window;
 };
 
@@ -353,10 +367,10 @@ TEST_F(MainWindow, TextFieldsTakeAtMostTheirLength) {
         int maxLength;
         bool password;
     } cases[] = {
-        {"edtHostname", 255, false}, {"edtEmail", 255, false},      {"edtPass", 255, true},
-        {"edtRcon", 255, true},      {"leAddParam", 255, false},    {"edtGravity", 20, false},
-        {"edtDMFlags", 8, false},    {"edtDMFlags2", 8, false},     {"edtURL", 32767, false},
-        {"leBansURL", 32767, false}, {"leCustomExe", 32767, false},
+        {"edtHostname", 255, false},   {"edtEmail", 255, false},   {"edtPass", 255, true},
+        {"edtRcon", 255, true},        {"leAddParam", 255, false}, {"edtGravity", 20, false},
+        {"edtDMFlags", 8, false},      {"edtDMFlags2", 8, false},  {"edtURL", 32767, false},
+        {"leCustomExe", 32767, false},
     };
     for (const auto& c : cases) {
         auto* edit = find<QLineEdit>(c.name);
@@ -425,9 +439,9 @@ TEST_F(MainWindow, ButtonsAndSlotsArePresent) {
         {"btnAdvRcon", "General", "Server Options", "Advanced", true},
         {"btnMOTD", "General", "Server Options", "Edit...", true},
         {"btnMaplist", "General", "Server Options", "Edit...", false},
-        {"sbOutput", "General", "ZServ Options", "...", true},
-        {"sbResponse", "General", "ZServ Options", "...", true},
-        {"sbConfig", "General", "ZServ Options", "...", true},
+        {"btnOutput", "General", "ZServ Options", "...", true},
+        {"btnResponse", "General", "ZServ Options", "...", true},
+        {"btnConfig", "General", "ZServ Options", "...", true},
         {"btnClr", "General", "ZServ Options", "CLR", true},
         {"btnEDMF", "General", "Gameplay Options", "Edit...", true},
         {"btnEDFM2", "General", "Gameplay Options", "Edit...", true},
@@ -466,7 +480,7 @@ TEST_F(MainWindow, ButtonsAndSlotsArePresent) {
         auto* layout = qobject_cast<QVBoxLayout*>(s.widget->layout());
         ASSERT_NE(layout, nullptr) << s.name;
         EXPECT_EQ(layout->contentsMargins(), QMargins()) << s.name;
-        EXPECT_EQ(layout->count(), 0) << s.name;
+        EXPECT_EQ(layout->count(), 1) << s.name;
     }
 }
 
@@ -519,31 +533,26 @@ TEST_F(MainWindow, GroupsStandInOrderWithoutOverlap) {
     }
 }
 
-TEST_F(MainWindow, ControlsPutIntoSlotsGetTheirSizeAtFirstShow) {
-    window = std::make_unique<TfrmMain>(prompter);
-    const QSize before = window->size();
-    QWidget* pwads[2];
-    QWidget* altWads = nullptr;
-    for (QWidget*& each : pwads) {
-        each = new QWidget;
-        each->setFixedSize(200, 150);
-        window->pwadSlot()->layout()->addWidget(each);
+TEST_F(MainWindow, SlotsHoldTheirGroupsWithinThePages) {
+    open();
+    const struct {
+        QWidget* slot;
+        const char* held;
+        int page;
+    } cases[] = {{window->pwadSlot(), "cbPWADS", 0},
+                 {window->cvarSlot(), "gbCvars", 1},
+                 {window->altWadsSlot(), "gbAltWads", 1}};
+    for (const auto& c : cases) {
+        showPage(c.page);
+        QWidget* held = c.slot->findChild<QWidget*>(QLatin1String(c.held));
+        ASSERT_NE(held, nullptr) << c.held;
+        EXPECT_TRUE(held->isVisible()) << c.held;
+        QWidget* page = tabs()->widget(c.page);
+        const QRect rect(c.slot->mapTo(page, QPoint(0, 0)), c.slot->size());
+        EXPECT_TRUE(page->rect().contains(rect)) << c.held;
+        EXPECT_GE(c.slot->height(), c.slot->minimumSizeHint().height()) << c.held;
     }
-    altWads = new QWidget;
-    altWads->setFixedSize(300, 400);
-    window->altWadsSlot()->layout()->addWidget(altWads);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-
-    EXPECT_GT(window->height(), before.height()) << before.width() << "x" << window->width();
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
-    EXPECT_EQ(window->pwadSlot()->height(), 2 * 150 + window->pwadSlot()->layout()->spacing());
-    showPage(1);
-    EXPECT_EQ(window->altWadsSlot()->height(), 400);
-    QWidget* page = tabs()->widget(1);
-    const QRect slot(window->altWadsSlot()->mapTo(page, QPoint(0, 0)),
-                     window->altWadsSlot()->size());
-    EXPECT_TRUE(page->rect().contains(slot));
 }
 
 TEST_F(MainWindow, MenuHoldsEveryItemWithItsShortcut) {
@@ -592,7 +601,9 @@ TEST_F(MainWindow, MenuHoldsEveryItemWithItsShortcut) {
 }
 
 TEST_F(MainWindow, ShortcutsReachTheirActionsWhereverTheFocusIs) {
+    writeFile(QStringLiteral("wads/doom2.wad"), ""); // the IWAD that Load looks up
     open();
+    ModalCloser closer;
     const QList<QWidget*> focusHolders{find("edtHostname"), find("sePort"),   find("cbGtype"),
                                        find("cbMaplist"),   find("btnReset"), find("sbAircontrol")};
     const QStringList names{"Run1",
@@ -619,8 +630,12 @@ TEST_F(MainWindow, ShortcutsReachTheirActionsWhereverTheFocusIs) {
         ASSERT_NE(action, nullptr) << name.toStdString();
         const QKeyCombination key = action->shortcut()[0];
         for (QWidget* holder : focusHolders) {
+            if (name == QLatin1String("FTPConnection1"))
+                prompter.queueButton(Prompter::Button::No); // "Write settings to config?"
+            reactivate();
             holder->setFocus();
-            ASSERT_TRUE(holder->hasFocus());
+            ASSERT_TRUE(holder->hasFocus())
+                << name.toStdString() << " " << holder->objectName().toStdString();
             QSignalSpy triggered(action, &QAction::triggered);
             QTest::keyClick(holder, key.key(), key.keyboardModifiers());
             EXPECT_EQ(triggered.count(), 1)
@@ -630,7 +645,9 @@ TEST_F(MainWindow, ShortcutsReachTheirActionsWhereverTheFocusIs) {
 }
 
 TEST_F(MainWindow, MenuItemsClickTheirButtons) {
+    writeFile(QStringLiteral("wads/doom2.wad"), ""); // the IWAD that Load looks up
     open();
+    ModalCloser closer;
     const struct {
         const char* action;
         const char* button;
@@ -652,16 +669,19 @@ TEST_F(MainWindow, MenuItemsClickTheirButtons) {
 
 TEST_F(MainWindow, MaplistShortcutTurnsTheMaplistOnAndOpensIt) {
     open();
+    ModalCloser closer;
     auto* cbMaplist = find<QCheckBox>("cbMaplist");
     auto* btnMaplist = find<QPushButton>("btnMaplist");
     QSignalSpy clicked(btnMaplist, &QPushButton::clicked);
     for (int round = 1; round <= 2; ++round) { // off before the first, already on before the second
+        reactivate();
         QTest::keyClick(find("edtHostname"), Qt::Key_F1);
         EXPECT_TRUE(cbMaplist->isChecked());
         EXPECT_TRUE(settings().cbMaplist);
         EXPECT_TRUE(btnMaplist->isEnabled());
         EXPECT_EQ(clicked.count(), round);
     }
+    EXPECT_EQ(closer.closed, (QStringList{"MapList Editor", "MapList Editor"}));
 }
 
 TEST_F(MainWindow, BalanceChoiceEnablesPlayersPerTeamOnlyForCustom) {
@@ -730,8 +750,9 @@ TEST_F(MainWindow, MaplistSwitchEnablesItsButton) {
 
 TEST_F(MainWindow, ResetShowsTheDefaultsAndRunsTheBorrowedSteps) {
     open();
-    RecordingSteps steps;
-    window->setResetSteps(steps);
+    // Found only by the scans that Reset runs, not by those at the first activation.
+    writeFile(QStringLiteral("wads/DOOM2.WAD"), "");
+    writeFile(QStringLiteral("wads/extra.wad"), "");
     typeInto(find("edtHostname"), QStringLiteral("Changed"));
     QTest::keyClick(find("cbBalance"), Qt::Key_End);
     QTest::keyClick(find("cbPlayersPerTeam"), Qt::Key_Home);
@@ -743,10 +764,15 @@ TEST_F(MainWindow, ResetShowsTheDefaultsAndRunsTheBorrowedSteps) {
 
     QTest::mouseClick(find("btnReset"), Qt::LeftButton);
 
-    EXPECT_EQ(steps.calls, (QStringList{"scanIWADs", "scanPWADs", "clearBanlist"}));
+    auto* cbIWAD = find<QComboBox>("cbIWAD");
+    ASSERT_EQ(cbIWAD->count(), 2);
+    EXPECT_EQ(cbIWAD->currentText(), QStringLiteral("DOOM 2: Hell on Earth"));
+    auto* cbPWADS = find<QComboBox>("cbPWADS");
+    EXPECT_EQ(cbPWADS->count(), 2);
     for (const Field& field : kFields) {
-        if (QLatin1String(field.name) == QLatin1String("stAircontrol"))
-            continue; // recomputed by the slider's move, see below
+        const QLatin1String name(field.name);
+        if (name == QLatin1String("stAircontrol") || name == QLatin1String("cbIWAD"))
+            continue; // recomputed by the slider's move, see below; rescanned above
         EXPECT_EQ(shown(find(field.name)), QString::fromUtf8(field.shown)) << field.name;
     }
     EXPECT_EQ(find("stAircontrol")->property("text").toString(), settings().stAircontrol);
@@ -1011,6 +1037,8 @@ TEST_F(MainWindow, CustomIwadAsksForAFile) {
 }
 
 TEST_F(MainWindow, CustomIwadDialogWithoutWaddirUsesTheDialogsDefault) {
+    makeDir(QStringLiteral("wads"));
+    writeFile(QStringLiteral("waddirs.ini"), path(QStringLiteral("wads")).toUtf8() + "\r\n");
     open();
     prompter.queueFile(std::nullopt);
     QTest::keyClick(find("cbIWAD"), Qt::Key_Down);
@@ -1029,7 +1057,7 @@ TEST_F(MainWindow, StartupRecordsTheDirectoryAndWaddirOnce) {
             setWaddir(QLatin1String(c.waddir));
         else
             qunsetenv("WADDIR");
-        TfrmMain frmMain(prompter);
+        TfrmMain frmMain(prompter, launcher);
         makeDir(QStringLiteral("elsewhere"));
         const QString startup = QDir::currentPath();
         QDir::setCurrent(path(QStringLiteral("elsewhere")));

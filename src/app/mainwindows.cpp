@@ -1,0 +1,262 @@
+// The main window's side of the other windows and subsystems: creating the windows once,
+// showing them, and the steps of Reset, Load, Save and Run that reach into them.
+#include "app/main.h"
+
+#include "app/mainhooks.h"
+
+#include "app/about.h"
+#include "app/guard.h"
+#include "app/runserver.h"
+#include "editors/advrcon.h"
+#include "editors/banlist.h"
+#include "editors/botsetup.h"
+#include "editors/cvargroup.h"
+#include "editors/dmcalc.h"
+#include "editors/maplist.h"
+#include "editors/motd.h"
+#include "ftp/bansurledit.h"
+#include "ftp/ftpsetup.h"
+#include "ftp/remotebans.h"
+#include "platform/prompter.h"
+#include "serverfiles/filechoice.h"
+#include "serverfiles/saveload.h"
+#include "settings/gametypes.h"
+#include "settings/preferences.h"
+#include "wads/altwadsgroup.h"
+#include "wads/dirsetup.h"
+#include "wads/pwadpanel.h"
+#include "wads/wadlisting.h"
+#include "wads/wadscan.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+void TfrmMain::Hooks::clearBanlist() {
+    m_window.frmBanlist->btnClearClick();
+}
+
+void TfrmMain::Hooks::scanIWADs(WadListing& listing) {
+    wadscan::ScanIWADs(m_window.m_settings, m_window.m_dirs.entries(), listing);
+    m_window.showSettings();
+}
+
+void TfrmMain::Hooks::scanPWADs(WadListing& listing) {
+    wadscan::ScanPWADs(m_window.m_settings, m_window.m_dirs.entries(), listing);
+    m_window.showSettings();
+}
+
+void TfrmMain::Hooks::addWadDir(const QString& dir) {
+    m_window.m_dirs.append(dir);
+    m_window.frmDirSetup->showEntries();
+}
+
+void TfrmMain::Hooks::openDirSetup() {
+    m_window.frmDirSetup->exec();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::createWindows() {
+    m_hooks = std::make_unique<Hooks>(*this);
+    m_dirs = WadDirs(m_waddir);
+
+    frmDirSetup = new TfrmDirSetup(m_dirs, *m_hooks, m_prompter, this);
+    frmMOTD = new TfrmMOTD(m_settings, this);
+    frmMaplist = new TfrmMaplist(m_settings, this);
+    frmDMCalc = new TfrmDMCalc(m_settings, this);
+    frmBanlist = new TfrmBanlist(m_prompter, this);
+    frmBotSetup = new TfrmBotSetup(m_prompter, this);
+    frmAdvRcon = new TfrmAdvRcon(m_settings, this);
+    frmFTPSetup = new TfrmFTPSetup(m_prompter, m_mainFtp, this);
+    frmRemoteBans = new TfrmRemoteBans(
+        m_prompter, m_mainFtp, [this] { return frmFTPSetup->banFilePath(); },
+        [this](const QString& url) {
+            m_settings.leBansURL = url;
+            showSettings();
+        },
+        this);
+    frmAbout = new TfrmAbout(this);
+
+    m_pwads = new PwadPanel(m_settings, m_dirs, m_prompter);
+    m_pwadSlot->layout()->addWidget(m_pwads);
+    connect(m_pwads, &PwadPanel::directoriesRequested, this,
+            [this] { runGuardedHandler(&TfrmMain::Directories1Click); });
+    m_cvars = new CvarGroup(m_settings);
+    m_cvarSlot->layout()->addWidget(m_cvars);
+    m_altWads = new AltWadsGroup(m_settings);
+    m_altWadsSlot->layout()->addWidget(m_altWads);
+
+    connect(this, &TfrmMain::settingsShown, this, [this] {
+        m_pwads->showSettings();
+        m_cvars->showSettings();
+        m_altWads->showSettings();
+        frmMOTD->showSettings();
+        frmMaplist->showSettings();
+        frmAdvRcon->showSettings();
+    });
+
+    connect(cbGtype, &QComboBox::activated, this,
+            [this] { runGuardedHandler(&TfrmMain::cbGtypeChange); });
+    connectButton("btnRun", &TfrmMain::btnRunClick);
+    connectButton("btnApply", &TfrmMain::btnApplyClick);
+    connectButton("btnLoad", &TfrmMain::btnLoadClick);
+    connectButton("btnOutput", &TfrmMain::btnOutputClick);
+    connectButton("btnResponse", &TfrmMain::btnResponseClick);
+    connectButton("btnConfig", &TfrmMain::btnConfigClick);
+    connectButton("btnMOTD", &TfrmMain::btnMOTDClick);
+    connectButton("btnMaplist", &TfrmMain::btnMaplistClick);
+    connectButton("btnAdvRcon", &TfrmMain::btnAdvRconClick);
+    connectButton("btnBanlist", &TfrmMain::btnBanlistClick);
+    connectButton("btnFTPbans", &TfrmMain::btnFTPbansClick);
+    connectButton("btnBotEdit", &TfrmMain::btnBotEditClick);
+    connectButton("btnEDMF", &TfrmMain::btnEDMFClick);
+    connectButton("btnEDFM2", &TfrmMain::btnEDFM2Click);
+}
+
+void TfrmMain::connectButton(const char* name, void (TfrmMain::*handler)()) {
+    auto* button = findChild<QAbstractButton*>(QLatin1String(name));
+    Q_ASSERT(button);
+    connect(button, &QAbstractButton::clicked, this,
+            [this, handler] { runGuardedHandler(handler); });
+}
+
+void TfrmMain::scanIWADs() {
+    WadListing listing;
+    m_hooks->scanIWADs(listing);
+}
+
+void TfrmMain::scanPWADs() {
+    WadListing listing;
+    m_hooks->scanPWADs(listing);
+}
+
+// ---- windows ----
+
+void TfrmMain::FormActivate() {
+    // The directory window runs the IWAD scan itself when it closes with OK or Cancel.
+    if (m_dirs.isEmpty())
+        frmDirSetup->exec();
+    else
+        scanIWADs();
+    scanPWADs();
+    cbGtype->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmMain::btnResetClick() {
+    m_settings.reset(*m_hooks);
+    showSettings();
+}
+
+void TfrmMain::About1Click() {
+    frmAbout->exec();
+}
+
+void TfrmMain::Directories1Click() {
+    frmDirSetup->exec();
+}
+void TfrmMain::FTPConnection1Click() {
+    frmFTPSetup->exec();
+}
+void TfrmMain::btnMOTDClick() {
+    frmMOTD->exec();
+}
+void TfrmMain::btnMaplistClick() {
+    frmMaplist->exec();
+}
+void TfrmMain::btnAdvRconClick() {
+    frmAdvRcon->exec();
+}
+void TfrmMain::btnBanlistClick() {
+    frmBanlist->exec();
+}
+void TfrmMain::btnFTPbansClick() {
+    frmRemoteBans->exec();
+}
+void TfrmMain::btnBotEditClick() {
+    frmBotSetup->exec();
+}
+
+void TfrmMain::btnEDMFClick() {
+    frmDMCalc->editDMFlags();
+    showSettings();
+}
+
+void TfrmMain::btnEDFM2Click() {
+    frmDMCalc->editDMFlags2();
+    showSettings();
+}
+
+// ---- game types and presets ----
+
+void TfrmMain::cbGtypeChange() {
+    applyGameType(m_settings, m_settings.cbGtype);
+    showSettings();
+}
+
+void TfrmMain::DM10OS1Click() {
+    applyPreset(m_settings, Preset::DM10OS);
+    showSettings();
+}
+void TfrmMain::DM20AltDeath1Click() {
+    applyPreset(m_settings, Preset::DM20AltDeath);
+    showSettings();
+}
+void TfrmMain::DM301Click() {
+    applyPreset(m_settings, Preset::DM30);
+    showSettings();
+}
+void TfrmMain::BloodBath1Click() {
+    applyPreset(m_settings, Preset::BloodBath);
+    showSettings();
+}
+
+// ---- files ----
+
+void TfrmMain::btnApplyClick() {
+    serverfiles::SaveSettings(m_settings, m_startupDir, m_waddir);
+}
+
+void TfrmMain::btnLoadClick() {
+    // A load that stops half-way keeps what it read: the window shows that too.
+    struct ShowAfter {
+        TfrmMain& window;
+        ~ShowAfter() { window.showSettings(); }
+    } showAfter{*this};
+    if (serverfiles::LoadSettings(m_settings, *m_hooks, m_prompter) ==
+        serverfiles::LoadResult::MissingResponseFile)
+        leResponse->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmMain::btnOutputClick() {
+    struct ShowAfter {
+        TfrmMain& window;
+        ~ShowAfter() { window.showSettings(); }
+    } showAfter{*this};
+    serverfiles::chooseOutputConfig(m_settings, m_prompter);
+}
+
+void TfrmMain::btnResponseClick() {
+    serverfiles::chooseResponseFile(m_settings, m_prompter);
+    showSettings();
+}
+
+void TfrmMain::btnConfigClick() {
+    serverfiles::chooseSettingsConfig(m_settings, m_prompter);
+    showSettings();
+}
+
+void TfrmMain::Deletealldatafromdisk1Click() {
+    preferences::deleteProgramData(m_settings);
+}
+
+void TfrmMain::btnRunClick() {
+    const bool close = runServer(
+        m_settings, m_startupDir,
+        [this] { serverfiles::SaveSettings(m_settings, m_startupDir, m_waddir); }, m_launcher,
+        m_prompter);
+    if (close)
+        this->close();
+}
