@@ -1,0 +1,243 @@
+// The main window together with the files, the scans and the other windows: what a user
+// gets from the keys F2, F3, F8, F9, the menus and the first show.
+#include "app/main.h"
+#include "editors/banlist.h"
+#include "modalcloser.h"
+#include "support/recordinglauncher.h"
+#include "support/scriptedprompter.h"
+#include "support/tempdir.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+class Integration : public TempDirTest {
+  protected:
+    void TearDown() override {
+        window.reset();
+        TempDirTest::TearDown();
+    }
+
+    TfrmMain& open() {
+        window = std::make_unique<TfrmMain>(prompter, launcher);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTest::qWait(10); // the first activation runs just after the window turns active
+        return *window;
+    }
+    // A known WAD directory holding these files, so the first show scans without asking.
+    void wadDirWith(const QStringList& files) {
+        makeDir(QStringLiteral("wads"));
+        for (const QString& file : files)
+            writeFile(QStringLiteral("wads/") + file, "");
+        setWaddir(path(QStringLiteral("wads")));
+    }
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QApplication::setActiveWindow(window.get());
+        QTest::keyClick(window.get(), Qt::Key(key), modifiers);
+    }
+    template <typename T = QWidget> T* find(const char* name) const {
+        T* widget = window->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    ServerSettings& settings() { return window->settings(); }
+
+    ScriptedPrompter prompter;
+    RecordingLauncher launcher;
+    std::unique_ptr<TfrmMain> window;
+};
+
+TEST_F(Integration, FirstShowWithoutWadDirectoriesAsksForOneThenScans) {
+    ModalCloser closer;
+    open();
+    EXPECT_EQ(closer.closed, QStringList{QStringLiteral("Tervane - Directory setup")});
+    // Closed by its close box, the directory window ran no scan: nothing is chosen yet.
+    EXPECT_EQ(find<QComboBox>("cbIWAD")->currentIndex(), -1);
+    EXPECT_EQ(window->focusWidget(), find("cbGtype"));
+}
+
+TEST_F(Integration, FirstShowWithWaddirScansAtOnce) {
+    wadDirWith({QStringLiteral("TNT.WAD"), QStringLiteral("doom2.wad"), QStringLiteral("x.wad")});
+    ModalCloser closer;
+    open();
+    EXPECT_TRUE(closer.closed.isEmpty());
+    auto* cbIWAD = find<QComboBox>("cbIWAD");
+    ASSERT_EQ(cbIWAD->count(), 3);
+    EXPECT_EQ(cbIWAD->itemText(0), QStringLiteral("DOOM 2: Hell on Earth"));
+    EXPECT_EQ(cbIWAD->itemText(1), QStringLiteral("TNT: Evilution"));
+    EXPECT_EQ(cbIWAD->currentIndex(), 0);
+    EXPECT_EQ(find<QComboBox>("cbPWADS")->count(), 3);
+    EXPECT_TRUE(find("cbGtype")->hasFocus());
+}
+
+TEST_F(Integration, PreferencesAreReadAtFirstShowAndAFaultyLineIsReported) {
+    wadDirWith({});
+    writeFile(QStringLiteral("tervane.ini"), "FALSE\r\n/opt/zserv\r\nmine.rsp\r\nmaybe\r\n");
+    open();
+    EXPECT_TRUE(find<QRadioButton>("rbConsole")->isChecked());
+    EXPECT_EQ(find<QLineEdit>("leCustomExe")->text(), QStringLiteral("/opt/zserv"));
+    EXPECT_EQ(find<QLineEdit>("leResponse")->text(), QStringLiteral("mine.rsp"));
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].text, QStringLiteral("'maybe' is not a valid boolean value"));
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(Integration, SaveWritesTheFourFilesIntoTheStartupDirectory) {
+    wadDirWith({});
+    open();
+    makeDir(QStringLiteral("elsewhere"));
+    QDir::setCurrent(path(QStringLiteral("elsewhere"))); // as a file dialog leaves it
+    press(Qt::Key_F2);
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_EQ(
+        readFile(QStringLiteral("tervane.ini")),
+        QByteArray(
+            "TRUE\r\n\r\ndefault.rsp\r\nFALSE\r\nTRUE\r\nmyserver.bat\r\nFALSE\r\nFALSE\r\n"));
+    EXPECT_EQ(readFile(QStringLiteral("zserv.cfg")), QByteArray("cfg_activated 1\r\n"));
+    EXPECT_TRUE(readFile(QStringLiteral("default.rsp")).contains("+exec default.cfg\r\n"));
+    EXPECT_TRUE(readFile(QStringLiteral("default.cfg")).contains("ZDaemon 1.08.07 Server"));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("elsewhere/default.rsp"))));
+}
+
+TEST_F(Integration, SaveResetLoadBringsTheSettingsBack) {
+    wadDirWith({QStringLiteral("doom2.wad")});
+    open();
+    settings().edtHostname = QStringLiteral("Frag Hall");
+    settings().seFraglimit = 77;
+    settings().lbMaps = {QStringLiteral("MAP01"), QStringLiteral("MAP07")};
+    settings().setCbMaplist(true);
+    settings().lbCvars = {QStringLiteral("MAP01 sv_gravity 600")};
+    settings().mMOTD = {QStringLiteral("Hello"), QString(), QStringLiteral("Bye")};
+    window->showSettings();
+    press(Qt::Key_F2);
+    press(Qt::Key_F8);
+    EXPECT_EQ(find<QLineEdit>("edtHostname")->text(), ServerSettings::kHostname);
+    EXPECT_TRUE(settings().lbMaps.isEmpty());
+
+    press(Qt::Key_F3);
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_EQ(find<QLineEdit>("edtHostname")->text(), QStringLiteral("Frag Hall"));
+    EXPECT_EQ(find("seFraglimit")->property("value").toInt(), 77);
+    EXPECT_TRUE(find<QCheckBox>("cbMaplist")->isChecked());
+    EXPECT_EQ(settings().lbMaps, (QStringList{"MAP01", "MAP07"}));
+    EXPECT_EQ(settings().lbCvars, QStringList{QStringLiteral("MAP01 sv_gravity 600")});
+    EXPECT_EQ(settings().mMOTD, (QStringList{"Hello", "", "Bye"}));
+}
+
+TEST_F(Integration, LoadWithoutTheResponseFileChangesNothing) {
+    wadDirWith({});
+    open();
+    settings().edtHostname = QStringLiteral("Kept");
+    settings().leResponse = QStringLiteral("absent.rsp");
+    window->showSettings();
+    press(Qt::Key_F3);
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].text, QStringLiteral("Please select correct response file."));
+    EXPECT_EQ(prompter.beeps, QList<Prompter::Sound>{Prompter::Sound::Error});
+    EXPECT_EQ(settings().edtHostname, QStringLiteral("Kept"));
+    EXPECT_TRUE(find("leResponse")->hasFocus());
+}
+
+TEST_F(Integration, AFailingLoadShowsWhatItReadBeforeTheFault) {
+    wadDirWith({QStringLiteral("doom2.wad")});
+    writeFile(QStringLiteral("bad.rsp"), "-iwad \"doom2.wad\"\r\n-nbots many\r\n");
+    open();
+    settings().leResponse = QStringLiteral("bad.rsp");
+    settings().edtHostname = QStringLiteral("Gone after the reset");
+    window->showSettings();
+    press(Qt::Key_F3);
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].text, QStringLiteral("'many' is not a valid integer value"));
+    EXPECT_EQ(find<QLineEdit>("edtHostname")->text(), ServerSettings::kHostname);
+}
+
+TEST_F(Integration, RunSavesThenStartsTheServer) {
+    wadDirWith({});
+    open();
+    press(Qt::Key_F9);
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_EQ(launcher.calls, (QStringList{"find zserv", "start"}));
+    ASSERT_EQ(launcher.started.size(), 1);
+    EXPECT_EQ(launcher.started[0].arguments, QStringList{QStringLiteral("@default.rsp")});
+    EXPECT_EQ(launcher.started[0].workingDirectory, m_dir.path());
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("default.rsp"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("myserver.bat"))));
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(Integration, RunStopsWhenTheSaveFails) {
+    wadDirWith({});
+    open();
+    settings().leConfig = path(QStringLiteral("missing/dir/x.cfg"));
+    window->showSettings();
+    press(Qt::Key_F9);
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_TRUE(prompter.messages[0].text.contains(QStringLiteral("x.cfg")));
+    EXPECT_TRUE(launcher.started.isEmpty());
+}
+
+TEST_F(Integration, ResetClearsTheBanGridAndLeavesTheBanFile) {
+    wadDirWith({});
+    writeFile(QStringLiteral("zd_bans.txt"), "10.0.0.*#spam\r\n");
+    open();
+    auto* frmBanlist = window->findChild<TfrmBanlist*>();
+    ASSERT_NE(frmBanlist, nullptr);
+    {
+        ModalCloser closer;
+        press(Qt::Key_F7);
+        EXPECT_EQ(closer.closed, QStringList{QStringLiteral("Banlist Editor")});
+    }
+    ASSERT_EQ(frmBanlist->rows().size(), 1);
+    press(Qt::Key_F8);
+    EXPECT_TRUE(frmBanlist->rows().isEmpty());
+    EXPECT_EQ(readFile(QStringLiteral("zd_bans.txt")), QByteArray("10.0.0.*#spam\r\n"));
+}
+
+TEST_F(Integration, DeleteAllProgramDataRemovesTheSavedFiles) {
+    wadDirWith({});
+    open();
+    press(Qt::Key_F2);
+    press(Qt::Key_F8, Qt::ShiftModifier);
+    for (const char* name : {"tervane.ini", "zserv.cfg", "default.rsp", "default.cfg"})
+        EXPECT_FALSE(QFile::exists(path(QLatin1String(name)))) << name;
+    EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+TEST_F(Integration, GameTypeByTheUserAndPresetFromTheMenu) {
+    wadDirWith({});
+    open();
+    auto* cbGtype = find<QComboBox>("cbGtype");
+    QTest::keyClick(cbGtype, Qt::Key_End); // "Capture The Flag"
+    EXPECT_EQ(find<QLineEdit>("edtDMFlags2")->text(), QStringLiteral("655376"));
+    EXPECT_TRUE(find<QCheckBox>("cbOverTime")->isChecked());
+    press(Qt::Key_F3, Qt::ControlModifier); // "DM 3.0"
+    EXPECT_EQ(cbGtype->currentText(), QStringLiteral("Deathmatch"));
+    EXPECT_EQ(find<QLineEdit>("edtDMFlags")->text(), QStringLiteral("4936708"));
+    EXPECT_EQ(find("seScorelimit")->property("value").toInt(), 5);
+    EXPECT_TRUE(find<QCheckBox>("cbOverTime")->isChecked());
+}
+
+TEST_F(Integration, FlagsCalculatorRefusesAFieldThatIsNoNumber) {
+    wadDirWith({});
+    open();
+    settings().edtDMFlags = QStringLiteral("12a");
+    window->showSettings();
+    ModalCloser closer;
+    press(Qt::Key_F11);
+    EXPECT_TRUE(closer.closed.isEmpty());
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].text, QStringLiteral("'12a' is not a valid integer value"));
+}
+
+} // namespace
