@@ -49,6 +49,8 @@ QFileDialog* makeDialog(QWidget* parent, const Prompter::FileDialog& spec,
     dialog->setAcceptMode(mode);
     dialog->setFileMode(fileMode);
     dialog->setDefaultSuffix(spec.defaultSuffix);
+    // Choosing an existing name only names the file; nothing is written until a save.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
     if (!spec.fileName.isEmpty())
         dialog->selectFile(spec.fileName);
     return dialog;

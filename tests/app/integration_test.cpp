@@ -1,7 +1,9 @@
 // The main window together with the files, the scans and the other windows: what a user
 // gets from the keys F2, F3, F8, F9, the menus and the first show.
 #include "app/main.h"
+#include "editors/advrcon.h"
 #include "editors/banlist.h"
+#include "editors/motd.h"
 #include "modalcloser.h"
 #include "support/recordinglauncher.h"
 #include "support/scriptedprompter.h"
@@ -13,7 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <memory>
@@ -238,6 +243,54 @@ TEST_F(Integration, FlagsCalculatorRefusesAFieldThatIsNoNumber) {
     EXPECT_TRUE(closer.closed.isEmpty());
     ASSERT_EQ(prompter.messages.size(), 1);
     EXPECT_EQ(prompter.messages[0].text, QStringLiteral("'12a' is not a valid integer value"));
+}
+
+TEST_F(Integration, TheMessageTypedInItsWindowIsWhatSaveWrites) {
+    wadDirWith({});
+    open();
+    auto* frmMOTD = window->findChild<TfrmMOTD*>();
+    ASSERT_NE(frmMOTD, nullptr);
+    frmMOTD->resize(200, 200); // narrow, so the long line wraps on screen
+    frmMOTD->show();
+    auto* mMOTD = frmMOTD->findChild<QPlainTextEdit*>(QStringLiteral("mMOTD"));
+    ASSERT_NE(mMOTD, nullptr);
+    QTest::mouseClick(frmMOTD->findChild<QPushButton*>(QStringLiteral("btnClear")), Qt::LeftButton);
+    const QString longLine = QStringLiteral("Welcome to a server whose greeting runs on and on");
+    QTest::keyClicks(mMOTD, longLine);
+    QTest::keyClick(mMOTD, Qt::Key_Return);
+    QTest::keyClicks(mMOTD, QStringLiteral("Bye"));
+    frmMOTD->close();
+
+    press(Qt::Key_F2);
+    const QByteArray config = readFile(QStringLiteral("default.cfg"));
+    EXPECT_TRUE(config.contains("motd \"" + longLine.toLatin1() + "<br>Bye<br>\"\r\n"))
+        << config.toStdString();
+}
+
+TEST_F(Integration, RconSlotsAndOverridesTypedInTheirControlsAreSaved) {
+    wadDirWith({});
+    open();
+    auto* frmAdvRcon = window->findChild<TfrmAdvRcon*>();
+    ASSERT_NE(frmAdvRcon, nullptr);
+    frmAdvRcon->show();
+    QTest::keyClicks(frmAdvRcon->findChild<QLineEdit*>(QStringLiteral("edtRcon2")),
+                     QStringLiteral("s3cret"));
+    QTest::keyClicks(frmAdvRcon->findChild<QLineEdit*>(QStringLiteral("edtcmds2")),
+                     QStringLiteral("kick map"));
+    frmAdvRcon->close();
+
+    QWidget* advanced = find<QTabWidget>("tnOptions")->widget(1);
+    find<QTabWidget>("tnOptions")->setCurrentWidget(advanced);
+    QTest::keyClicks(find("leCvarMap"), QStringLiteral("MAP05"));
+    QTest::keyClicks(find("leCvarCvar"), QStringLiteral("sv_grav"));
+    QTest::keyClicks(find("leCvarValue"), QStringLiteral("400"));
+    QTest::mouseClick(find("btnAddCvar"), Qt::LeftButton);
+
+    press(Qt::Key_F2);
+    const QByteArray config = readFile(QStringLiteral("default.cfg"));
+    EXPECT_TRUE(config.contains("rcon_pwd_2 \"s3cret\"\r\nrcon_cmds_2 \"kick map\"\r\n"))
+        << config.toStdString();
+    EXPECT_TRUE(config.contains("add_cvaroverride MAP05 sv_grav 400\r\n")) << config.toStdString();
 }
 
 } // namespace
