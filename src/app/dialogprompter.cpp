@@ -42,23 +42,23 @@ void enterFolderOf(const QString& fileName) {
     QDir::setCurrent(QFileInfo(fileName).absolutePath());
 }
 
-QFileDialog* makeDialog(QWidget* parent, const Prompter::FileDialog& spec,
+QFileDialog* makeDialog(QWidget* parent, const Prompter::FileDialog& form,
                         QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode) {
     auto* dialog =
-        new QFileDialog(parent, spec.title, spec.directory, DialogPrompter::qtFilter(spec.filter));
+        new QFileDialog(parent, form.title, form.directory, DialogPrompter::qtFilter(form.filter));
     dialog->setAcceptMode(mode);
     dialog->setFileMode(fileMode);
-    dialog->setDefaultSuffix(spec.defaultSuffix);
+    dialog->setDefaultSuffix(form.defaultSuffix);
     // Choosing an existing name only names the file; nothing is written until a save.
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    if (!spec.fileName.isEmpty())
-        dialog->selectFile(spec.fileName);
+    if (!form.fileName.isEmpty())
+        dialog->selectFile(form.fileName);
     return dialog;
 }
 
-QStringList runDialog(QWidget* parent, const Prompter::FileDialog& spec,
+QStringList runDialog(QWidget* parent, const Prompter::FileDialog& form,
                       QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode) {
-    QFileDialog* dialog = makeDialog(parent, spec, mode, fileMode);
+    QFileDialog* dialog = makeDialog(parent, form, mode, fileMode);
     QStringList files;
     if (dialog->exec() == QDialog::Accepted)
         files = dialog->selectedFiles();

@@ -206,14 +206,15 @@ QComboBox* TfrmMain::choice(const char* name, const QStringList& items,
     return box;
 }
 
-NumberEdit* TfrmMain::number(const char* name, const NumberSpec& spec, int ServerSettings::*field) {
-    auto* edit = new NumberEdit(spec);
+NumberEdit* TfrmMain::number(const char* name, const NumberSpec& range,
+                             int ServerSettings::*field) {
+    auto* edit = new NumberEdit(range);
     edit->setObjectName(QLatin1String(name));
     connect(edit, &QSpinBox::valueChanged, this,
             [this, field](int value) { m_settings.*field = value; });
-    m_views.push_back([this, edit, field, spec] {
+    m_views.push_back([this, edit, field, range] {
         // Code may hold a value from a file; the field shows and keeps it within range.
-        m_settings.*field = spec.clamp(m_settings.*field);
+        m_settings.*field = range.clamp(m_settings.*field);
         if (edit->value() != m_settings.*field) {
             const QSignalBlocker block(edit);
             edit->setValue(m_settings.*field);

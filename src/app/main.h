@@ -155,7 +155,7 @@ class TfrmMain : public QMainWindow {
     QLineEdit* text(const char* name, QString ServerSettings::*field, int maxLength = 0);
     QLineEdit* password(const char* name, QString ServerSettings::*field);
     QComboBox* choice(const char* name, const QStringList& items, int ServerSettings::*field);
-    NumberEdit* number(const char* name, const NumberSpec& spec, int ServerSettings::*field);
+    NumberEdit* number(const char* name, const NumberSpec& range, int ServerSettings::*field);
     QCheckBox* switchBox(const char* name, const QString& caption, bool ServerSettings::*field);
     // A switch whose click handler runs on every change of its state.
     QCheckBox* switchBox(const char* name, const QString& caption, bool ServerSettings::*field,

@@ -2,16 +2,17 @@
 
 #include <QLineEdit>
 
-NumberEdit::NumberEdit(const NumberSpec& spec, QWidget* parent) : QSpinBox(parent), m_spec(spec) {
-    setRange(spec.min, spec.max);
-    setSingleStep(spec.inc);
+NumberEdit::NumberEdit(const NumberSpec& range, QWidget* parent)
+    : QSpinBox(parent), m_range(range) {
+    setRange(range.min, range.max);
+    setSingleStep(range.inc);
     // Any text of accepted characters is taken and read on leaving, never reverted.
     setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-    lineEdit()->setMaxLength(spec.len);
+    lineEdit()->setMaxLength(range.len);
 }
 
 QValidator::State NumberEdit::validate(QString& text, int&) const {
-    if (text.size() > m_spec.len)
+    if (text.size() > m_range.len)
         return QValidator::Invalid;
     const QChar separator = locale().decimalPoint().front();
     for (const QChar c : text) {
@@ -23,7 +24,7 @@ QValidator::State NumberEdit::validate(QString& text, int&) const {
 }
 
 int NumberEdit::valueFromText(const QString& text) const {
-    return m_spec.fromText(text);
+    return m_range.fromText(text);
 }
 
 QString NumberEdit::textFromValue(int value) const {

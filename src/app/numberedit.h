@@ -9,9 +9,9 @@
 class NumberEdit : public QSpinBox {
     Q_OBJECT
   public:
-    explicit NumberEdit(const NumberSpec& spec, QWidget* parent = nullptr);
+    explicit NumberEdit(const NumberSpec& range, QWidget* parent = nullptr);
 
-    const NumberSpec& spec() const { return m_spec; }
+    const NumberSpec& range() const { return m_range; }
 
   protected:
     QValidator::State validate(QString& text, int& pos) const override;
@@ -19,5 +19,5 @@ class NumberEdit : public QSpinBox {
     QString textFromValue(int value) const override;
 
   private:
-    NumberSpec m_spec;
+    NumberSpec m_range;
 };

@@ -145,8 +145,8 @@ int scaledPosition(const QString& decimal, int scale) {
 Apply choice(int ServerSettings::*field, int items) {
     return [field, items](Reader& r, const Line& l) { r.s.*field = item(l.number(), items); };
 }
-Apply spin(int ServerSettings::*field, NumberSpec spec) {
-    return [field, spec](Reader& r, const Line& l) { r.s.*field = spec.clamp(l.number()); };
+Apply spin(int ServerSettings::*field, NumberSpec range) {
+    return [field, range](Reader& r, const Line& l) { r.s.*field = range.clamp(l.number()); };
 }
 Apply quotedText(QString ServerSettings::*field) {
     return [field](Reader& r, const Line& l) { r.s.*field = l.quotedValue(); };

@@ -394,7 +394,7 @@ TEST_F(MainWindow, NumberFieldsUseTheirRanges) {
     open();
     const struct {
         const char* name;
-        NumberSpec spec;
+        NumberSpec range;
     } cases[] = {
         {"sePort", numbers::sePort},
         {"seFraglimit", numbers::seFraglimit},
@@ -414,10 +414,10 @@ TEST_F(MainWindow, NumberFieldsUseTheirRanges) {
         auto* edit = find<NumberEdit>(c.name);
         if (!edit)
             continue;
-        EXPECT_EQ(edit->minimum(), c.spec.min) << c.name;
-        EXPECT_EQ(edit->maximum(), c.spec.max) << c.name;
-        EXPECT_EQ(edit->singleStep(), c.spec.inc) << c.name;
-        EXPECT_EQ(edit->spec().len, c.spec.len) << c.name;
+        EXPECT_EQ(edit->minimum(), c.range.min) << c.name;
+        EXPECT_EQ(edit->maximum(), c.range.max) << c.name;
+        EXPECT_EQ(edit->singleStep(), c.range.inc) << c.name;
+        EXPECT_EQ(edit->range().len, c.range.len) << c.name;
     }
     EXPECT_EQ(find<QTimeEdit>("dtpDelay")->displayFormat(), QStringLiteral("HH:mm:ss"));
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 TEST(NumberSpec, TextWithoutAnIntegerReadsAsMin) {
-    const NumberSpec spec{5, 100, 1, 3};
+    const NumberSpec range{5, 100, 1, 3};
     const struct {
         const char* text;
         int value;
@@ -12,23 +12,23 @@ TEST(NumberSpec, TextWithoutAnIntegerReadsAsMin) {
         {"1,5", 5}, {"-", 5},  {"+", 5},   {"4-", 5},    {"abc", 5}, {"007", 7},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(spec.fromText(QString::fromLatin1(c.text)), c.value) << c.text;
+        EXPECT_EQ(range.fromText(QString::fromLatin1(c.text)), c.value) << c.text;
 }
 
 TEST(NumberSpec, ClampPullsToTheNearerBound) {
-    const NumberSpec spec{0, 100, 1, 3};
+    const NumberSpec range{0, 100, 1, 3};
     const struct {
         int value;
         int clamped;
     } cases[] = {{-1, 0}, {0, 0}, {51, 51}, {100, 100}, {150, 100}, {-2147483647 - 1, 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(spec.clamp(c.value), c.clamped) << c.value;
+        EXPECT_EQ(range.clamp(c.value), c.clamped) << c.value;
 }
 
 TEST(NumberSpec, FieldRanges) {
     const struct {
         const char* name;
-        NumberSpec spec;
+        NumberSpec range;
         NumberSpec expected;
     } cases[] = {
         {"sePort", numbers::sePort, {0, 99999, 1, 5}},
@@ -46,11 +46,11 @@ TEST(NumberSpec, FieldRanges) {
         {"sevoteduration", numbers::sevoteduration, {0, 900, 5, 3}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.spec.min, c.expected.min) << c.name;
-        EXPECT_EQ(c.spec.max, c.expected.max) << c.name;
-        EXPECT_EQ(c.spec.inc, c.expected.inc) << c.name;
-        EXPECT_EQ(c.spec.len, c.expected.len) << c.name;
+        EXPECT_EQ(c.range.min, c.expected.min) << c.name;
+        EXPECT_EQ(c.range.max, c.expected.max) << c.name;
+        EXPECT_EQ(c.range.inc, c.expected.inc) << c.name;
+        EXPECT_EQ(c.range.len, c.expected.len) << c.name;
         // Every maximum fits in the characters the field accepts.
-        EXPECT_LE(QString::number(c.spec.max).size(), c.spec.len) << c.name;
+        EXPECT_LE(QString::number(c.range.max).size(), c.range.len) << c.name;
     }
 }
