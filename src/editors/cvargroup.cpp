@@ -1,5 +1,7 @@
 #include "editors/cvargroup.h"
 
+#include "app/listitems.h"
+
 #include "editors/cvarlist.h"
 #include "settings/serversettings.h"
 
@@ -75,11 +77,13 @@ CvarGroup::CvarGroup(ServerSettings& settings, QWidget* parent)
 }
 
 void CvarGroup::showSettings() {
-    leCvarMap->setText(m_settings.leCvarMap);
-    leCvarCvar->setText(m_settings.leCvarCvar);
-    leCvarValue->setText(m_settings.leCvarValue);
-    lbCvars->clear();
-    lbCvars->addItems(m_settings.lbCvars);
+    for (auto [edit, value] : {std::pair{leCvarMap, &m_settings.leCvarMap},
+                               std::pair{leCvarCvar, &m_settings.leCvarCvar},
+                               std::pair{leCvarValue, &m_settings.leCvarValue}}) {
+        if (edit->text() != *value)
+            edit->setText(*value);
+    }
+    showItems(*lbCvars, m_settings.lbCvars);
 }
 
 void CvarGroup::btnAddCvarClick() {

@@ -1,5 +1,7 @@
 #include "editors/maplist.h"
 
+#include "app/listitems.h"
+
 #include "editors/listrows.h"
 #include "editors/maplistrules.h"
 #include "settings/serversettings.h"
@@ -120,7 +122,8 @@ TfrmMaplist::TfrmMaplist(ServerSettings& settings, QWidget* parent)
 }
 
 void TfrmMaplist::showSettings() {
-    showList(-1);
+    showItems(*lbMaps, m_settings.lbMaps);
+    lbMapCount->setText(maplist::countText(m_settings.lbMaps.size()));
 }
 
 void TfrmMaplist::showList(int focus) {

@@ -48,8 +48,11 @@ TfrmMOTD::TfrmMOTD(ServerSettings& settings, QWidget* parent)
 }
 
 void TfrmMOTD::showSettings() {
+    const QString text = m_settings.mMOTD.join(QLatin1Char('\n'));
+    if (mMOTD->toPlainText() == text)
+        return;
     const QSignalBlocker blocker(mMOTD);
-    mMOTD->setPlainText(m_settings.mMOTD.join(QLatin1Char('\n')));
+    mMOTD->setPlainText(text);
 }
 
 void TfrmMOTD::mMOTDChange() {

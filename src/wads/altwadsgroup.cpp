@@ -1,5 +1,7 @@
 #include "wads/altwadsgroup.h"
 
+#include "app/listitems.h"
+
 #include "platform/textfile.h"
 #include "settings/serversettings.h"
 #include "wads/altwads.h"
@@ -92,16 +94,20 @@ AltWadsGroup::AltWadsGroup(ServerSettings& settings, QWidget* parent)
 void AltWadsGroup::showSettings() {
     {
         const QSignalBlocker blocker(cbMainWads);
-        cbMainWads->clear();
-        cbMainWads->addItems(m_settings.cbMainWadsItems);
+        QStringList shown;
+        for (int i = 0; i < cbMainWads->count(); ++i)
+            shown << cbMainWads->itemText(i);
+        if (shown != m_settings.cbMainWadsItems) {
+            cbMainWads->clear();
+            cbMainWads->addItems(m_settings.cbMainWadsItems);
+        }
         cbMainWads->setCurrentIndex(m_settings.cbMainWads);
     }
     if (textfile::splitLines(mAltWads->toPlainText()) != m_settings.mAltWads) {
         const QSignalBlocker blocker(mAltWads);
         mAltWads->setPlainText(m_settings.mAltWads.join(QLatin1Char('\n')));
     }
-    lbAltWads->clear();
-    lbAltWads->addItems(m_settings.lbAltWads);
+    showItems(*lbAltWads, m_settings.lbAltWads);
 }
 
 void AltWadsGroup::sbGetMainWadsClick() {

@@ -1,5 +1,7 @@
 #include "wads/pwadpanel.h"
 
+#include "app/listitems.h"
+
 #include "platform/prompter.h"
 #include "settings/serversettings.h"
 #include "wads/iwads.h"
@@ -130,7 +132,8 @@ void PwadPanel::showSettings() {
         cbPWADS->setEditText(m_settings.cbPWADSText);
     }
     const int row = lbPwads->currentRow();
-    showList(row < m_settings.lbPwads.size() ? row : -1);
+    if (showItems(*lbPwads, m_settings.lbPwads))
+        lbPwads->setCurrentRow(row < m_settings.lbPwads.size() ? row : -1);
 }
 
 void PwadPanel::showList(int selected) {

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -291,6 +292,23 @@ TEST_F(Integration, RconSlotsAndOverridesTypedInTheirControlsAreSaved) {
     EXPECT_TRUE(config.contains("rcon_pwd_2 \"s3cret\"\r\nrcon_cmds_2 \"kick map\"\r\n"))
         << config.toStdString();
     EXPECT_TRUE(config.contains("add_cvaroverride MAP05 sv_grav 400\r\n")) << config.toStdString();
+}
+
+TEST_F(Integration, ARefreshOfTheWindowKeepsTheListSelections) {
+    wadDirWith({});
+    open();
+    settings().lbPwads = {QStringLiteral("a.wad"), QStringLiteral("b.wad")};
+    settings().lbCvars = {QStringLiteral("MAP01 a 1"), QStringLiteral("MAP02 b 2")};
+    window->showSettings();
+    auto* lbPwads = find<QListWidget>("lbPwads");
+    auto* lbCvars = find<QListWidget>("lbCvars");
+    lbPwads->setCurrentRow(1);
+    lbCvars->setCurrentRow(1);
+    find<QCheckBox>("cbMaplist")->click(); // its handler shows every field again
+    EXPECT_EQ(lbPwads->currentRow(), 1);
+    EXPECT_EQ(lbCvars->currentRow(), 1);
+    QTest::mouseClick(find("btnRmWAD"), Qt::LeftButton);
+    EXPECT_EQ(settings().lbPwads, QStringList{QStringLiteral("a.wad")});
 }
 
 } // namespace
