@@ -37,7 +37,8 @@ QString defaultTitle(Prompter::Kind kind) {
     return {};
 }
 
-// File dialogs leave the folder of the confirmed file current, as the launcher expects.
+// A confirmed file makes its folder current: names without a directory chosen next resolve
+// there, until Save Settings returns to the start-up directory.
 void enterFolderOf(const QString& fileName) {
     QDir::setCurrent(QFileInfo(fileName).absolutePath());
 }

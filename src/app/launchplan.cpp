@@ -3,6 +3,7 @@
 #include "platform/textfile.h"
 #include "settings/serversettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -113,4 +114,20 @@ QString shellLaunchLine(const ProcessStart& process) {
 QByteArray linuxBatchScript(const ProcessStart& process) {
     return QFile::encodeName(QStringLiteral("#!/bin/sh\n") + shellLaunchLine(process) +
                              QLatin1Char('\n'));
+}
+
+Prompter::FileDialog customExeDialog(Os os) {
+    Prompter::FileDialog odZserv;
+    odZserv.title = QCoreApplication::translate("launch", "Custom server executable");
+    odZserv.directory = QStringLiteral(".");
+    const QString applications =
+        QCoreApplication::translate("launch", "Applications (*.exe)|*.exe");
+    const QString all = QCoreApplication::translate("launch", "All files (*.*)|*.*");
+    if (os == Os::Windows) {
+        odZserv.filter = applications + QLatin1Char('|') + all;
+        odZserv.defaultSuffix = QStringLiteral("exe");
+    } else {
+        odZserv.filter = all + QLatin1Char('|') + applications;
+    }
+    return odZserv;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/prompter.h"
 #include "platform/systemlauncher.h"
 
 #include <QByteArray>
@@ -45,3 +46,7 @@ QString windowsAtCommand(const QStringList& atArguments);
 QString shellQuote(const QString& word);
 QString shellLaunchLine(const ProcessStart& process);
 QByteArray linuxBatchScript(const ProcessStart& process);
+
+// The dialog of "..." beside the custom server executable. Linux programs carry no ".exe":
+// there every file is offered first and no suffix is added to a typed name.
+Prompter::FileDialog customExeDialog(Os os);

@@ -1,11 +1,14 @@
 #include "app/main.h"
 
 #include "app/mainhooks.h"
+#include "editors/windowplace.h"
 
 #include "app/guard.h"
+#include "app/launchplan.h"
 #include "app/numberedit.h"
 #include "platform/prompter.h"
 #include "settings/preferences.h"
+#include "wads/iwads.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,7 +21,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -278,11 +280,7 @@ void TfrmMain::FormShow() {
     runGuarded(m_prompter, [this] { preferences::read(m_settings); });
     showSettings();
     fitToContents();
-    if (const QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    windowplace::centreOnScreen(*this);
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
@@ -335,24 +333,11 @@ void TfrmMain::sbTeamDamageChange() {
 
 void TfrmMain::cbIWADChange() {
     m_settings.cbIWAD = cbIWAD->currentIndex();
-    if (cbIWAD->currentText() != ServerSettings::kCustomItem)
-        return;
-    Prompter::FileDialog odIWAD;
-    odIWAD.title = tr("Choose the custom IWAD");
-    odIWAD.filter = tr("War Allocation Daemon files (*.wad)|*.wad|All files (*.*)|*.*");
-    odIWAD.directory = m_waddir;
-    odIWAD.fileName = m_settings.customIwad;
-    if (const auto chosen = m_prompter.openFile(odIWAD))
-        m_settings.customIwad = *chosen;
+    iwads::cbIWADChange(m_settings, m_prompter, m_waddir);
 }
 
 void TfrmMain::sbOpenZservClick() {
-    Prompter::FileDialog odZserv;
-    odZserv.title = tr("Custom server executable");
-    odZserv.filter = tr("Applications (*.exe)|*.exe|All files (*.*)|*.*");
-    odZserv.defaultSuffix = QStringLiteral("exe");
-    odZserv.directory = QStringLiteral(".");
-    if (const auto chosen = m_prompter.openFile(odZserv)) {
+    if (const auto chosen = m_prompter.openFile(customExeDialog(hostOs()))) {
         m_settings.leCustomExe = *chosen;
         showSettings();
     }

@@ -70,7 +70,6 @@ class TfrmMain : public QMainWindow {
     // again when a slot is filled after that.
     void fitToContents();
 
-    // Handlers.
     void FormCreate();
     void FormShow();
     void FormActivate();

@@ -219,22 +219,24 @@ void TfrmMain::btnApplyClick() {
     serverfiles::SaveSettings(m_settings, m_startupDir, m_waddir);
 }
 
+namespace {
+// Shows the settings when the handler ends, also when it fails half-way: what a failing
+// step changed before it stays and must be seen.
+struct ShowAfter {
+    TfrmMain& window;
+    ~ShowAfter() { window.showSettings(); }
+};
+} // namespace
+
 void TfrmMain::btnLoadClick() {
-    // A load that stops half-way keeps what it read: the window shows that too.
-    struct ShowAfter {
-        TfrmMain& window;
-        ~ShowAfter() { window.showSettings(); }
-    } showAfter{*this};
+    const ShowAfter showAfter{*this};
     if (serverfiles::LoadSettings(m_settings, *m_hooks, m_prompter) ==
         serverfiles::LoadResult::MissingResponseFile)
         leResponse->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmMain::btnOutputClick() {
-    struct ShowAfter {
-        TfrmMain& window;
-        ~ShowAfter() { window.showSettings(); }
-    } showAfter{*this};
+    const ShowAfter showAfter{*this};
     serverfiles::chooseOutputConfig(m_settings, m_prompter);
 }
 

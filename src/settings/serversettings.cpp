@@ -14,7 +14,9 @@ QStringList ServerSettings::defaultMotd() {
             QStringLiteral("http://www.zdaemon.org"), QString(), QStringLiteral("Happy fragging!")};
 }
 
-void ServerSettings::setDecimalSeparator(QChar separator) { g_separator = separator; }
+void ServerSettings::setDecimalSeparator(QChar separator) {
+    g_separator = separator;
+}
 
 QChar ServerSettings::decimalSeparator() {
     if (g_separator.isNull())
@@ -23,7 +25,7 @@ QChar ServerSettings::decimalSeparator() {
 }
 
 QString ServerSettings::aircontrolText(int position, QChar separator) {
-    // Single precision, as the display always was: every k/256 is exact in it.
+    // Single precision: every k/256 is exact in it, so the text never shows rounding.
     const float value = static_cast<float>(position) / 256.0f;
     QString text = QString::number(static_cast<double>(value), 'f', 15);
     while (text.endsWith(QLatin1Char('0')))
@@ -66,7 +68,9 @@ void ServerSettings::setSbTeamDamage(int position) {
     stTeamDamage = QString::number(position);
 }
 
-void ServerSettings::cbBalanceChange() { cbPlayersPerTeamEnabled = cbBalance == 2; }
+void ServerSettings::cbBalanceChange() {
+    cbPlayersPerTeamEnabled = cbBalance == 2;
+}
 
 void ServerSettings::reset(ResetSteps& steps) {
     const ServerSettings d;

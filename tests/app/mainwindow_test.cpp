@@ -1,4 +1,5 @@
 #include "app/about.h"
+#include "app/launchplan.h"
 #include "app/main.h"
 #include "app/numberedit.h"
 #include "ftp/bansurledit.h"
@@ -992,8 +993,7 @@ TEST_F(MainWindow, CustomExecutableChosenOrCancelled) {
     ASSERT_EQ(prompter.fileDialogs.size(), 1);
     const Prompter::FileDialog& odZserv = prompter.fileDialogs[0];
     EXPECT_EQ(odZserv.title, QStringLiteral("Custom server executable"));
-    EXPECT_EQ(odZserv.filter, QStringLiteral("Applications (*.exe)|*.exe|All files (*.*)|*.*"));
-    EXPECT_EQ(odZserv.defaultSuffix, QStringLiteral("exe"));
+    EXPECT_EQ(odZserv.filter, customExeDialog(hostOs()).filter);
     EXPECT_EQ(odZserv.directory, QStringLiteral("."));
 
     prompter.queueFile(std::nullopt);

@@ -260,3 +260,16 @@ TEST_F(ShellRun, SchedulerJobRunsTheLaunchFromAnyDirectory) {
 }
 
 } // namespace
+
+TEST(CustomExeDialog, OffersLinuxProgramsWithoutAnExeSuffix) {
+    const Prompter::FileDialog onWindows = customExeDialog(Os::Windows);
+    EXPECT_EQ(onWindows.title, QStringLiteral("Custom server executable"));
+    EXPECT_EQ(onWindows.filter, QStringLiteral("Applications (*.exe)|*.exe|All files (*.*)|*.*"));
+    EXPECT_EQ(onWindows.defaultSuffix, QStringLiteral("exe"));
+    EXPECT_EQ(onWindows.directory, QStringLiteral("."));
+
+    const Prompter::FileDialog onLinux = customExeDialog(Os::Linux);
+    EXPECT_EQ(onLinux.filter, QStringLiteral("All files (*.*)|*.*|Applications (*.exe)|*.exe"));
+    EXPECT_TRUE(onLinux.defaultSuffix.isEmpty()); // "zserv" typed stays "zserv"
+    EXPECT_EQ(onLinux.directory, QStringLiteral("."));
+}
