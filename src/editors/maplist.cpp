@@ -5,6 +5,7 @@
 #include "editors/listrows.h"
 #include "editors/maplistrules.h"
 #include "settings/serversettings.h"
+#include "wads/iwads.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -141,7 +142,7 @@ void TfrmMaplist::showEvent(QShowEvent* event) {
 
 void TfrmMaplist::FormActivate() {
     cbMaps->clear();
-    cbMaps->addItems(maplist::offeredNames(maplist::iwadTitle(m_settings)));
+    cbMaps->addItems(maplist::offeredNames(iwads::choiceText(m_settings)));
     cbMaps->setCurrentIndex(-1);
     cbMaps->clearEditText();
     showSettings();

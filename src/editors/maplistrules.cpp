@@ -1,18 +1,10 @@
 #include "editors/maplistrules.h"
 
-#include "settings/serversettings.h"
-
 #include <QCollator>
 
 #include <algorithm>
 
 namespace maplist {
-
-QString iwadTitle(const ServerSettings& settings) {
-    if (settings.cbIWAD < 0 || settings.cbIWAD >= settings.cbIWADItems.size())
-        return {};
-    return settings.cbIWADItems.at(settings.cbIWAD);
-}
 
 namespace {
 

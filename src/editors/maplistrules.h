@@ -5,14 +5,9 @@
 
 #include <optional>
 
-struct ServerSettings;
-
 namespace maplist {
 
 constexpr int kMaxNameLength = 8;
-
-// The text of the main window's IWAD choice, empty when nothing is chosen.
-QString iwadTitle(const ServerSettings& settings);
 
 // The map names offered for an IWAD title; the match is exact and case-sensitive.
 QStringList offeredNames(const QString& iwadTitle);

@@ -57,15 +57,12 @@ bool read(const QString& fileName, FtpSettings& settings, PasswordProtector& pro
 }
 
 void write(const QString& fileName, const FtpSettings& settings, PasswordProtector& protector) {
-    const auto truth = [](bool value) {
-        return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    };
-    textfile::writeLines(fileName,
-                         {settings.leServer, settings.lePath, QString::number(settings.sePort),
-                          settings.leUsername, protector.protect(settings.lePassword),
-                          truth(settings.cbPassive), QString::number(settings.cbProxyTypes),
-                          settings.leProxyServer, QString::number(settings.seProxyPort),
-                          settings.leProxyUsername, protector.protect(settings.leProxyPassword)});
+    textfile::writeLines(
+        fileName, {settings.leServer, settings.lePath, QString::number(settings.sePort),
+                   settings.leUsername, protector.protect(settings.lePassword),
+                   convert::boolToStr(settings.cbPassive), QString::number(settings.cbProxyTypes),
+                   settings.leProxyServer, QString::number(settings.seProxyPort),
+                   settings.leProxyUsername, protector.protect(settings.leProxyPassword)});
 }
 
 } // namespace ftpsettingsfile

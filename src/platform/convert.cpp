@@ -30,6 +30,10 @@ bool strToBool(const QString& text) {
     throw ConvertError::boolean(text);
 }
 
+QString boolToStr(bool value) {
+    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
+
 double strToFloatPoint(const QString& text) {
     bool ok = false;
     const double value = QLocale::c().toDouble(text.trimmed(), &ok);

@@ -12,6 +12,9 @@ int strToInt(const QString& text);
 // Everything else, the empty text too, is no boolean.
 bool strToBool(const QString& text);
 
+// "TRUE" or "FALSE", the way the launcher's files store a switch.
+QString boolToStr(bool value);
+
 // A decimal written with a point, whatever the locale.
 double strToFloatPoint(const QString& text);
 

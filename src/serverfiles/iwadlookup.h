@@ -15,8 +15,8 @@ namespace serverfiles {
 void lookUpIwad(const QString& name, ServerSettings& settings, LoadContext& context,
                 Prompter& prompter);
 
-// The path of an existing file named `path`, each part of it matched exactly or else
-// ignoring ASCII case, spelt as on disk; empty when there is none.
+// The path of an existing file named `path` (relative to the current directory, or
+// absolute), found and spelt as wadscan::lookupFile does; empty when there is none.
 QString findFileIgnoringCase(const QString& path);
 
 } // namespace serverfiles

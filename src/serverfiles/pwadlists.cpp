@@ -1,10 +1,8 @@
 #include "serverfiles/pwadlists.h"
 
-namespace serverfiles {
+#include "wads/pwadlist.h"
 
-bool isOptionalEntry(const QString& entry) {
-    return entry.startsWith(QLatin1Char('[')) && entry.endsWith(QLatin1Char(']'));
-}
+namespace serverfiles {
 
 QStringView bareName(QStringView path) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -15,15 +13,12 @@ QStringView bareName(QStringView path) {
 PwadLists SplitPwadList(const QStringList& entries) {
     PwadLists lists;
     for (const QString& entry : entries) {
-        if (isOptionalEntry(entry)) {
-            const QStringView stripped = QStringView(entry).mid(1, entry.size() - 2);
-            lists.normal += stripped;
-            lists.normal += QLatin1Char(' ');
-            lists.optional += bareName(stripped);
+        const QString wad = pwadlist::wadOf(entry);
+        lists.normal += wad;
+        lists.normal += QLatin1Char(' ');
+        if (pwadlist::isOptional(entry)) {
+            lists.optional += bareName(wad);
             lists.optional += QLatin1Char(' ');
-        } else {
-            lists.normal += entry;
-            lists.normal += QLatin1Char(' ');
         }
     }
     lists.normal.chop(1);

@@ -19,9 +19,6 @@ PwadLists SplitPwadList(const QStringList& entries);
 // space, an empty text) give no name.
 QStringList SplitSpaceList(const QString& text);
 
-// An entry that begins with "[" and ends with "]".
-bool isOptionalEntry(const QString& entry);
-
 // What follows the last "/" or "\" of a path; the whole text when it has neither.
 QStringView bareName(QStringView path);
 

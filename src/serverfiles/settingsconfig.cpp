@@ -5,6 +5,7 @@
 #include "serverfiles/pwadlists.h"
 #include "settings/numberfield.h"
 #include "settings/serversettings.h"
+#include "wads/pwadlist.h"
 
 #include <QHash>
 
@@ -75,7 +76,7 @@ void markOptional(QStringList& entries, const QStringList& names) {
     byName.reserve(entries.size());
     std::vector<qsizetype> nextOfName(entries.size(), -1);
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (isOptionalEntry(entries.at(i)))
+        if (pwadlist::isOptional(entries.at(i)))
             continue;
         const QStringView name = bareName(entries.at(i));
         const auto chain = byName.find(name);

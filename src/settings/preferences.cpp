@@ -1,25 +1,22 @@
 #include "settings/preferences.h"
 
+#include "editors/banlistfile.h"
+#include "ftp/ftpsettings.h"
 #include "platform/convert.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
 #include "settings/serversettings.h"
+#include "wads/waddirs.h"
 
 #include <QFile>
 
 namespace preferences {
-namespace {
-
-QString boolText(bool on) {
-    return on ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-}
-
-} // namespace
 
 void write(const ServerSettings& s) {
-    textfile::writeLines(kFileName, {boolText(s.rbWin32), s.leCustomExe, s.leResponse,
-                                     boolText(s.cbBackground), boolText(s.cbBatch), s.edtBatch,
-                                     boolText(s.cbDelay), boolText(s.cbCloseProgram)});
+    textfile::writeLines(
+        kFileName, {convert::boolToStr(s.rbWin32), s.leCustomExe, s.leResponse,
+                    convert::boolToStr(s.cbBackground), convert::boolToStr(s.cbBatch), s.edtBatch,
+                    convert::boolToStr(s.cbDelay), convert::boolToStr(s.cbCloseProgram)});
 }
 
 void read(ServerSettings& s) {
@@ -38,14 +35,9 @@ void read(ServerSettings& s) {
 }
 
 void deleteProgramData(const ServerSettings& s) {
-    const QString names[] = {kFileName,
-                             QStringLiteral("waddirs.ini"),
-                             QStringLiteral("tervane_ftp.ini"),
-                             s.leOutput,
-                             s.leResponse,
-                             s.leConfig,
-                             QStringLiteral("zd_bans.txt"),
-                             s.edtBatch};
+    const QString names[] = {
+        kFileName,    WadDirs::kFileName, ftpsettingsfile::kFileName, s.leOutput,
+        s.leResponse, s.leConfig,         BanListFile::kDefaultName,  s.edtBatch};
     for (const QString& name : names) {
         if (!textfile::fileExists(name))
             continue;

@@ -1,9 +1,9 @@
 #include "wads/altwads.h"
 
+#include "editors/listrows.h"
 #include "settings/serversettings.h"
 #include "wads/iwads.h"
 #include "wads/pwadlist.h"
-#include "wads/rows.h"
 
 namespace altwads {
 
@@ -33,7 +33,7 @@ void add(ServerSettings& settings) {
 }
 
 void remove(ServerSettings& settings, const QList<int>& selected) {
-    removeRows(settings.lbAltWads, selected);
+    listrows::removeRows(settings.lbAltWads, selected);
 }
 
 void clear(ServerSettings& settings) {

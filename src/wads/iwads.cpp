@@ -21,15 +21,11 @@ const std::array<KnownIwad, 8>& table() {
     return rows;
 }
 
-namespace {
-
 QString choiceText(const ServerSettings& settings) {
     return settings.cbIWAD >= 0 && settings.cbIWAD < settings.cbIWADItems.size()
                ? settings.cbIWADItems.at(settings.cbIWAD)
                : QString();
 }
-
-} // namespace
 
 QString selectedFile(const ServerSettings& settings) {
     const QString text = choiceText(settings);

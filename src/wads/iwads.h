@@ -18,6 +18,9 @@ namespace iwads {
 
 const std::array<KnownIwad, 8>& table();
 
+// The text of the IWAD choice (a title or "Custom..."), empty when nothing is chosen.
+QString choiceText(const ServerSettings& settings);
+
 // The file name the IWAD choice stands for: the table's file name for a title, else the
 // custom IWAD file name.
 QString selectedFile(const ServerSettings& settings);

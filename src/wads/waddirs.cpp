@@ -1,7 +1,7 @@
 #include "wads/waddirs.h"
 
+#include "editors/listrows.h"
 #include "platform/textfile.h"
-#include "wads/rows.h"
 
 #include <utility>
 
@@ -29,7 +29,7 @@ void WadDirs::append(const QString& dir) {
 }
 
 void WadDirs::remove(const QList<int>& rows) {
-    removeRows(m_entries, rows);
+    listrows::removeRows(m_entries, rows);
 }
 
 void WadDirs::clear() {

@@ -15,15 +15,8 @@
 namespace wadscan {
 namespace {
 
-char16_t asciiUpper(char16_t c) {
+char16_t asciiUpperChar(char16_t c) {
     return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
-}
-
-QString asciiUpper(const QString& text) {
-    QString upper = text;
-    for (QChar& c : upper)
-        c = QChar(asciiUpper(c.unicode()));
-    return upper;
 }
 
 using NativeName = std::basic_string_view<std::filesystem::path::value_type>;
@@ -99,11 +92,18 @@ std::optional<QString> entryIn(const QString& base, const QString& part, bool wa
 
 } // namespace
 
+QString asciiUpper(const QString& text) {
+    QString upper = text;
+    for (QChar& c : upper)
+        c = QChar(asciiUpperChar(c.unicode()));
+    return upper;
+}
+
 bool equalIgnoringAsciiCase(const QString& a, const QString& b) {
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
-        if (asciiUpper(a[i].unicode()) != asciiUpper(b[i].unicode()))
+        if (asciiUpperChar(a[i].unicode()) != asciiUpperChar(b[i].unicode()))
             return false;
     }
     return true;

@@ -14,6 +14,9 @@ struct ServerSettings;
 // search directory entry stands for the root, as an empty path before "\\" does on Windows).
 namespace wadscan {
 
+// `text` with a to z as A to Z; nothing else changes.
+QString asciiUpper(const QString& text);
+
 // True when the names are equal once a to z are taken as A to Z (nothing else folds).
 bool equalIgnoringAsciiCase(const QString& a, const QString& b);
 
@@ -26,8 +29,8 @@ QString joinPath(const QString& dir, const QString& name);
 
 // Looks up the file `name` (a bare name, a relative path, or an absolute path which ignores
 // `dir`) inside `dir`. Each part of the name is taken as written when such an entry exists,
-// else the first entry, in listing order, equal ignoring ASCII case. Returns `name` spelled
-// as on disk, or nothing when no such file exists; folders do not count as files.
+// else the first entry equal ignoring ASCII case, in the order wadNames sorts. Returns `name`
+// spelled as on disk, or nothing when no such file exists; folders do not count as files.
 std::optional<QString> lookupFile(const QString& dir, const QString& name);
 
 // The scans read each directory once per listing; pass one listing to scans that run together.

@@ -1,5 +1,4 @@
 #include "editors/maplistrules.h"
-#include "settings/serversettings.h"
 
 #include <gtest/gtest.h>
 
@@ -45,16 +44,6 @@ TEST(Offered, UltimateDoomGoesEpisodeByEpisode) {
     const QStringList names = maplist::offeredNames(QStringLiteral("The Ultimate DOOM"));
     EXPECT_EQ(names.mid(7, 4), (QStringList{"e1m8", "e1m9", "e2m1", "e2m2"}));
     EXPECT_EQ(maplist::offeredNames(QString()), mapNames(1, 32));
-}
-
-TEST(Offered, TitleComesFromTheChosenIwad) {
-    ServerSettings s;
-    EXPECT_EQ(maplist::iwadTitle(s), QString());
-    s.cbIWADItems = {QStringLiteral("The Ultimate DOOM"), ServerSettings::kCustomItem};
-    s.cbIWAD = 0;
-    EXPECT_EQ(maplist::iwadTitle(s), QStringLiteral("The Ultimate DOOM"));
-    s.cbIWAD = 2;
-    EXPECT_EQ(maplist::iwadTitle(s), QString());
 }
 
 TEST(Adding, TakesOnlyShortNamesWithoutSpaces) {

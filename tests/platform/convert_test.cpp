@@ -53,6 +53,13 @@ TEST(Convert, Booleans) {
     }
 }
 
+TEST(Convert, SwitchesAreWrittenAsTrueOrFalseAndReadBack) {
+    EXPECT_EQ(convert::boolToStr(true), QStringLiteral("TRUE"));
+    EXPECT_EQ(convert::boolToStr(false), QStringLiteral("FALSE"));
+    for (const bool value : {true, false})
+        EXPECT_EQ(convert::strToBool(convert::boolToStr(value)), value);
+}
+
 TEST(Convert, DecimalsUseAPoint) {
     EXPECT_DOUBLE_EQ(convert::strToFloatPoint(QStringLiteral("0.5")), 0.5);
     EXPECT_THROW(convert::strToFloatPoint(QStringLiteral("0,5")), ConvertError);

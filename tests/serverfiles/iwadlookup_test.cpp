@@ -97,9 +97,21 @@ TEST(FindFileIgnoringCase, PrefersTheExactName) {
     }
     EXPECT_EQ(findFileIgnoringCase(dir.filePath("A.WAD")), dir.filePath("A.WAD"));
     EXPECT_EQ(findFileIgnoringCase(dir.filePath("a.wad")), dir.filePath("a.wad"));
-    EXPECT_FALSE(findFileIgnoringCase(dir.filePath("A.wad")).isEmpty());
+    // Neither is exact: the first in case-insensitive order, ties in code order.
+    EXPECT_EQ(findFileIgnoringCase(dir.filePath("A.wad")), dir.filePath("A.WAD"));
     EXPECT_EQ(findFileIgnoringCase(dir.filePath("b.wad")), QString());
     EXPECT_EQ(findFileIgnoringCase(QString()), QString());
+}
+
+TEST_F(IwadLookupTest, AFolderOfTheSameNameIsPassedOverForTheFile) {
+    makeDir(QStringLiteral("Doom2.wad"));
+    writeFile(QStringLiteral("doom2.WAD"), "a");
+    makeDir(QStringLiteral("one/Sub"));
+    writeFile(QStringLiteral("one/SUB"), "");
+    writeFile(QStringLiteral("one/Sub/tnt.wad"), "b");
+    EXPECT_EQ(findFileIgnoringCase(QStringLiteral("doom2.wad")), QStringLiteral("doom2.WAD"));
+    EXPECT_EQ(findFileIgnoringCase(QStringLiteral("ONE/sub/TNT.WAD")),
+              QStringLiteral("one/Sub/tnt.wad"));
 }
 
 } // namespace

@@ -13,6 +13,16 @@ ServerSettings choosing(int index) {
     return settings;
 }
 
+TEST(Iwads, ChoiceTextIsTheChosenItemElseEmpty) {
+    ServerSettings s;
+    EXPECT_EQ(iwads::choiceText(s), QString());
+    s.cbIWADItems = {QStringLiteral("The Ultimate DOOM"), ServerSettings::kCustomItem};
+    s.cbIWAD = 0;
+    EXPECT_EQ(iwads::choiceText(s), QStringLiteral("The Ultimate DOOM"));
+    s.cbIWAD = 2;
+    EXPECT_EQ(iwads::choiceText(s), QString());
+}
+
 TEST(Iwads, TitlesGiveTheirFileElseTheCustomOne) {
     for (const KnownIwad& row : iwads::table()) {
         ServerSettings settings;

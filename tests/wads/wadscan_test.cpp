@@ -126,6 +126,8 @@ TEST(AsciiCase, FoldsOnlyAToZ) {
     EXPECT_FALSE(wadscan::equalIgnoringAsciiCase(QString::fromUtf8("\u00e9.wad"),
                                                  QString::fromUtf8("\u00c9.wad")));
     EXPECT_FALSE(wadscan::equalIgnoringAsciiCase("[.wad", "{.wad"));
+    EXPECT_EQ(wadscan::asciiUpper(QString::fromUtf8("doom2-{\u00e9}.wad")),
+              QString::fromUtf8("DOOM2-{\u00e9}.WAD"));
 }
 
 class LookupTest : public TempDirTest {};
