@@ -268,6 +268,20 @@ TEST_F(StalledServerTest, CancelInTheProgressDialogEndsTheWait) {
 // on the busy connection nor uploads the memo, which is still empty, over the server's list.
 enum class Press { Click, ReturnKey, KeypadEnter, Handler };
 
+std::string pressName(const ::testing::TestParamInfo<Press>& info) {
+    switch (info.param) {
+    case Press::Click:
+        return "Click";
+    case Press::ReturnKey:
+        return "ReturnKey";
+    case Press::KeypadEnter:
+        return "KeypadEnter";
+    case Press::Handler:
+        return "Handler";
+    }
+    return {};
+}
+
 class SaveDuringDownloadTest : public ScriptedServerTest,
                                public ::testing::WithParamInterface<Press> {
   protected:
@@ -351,6 +365,7 @@ TEST_P(SaveDuringDownloadTest, TakesNoInputAndStartsNoSecondTransfer) {
 
 INSTANTIATE_TEST_SUITE_P(EveryWayToSave, SaveDuringDownloadTest,
                          ::testing::Values(Press::Click, Press::ReturnKey, Press::KeypadEnter,
-                                           Press::Handler));
+                                           Press::Handler),
+                         pressName);
 
 } // namespace
