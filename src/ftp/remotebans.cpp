@@ -39,6 +39,9 @@ TfrmRemoteBans::TfrmRemoteBans(Prompter& prompter, FtpClient& mainFtp, PathSourc
     btnSave->setObjectName(QStringLiteral("btnSave"));
     btnSave->setDefault(true);
     connect(btnSave, &QPushButton::clicked, this, [this] {
+        // Closing now would cancel the running step instead of saving.
+        if (m_runner.busy())
+            return;
         btnSaveClick();
         accept();
     });
@@ -77,6 +80,9 @@ void TfrmRemoteBans::FormActivate() {
 }
 
 void TfrmRemoteBans::btnSaveClick() {
+    // The connection serves one step at a time, and the memo may not hold the list yet.
+    if (m_runner.busy())
+        return;
     runGuarded(m_prompter, [this] {
         const QByteArray bytes = memoBytes();
         if (rbReplace->isChecked())

@@ -1,6 +1,7 @@
 #include "ftp/transferrunner.h"
 
 #include "ftp/ftpclient.h"
+#include "ftp/inputblocker.h"
 
 #include <QEventLoop>
 #include <QObject>
@@ -61,6 +62,9 @@ void TransferRunner::run(const QString& label, const std::function<void()>& step
         }
     }));
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    // The progress dialog blocks the window only once it shows; a click or a key before
+    // that could start another operation on the busy connection.
+    const InputBlocker blocker(m_parent);
     m_busy = true;
     worker->start();
     loop.exec();

@@ -8,8 +8,8 @@ class FtpClient;
 class QWidget;
 
 // Runs one FTP step off the window's thread. A progress dialog with Cancel shows while it
-// lasts and the window keeps painting; the call returns when the step has ended and
-// rethrows its failure, so the steps of a window keep their order.
+// lasts and the window keeps painting but takes no input; the call returns when the step
+// has ended and rethrows its failure, so the steps of a window keep their order.
 class TransferRunner {
   public:
     TransferRunner(FtpClient& client, QWidget* parent);

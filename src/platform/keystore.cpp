@@ -112,6 +112,20 @@ void writeKeyFile(const QString& path, const QByteArray& key) {
     }
 }
 
+// Once the keyring holds the key, a copy in the clear beside it only exposes it. A file
+// holding another key is kept: passwords protected under that key may still need it.
+void removeKeyFileHolding(const QString& path, const QByteArray& key) {
+    QFile file(path);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly))
+        throw IoError(path, file.errorString());
+    const bool same = decodeKey(file.readAll()) == key;
+    file.close();
+    if (same && !file.remove())
+        throw IoError(path, file.errorString());
+}
+
 } // namespace
 
 QString keyFilePath() {
@@ -128,15 +142,20 @@ QByteArray secretServiceKey() {
 QByteArray userKey() {
     const QString path = keyFilePath();
     if (const std::optional<QByteArray> stored = lookupSecret()) {
-        if (!stored->isEmpty())
+        if (!stored->isEmpty()) {
+            removeKeyFileHolding(path, *stored);
             return *stored;
+        }
         // A key kept in a file before the service answered moves into it, so that
-        // passwords protected under it still open.
+        // passwords protected under it still open. The file goes only once the service
+        // gives the key back: until then it is the only copy.
         QByteArray key = readKeyFile(path);
         if (key.isEmpty())
             key = newKey();
-        if (storeSecret(key))
+        if (storeSecret(key) && lookupSecret() == key) {
+            removeKeyFileHolding(path, key);
             return key;
+        }
     }
     QByteArray key = readKeyFile(path);
     if (key.isEmpty()) {

@@ -11,8 +11,10 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace std::chrono_literals;
 
@@ -175,14 +177,11 @@ TEST_F(RemoteBansTest, CloseBoxSavesNothingAndDisconnects) {
     EXPECT_EQ(memo()->toPlainText(), QStringLiteral("b#2\n"));
 }
 
-// A server that stops answering: the window keeps running its event loop while it waits,
-// the time-out ends the wait, and Cancel ends it at once.
-class StalledServerTest : public TempDirTest {
+// A scripted server that stops answering at some point of the opening steps.
+class ScriptedServerTest : public TempDirTest {
   protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        const QString failure =
-            testservers::startScripted(m_server, QStringLiteral("silent"), path("log"));
+    void start(const QString& mode) {
+        const QString failure = testservers::startScripted(m_server, mode, path("log"));
         if (!failure.isEmpty())
             GTEST_SKIP() << failure.toStdString();
         FtpClient::Settings s;
@@ -191,11 +190,32 @@ class StalledServerTest : public TempDirTest {
         s.passive = true;
         m_client.setSettings(s);
         m_window = std::make_unique<TfrmRemoteBans>(
-            m_prompter, m_client, [] { return QStringLiteral("bans.txt"); }, [](const QString&) {});
+            m_prompter, m_client, [] { return QStringLiteral("bans.txt"); },
+            [this](const QString& url) { m_url = url; });
     }
     void TearDown() override {
         m_window.reset();
         TempDirTest::TearDown();
+    }
+    QPlainTextEdit* memo() { return m_window->findChild<QPlainTextEdit*>("mBanlist"); }
+    QProgressDialog* progressDialog() {
+        return m_window->findChild<QProgressDialog*>(QStringLiteral("pdTransfer"));
+    }
+
+    ServerProcess m_server;
+    FtpClient m_client;
+    ScriptedPrompter m_prompter;
+    QString m_url = QStringLiteral("unchanged");
+    std::unique_ptr<TfrmRemoteBans> m_window;
+};
+
+// A server that stops answering: the window keeps running its event loop while it waits,
+// the time-out ends the wait, and Cancel ends it at once.
+class StalledServerTest : public ScriptedServerTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        start(QStringLiteral("silent"));
     }
 
     // Runs the opening steps while a timer of the window's thread counts its ticks.
@@ -208,11 +228,6 @@ class StalledServerTest : public TempDirTest {
         m_window->FormActivate();
         return ticks;
     }
-
-    ServerProcess m_server;
-    FtpClient m_client;
-    ScriptedPrompter m_prompter;
-    std::unique_ptr<TfrmRemoteBans> m_window;
 };
 
 TEST_F(StalledServerTest, TimeOutIsReportedWhileTheWindowStaysResponsive) {
@@ -231,7 +246,7 @@ TEST_F(StalledServerTest, CancelInTheProgressDialogEndsTheWait) {
     m_client.setTimeouts(30s, 60s);
     bool dialogShown = false;
     QTimer::singleShot(800, m_window.get(), [this, &dialogShown] {
-        auto* dialog = m_window->findChild<QProgressDialog*>(QStringLiteral("pdTransfer"));
+        auto* dialog = progressDialog();
         if (!dialog)
             return;
         dialogShown = dialog->isVisible();
@@ -247,5 +262,110 @@ TEST_F(StalledServerTest, CancelInTheProgressDialogEndsTheWait) {
     EXPECT_TRUE(m_prompter.messages[0].text.endsWith(QStringLiteral(": Cancelled.")))
         << m_prompter.messages[0].text.toStdString();
 }
+
+// The user types and presses Save while the ban list is still downloading, before the
+// progress dialog has shown: the window takes no input, and Save neither starts a transfer
+// on the busy connection nor uploads the memo, which is still empty, over the server's list.
+enum class Press { Click, ReturnKey, KeypadEnter, Handler };
+
+std::string pressName(const ::testing::TestParamInfo<Press>& info) {
+    switch (info.param) {
+    case Press::Click:
+        return "Click";
+    case Press::ReturnKey:
+        return "ReturnKey";
+    case Press::KeypadEnter:
+        return "KeypadEnter";
+    case Press::Handler:
+        return "Handler";
+    }
+    return {};
+}
+
+class SaveDuringDownloadTest : public ScriptedServerTest,
+                               public ::testing::WithParamInterface<Press> {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        start(QStringLiteral("stall"));
+    }
+
+    void pressSave() {
+        auto* save = m_window->findChild<QPushButton*>(QStringLiteral("btnSave"));
+        QWindow* window = m_window->windowHandle();
+        switch (GetParam()) {
+        case Press::Click:
+            QTest::mouseClick(window, Qt::LeftButton, {},
+                              save->mapTo(m_window.get(), save->rect().center()));
+            break;
+        case Press::ReturnKey:
+            m_window->findChild<QRadioButton*>(QStringLiteral("rbUpload"))->setFocus();
+            QTest::keyClick(window, Qt::Key_Return);
+            break;
+        case Press::KeypadEnter:
+            m_window->findChild<QRadioButton*>(QStringLiteral("rbUpload"))->setFocus();
+            QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);
+            break;
+        case Press::Handler:
+            m_window->btnSaveClick();
+            break;
+        }
+    }
+
+    QStringList commands() const {
+        return QString::fromUtf8(readFile(QStringLiteral("log"))).split(QLatin1Char('\n'));
+    }
+};
+
+TEST_P(SaveDuringDownloadTest, TakesNoInputAndStartsNoSecondTransfer) {
+    m_client.setTimeouts(2000ms, 5s);
+    bool pressed = false;
+    bool dialogShownAtPress = true;
+    bool cancelled = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!pressed) {
+            // The step's dialog exists, hidden for its first moments, while the step runs.
+            const QProgressDialog* dialog = progressDialog();
+            if (!dialog || !dialog->labelText().startsWith(QStringLiteral("Downloading")))
+                return;
+            pressed = true;
+            dialogShownAtPress = dialog->isVisible();
+            memo()->setFocus();
+            QTest::keyClick(m_window->windowHandle(), Qt::Key_X);
+            pressSave();
+            return;
+        }
+        // The download outlived the press and is stalled at the server; the user ends it.
+        QProgressDialog* dialog = progressDialog();
+        if (!cancelled && dialog && dialog->isVisible() &&
+            commands().contains(QStringLiteral("RETR bans.txt"))) {
+            cancelled = true;
+            dialog->findChild<QPushButton*>()->click();
+        }
+    });
+    poll.start(10);
+    m_window->show();
+    m_window->FormActivate();
+    poll.stop();
+
+    ASSERT_TRUE(pressed);
+    EXPECT_FALSE(dialogShownAtPress);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(commands().filter(QRegularExpression(QStringLiteral("^(USER|RETR|STOR) "))),
+              QStringList({QStringLiteral("USER anonymous"), QStringLiteral("RETR bans.txt")}));
+    ASSERT_EQ(m_prompter.messages.size(), 1);
+    EXPECT_EQ(m_prompter.messages[0].text,
+              QStringLiteral("Cannot download \"bans.txt\": Cancelled."));
+    EXPECT_EQ(m_url, QStringLiteral("unchanged"));
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_TRUE(memo()->toPlainText().isEmpty());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("remotebans.txt"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayToSave, SaveDuringDownloadTest,
+                         ::testing::Values(Press::Click, Press::ReturnKey, Press::KeypadEnter,
+                                           Press::Handler),
+                         pressName);
 
 } // namespace
