@@ -30,12 +30,7 @@ class FtpClientTest : public TempDirTest {
     }
 
     static FtpClient::Settings direct(int port) {
-        FtpClient::Settings s;
-        s.host = QStringLiteral("127.0.0.1");
-        s.port = port;
-        s.username = kUser;
-        s.password = kPassword;
-        return s;
+        return testservers::localSettings(port, kUser, kPassword);
     }
 
     QString failureOf(const std::function<void()>& action) {
@@ -156,9 +151,7 @@ class SilentServerTest : public TempDirTest {
             testservers::startScripted(m_server, QStringLiteral("silent"), path("log"));
         if (!failure.isEmpty())
             GTEST_SKIP() << failure.toStdString();
-        FtpClient::Settings s;
-        s.host = QStringLiteral("127.0.0.1");
-        s.port = m_server.port();
+        FtpClient::Settings s = testservers::localSettings(m_server.port(), {}, {});
         s.passive = true;
         m_client.setSettings(s);
     }
@@ -202,9 +195,7 @@ TEST(FtpStallTest, TransferThatStopsMovingDataIsAborted) {
     if (!failure.isEmpty())
         GTEST_SKIP() << failure.toStdString();
     FtpClient client;
-    FtpClient::Settings s;
-    s.host = QStringLiteral("127.0.0.1");
-    s.port = server.port();
+    FtpClient::Settings s = testservers::localSettings(server.port(), {}, {});
     s.passive = true;
     client.setSettings(s);
     client.setTimeouts(2s, 1s);

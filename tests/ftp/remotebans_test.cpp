@@ -32,11 +32,7 @@ class RemoteBansTest : public TempDirTest {
             testservers::startFtp(m_server, path(QStringLiteral("server")), kUser, kPassword);
         if (!failure.isEmpty())
             GTEST_SKIP() << failure.toStdString();
-        FtpClient::Settings s;
-        s.host = QStringLiteral("127.0.0.1");
-        s.port = m_server.port();
-        s.username = kUser;
-        s.password = kPassword;
+        FtpClient::Settings s = testservers::localSettings(m_server.port(), kUser, kPassword);
         s.passive = true;
         m_client.setSettings(s);
         m_window = std::make_unique<TfrmRemoteBans>(
@@ -184,9 +180,7 @@ class ScriptedServerTest : public TempDirTest {
         const QString failure = testservers::startScripted(m_server, mode, path("log"));
         if (!failure.isEmpty())
             GTEST_SKIP() << failure.toStdString();
-        FtpClient::Settings s;
-        s.host = QStringLiteral("127.0.0.1");
-        s.port = m_server.port();
+        FtpClient::Settings s = testservers::localSettings(m_server.port(), {}, {});
         s.passive = true;
         m_client.setSettings(s);
         m_window = std::make_unique<TfrmRemoteBans>(

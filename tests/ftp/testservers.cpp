@@ -126,4 +126,13 @@ QString startTinyproxy(ServerProcess& server, const QString& folder) {
     return server.startOnPort(program, {QStringLiteral("-d"), QStringLiteral("-c"), config}, port);
 }
 
+FtpClient::Settings localSettings(int port, const QString& user, const QString& password) {
+    FtpClient::Settings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = port;
+    settings.username = user;
+    settings.password = password;
+    return settings;
+}
+
 } // namespace testservers

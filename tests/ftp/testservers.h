@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ftp/ftpclient.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -31,6 +33,9 @@ namespace testservers {
 QString python();
 QString script(const QString& name);
 int freePort();
+
+// The client settings that reach a server of these on 127.0.0.1 directly.
+FtpClient::Settings localSettings(int port, const QString& user, const QString& password);
 
 // A real FTP server serving `folder` to one user.
 QString startFtp(ServerProcess& server, const QString& folder, const QString& user,
