@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Tervane in a real window under Xvfb, driven by keys from outside: F2 writes the server
+# files, an edited response and config file are loaded with F3 and written again with F2.
+#   outside_test.sh PROGRAM
+set -euo pipefail
+program=$(realpath "$1")
+
+for tool in xvfb-run xdotool; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/start" "$work/wads"
+: >"$work/wads/doom2.wad"
+
+cat >"$work/session" <<'INNER'
+#!/usr/bin/env bash
+set -euo pipefail
+program=$1 work=$2
+unset QT_QPA_PLATFORM
+export WADDIR=$work/wads
+cd "$work/start"
+
+"$program" >"$work/program.log" 2>&1 &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tervane$' | head -n1)
+sleep 1
+# Waits until `file` exists and holds `text`, or fails after a while.
+wait_for() {
+    for _ in $(seq 100); do
+        grep -qF -- "$2" "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    echo "FAIL: $1 never held: $2" >&2
+    return 1
+}
+press() {
+    xdotool windowfocus --sync "$window"
+    xdotool key --window "$window" "$1"
+}
+
+press F2
+wait_for default.cfg 'hostname "ZDaemon 1.08.07 Server"'
+cp default.rsp default.cfg "$work/"
+
+# The administrator edits the files by hand, then loads them.
+sed -i 's/^hostname .*/hostname "Outside In"\r/; s/^fraglimit .*/fraglimit 66\r/' default.cfg
+printf 'addmap MAP05\r\nmaplist\r\n' >>default.cfg
+cp default.cfg "$work/edited.cfg"
+rm -f tervane.ini
+press F3
+sleep 1
+press F2
+wait_for tervane.ini 'default.rsp'
+wait_for default.cfg 'addmap MAP05'
+INNER
+chmod +x "$work/session"
+if ! timeout 180 xvfb-run -a -s "-screen 0 1280x800x24" "$work/session" "$program" "$work"; then
+    echo "FAIL: the session did not finish; the program said:"
+    cat "$work/program.log"
+    exit 1
+fi
+
+cd "$work/start"
+fail=0
+# The first save, made with the IWAD's title chosen, names the IWAD by its file name; after
+# the load the IWAD is the found file, named by its path.
+expect_iwad() {
+    grep -qxF -- "-iwad \"$2\""$'\r' "$1" || { echo "FAIL: $1 has no -iwad \"$2\" line"; fail=1; }
+}
+expect_iwad "$work/default.rsp" doom2.wad
+expect_iwad default.rsp "$work/wads/doom2.wad"
+if ! diff <(grep -v '^-iwad ' "$work/default.rsp") <(grep -v '^-iwad ' default.rsp); then
+    echo "FAIL: the response file changed beyond its IWAD line"
+    fail=1
+fi
+# The loaded edits come back, and every other line stays as it was.
+if ! diff "$work/edited.cfg" default.cfg; then
+    echo "FAIL: the settings config file did not come back as loaded"
+    fail=1
+fi
+[ $fail -eq 0 ] && echo "PASS"
+exit $fail
