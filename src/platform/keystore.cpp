@@ -139,6 +139,16 @@ QByteArray secretServiceKey() {
     return lookupSecret().value_or(QByteArray());
 }
 
+void forgetSecretServiceKey() {
+    GError* error = nullptr;
+    secret_password_clear_sync(schema(), nullptr, &error, "purpose", kPurpose, nullptr);
+    if (error) {
+        const QString reason = QString::fromUtf8(error->message);
+        g_error_free(error);
+        throw IoError(QStringLiteral("Secret Service"), reason);
+    }
+}
+
 QByteArray userKey() {
     const QString path = keyFilePath();
     if (const std::optional<QByteArray> stored = lookupSecret()) {

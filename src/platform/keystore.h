@@ -19,4 +19,8 @@ QString keyFilePath();
 // The key as the Secret Service holds it, or empty when it holds none or does not answer.
 QByteArray secretServiceKey();
 
+// Removes the key from the Secret Service; passwords protected under it no longer open.
+// Throws IoError when the service refuses.
+void forgetSecretServiceKey();
+
 } // namespace keystore

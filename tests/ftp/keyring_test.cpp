@@ -7,12 +7,6 @@
 
 #include <gtest/gtest.h>
 
-// GLib names a struct member "signals", which Qt defines as a keyword.
-#pragma push_macro("signals")
-#undef signals
-#include <libsecret/secret.h>
-#pragma pop_macro("signals")
-
 namespace {
 
 // Run by run_with_keyring.sh inside a private D-Bus session with an unlocked keyring. Each
@@ -23,21 +17,7 @@ class SecretServiceTest : public ::testing::Test {
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("TERVANE_KEYRING_READY"))
             GTEST_SKIP() << "no keyring session was prepared";
-        static const SecretSchema schema = {"org.tervane.PasswordKey",
-                                            SECRET_SCHEMA_NONE,
-                                            {{"purpose", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                             {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                            0,
-                                            nullptr,
-                                            nullptr,
-                                            nullptr,
-                                            nullptr,
-                                            nullptr,
-                                            nullptr,
-                                            nullptr};
-        GError* error = nullptr;
-        secret_password_clear_sync(&schema, nullptr, &error, "purpose", "ftp-settings", nullptr);
-        ASSERT_EQ(error, nullptr) << error->message;
+        keystore::forgetSecretServiceKey();
         qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
         ASSERT_TRUE(keystore::secretServiceKey().isEmpty());
     }
