@@ -112,7 +112,7 @@ TEST_P(NamesRoundTrip, EveryNameArrivesAsItsBytesOnDiskAndLoadsBackAsItself) {
     writeFile(c.file, "IWAD");
     const QString record = path(QStringLiteral("record"));
     const QString program = path(QString::fromUtf8("\u0421\u0435\u0440\u0432\u0435\u0440/zserv"));
-    makeDir(QFileInfo(program).path());
+    QDir().mkpath(QFileInfo(program).path());
     standin::writeScript(program, serverScript(record));
 
     ServerSettings s;
