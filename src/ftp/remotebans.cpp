@@ -1,6 +1,7 @@
 #include "ftp/remotebans.h"
 
 #include "app/guard.h"
+#include "editors/memotext.h"
 #include "ftp/bansurl.h"
 #include "ftp/ftpclient.h"
 #include "platform/errors.h"
@@ -137,7 +138,7 @@ void TfrmRemoteBans::loadMemo(const QString& fileName) {
 }
 
 QByteArray TfrmRemoteBans::memoBytes() const {
-    QString text = mBanlist->toPlainText();
+    QString text = memoText(*mBanlist);
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return textfile::encode(text);
 }

@@ -106,6 +106,20 @@ TEST_F(RemoteBansTest, ReplaceWritesTheLocalBanFileOnly) {
     EXPECT_TRUE(m_prompter.messages.isEmpty());
 }
 
+TEST_F(RemoteBansTest, NoBreakSpaceIsUploadedAndReplacedAsItCame) {
+    const QByteArray list = "1.2.3.4#no\xA0"
+                            "spam\r\n\xA0\r\n";
+    writeFile(QStringLiteral("server/bans.txt"), list);
+    showWindow();
+    save("rbUpload");
+    EXPECT_EQ(readFile(QStringLiteral("server/bans.txt")), list);
+
+    showWindow();
+    save("rbReplace");
+    EXPECT_EQ(readFile(QStringLiteral("zd_bans.txt")), list);
+    EXPECT_TRUE(m_prompter.messages.isEmpty());
+}
+
 TEST_F(RemoteBansTest, AbsolutePathGivesTwoSlashesInTheUrl) {
     m_path = QStringLiteral("/bans.txt");
     writeFile(QStringLiteral("server/bans.txt"), "a#1\r\n");
