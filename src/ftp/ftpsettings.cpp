@@ -1,6 +1,7 @@
 #include "ftp/ftpsettings.h"
 
 #include "ftp/ftpclient.h"
+#include "ftp/ftperror.h"
 #include "ftp/passwordprotector.h"
 #include "platform/convert.h"
 #include "platform/textfile.h"
@@ -81,4 +82,16 @@ void applyFtpSettings(const FtpSettings& settings, FtpClient& client) {
     s.proxy.username = settings.leProxyUsername;
     s.proxy.password = settings.leProxyPassword;
     client.setSettings(s);
+}
+
+void checkBanFilePath(const QString& path) {
+    if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
+        throw FtpError(
+            QStringLiteral("%1 Fill in \"Path to file:\" in \"FTP Connection Setup\" "
+                           "(Options > FTP Connection) with the path of the ban file on the "
+                           "server, such as \"bans.txt\".")
+                .arg(path.isEmpty() ? QStringLiteral("No path of the ban file is set.")
+                                    : QStringLiteral("The path \"%1\" names a folder, not "
+                                                     "the ban file.")
+                                          .arg(path)));
 }

@@ -49,5 +49,9 @@ void write(const QString& fileName, const FtpSettings& settings, PasswordProtect
 
 } // namespace ftpsettingsfile
 
+// The path of the ban file must name a file: an empty path or one ending in "/" names a
+// folder, whose listing is no ban list. Throws FtpError naming the field to fill.
+void checkBanFilePath(const QString& path);
+
 // Hands the settings to the client; with no proxy type selected its proxy type stays.
 void applyFtpSettings(const FtpSettings& settings, FtpClient& client);
