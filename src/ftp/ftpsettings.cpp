@@ -32,16 +32,26 @@ void FtpSettings::setCbProxyTypes(int index) {
 namespace ftpsettingsfile {
 
 bool read(const QString& fileName, FtpSettings& settings, PasswordProtector& protector,
-          const UnreadablePassword& unreadable) {
+          const UnreadablePassword& unreadable, const KeyringUnavailable& unavailable) {
     if (!textfile::fileExists(fileName))
         return false;
     const QStringList lines = textfile::readLines(fileName);
     const auto line = [&lines](int number) { return lines.value(number - 1); };
+    protector.setStoredLines({line(5), line(11)});
+    bool keyMissing = false;
     const auto password = [&](int number, const QString& field) {
-        const std::optional<QString> opened = protector.unprotect(line(number));
-        if (!opened)
-            unreadable(field);
-        return opened.value_or(QString());
+        if (keyMissing && PasswordProtector::isProtected(line(number)))
+            return QString();
+        try {
+            const std::optional<QString> opened = protector.unprotect(line(number));
+            if (!opened)
+                unreadable(field);
+            return opened.value_or(QString());
+        } catch (const keystore::KeyUnavailable& error) {
+            keyMissing = true;
+            unavailable(error.message());
+            return QString();
+        }
     };
     settings.leServer = line(1);
     settings.lePath = line(2);
@@ -58,6 +68,13 @@ bool read(const QString& fileName, FtpSettings& settings, PasswordProtector& pro
 }
 
 void write(const QString& fileName, const FtpSettings& settings, PasswordProtector& protector) {
+    // Even empty passwords need the key when the file holds protected ones: they may read
+    // as empty only because the key is unavailable, and must not be lost.
+    if (textfile::fileExists(fileName)) {
+        const QStringList stored = textfile::readLines(fileName);
+        protector.setStoredLines({stored.value(4), stored.value(10)});
+        protector.checkStoredKey();
+    }
     textfile::writeLines(
         fileName, {settings.leServer, settings.lePath, QString::number(settings.sePort),
                    settings.leUsername, protector.protect(settings.lePassword),

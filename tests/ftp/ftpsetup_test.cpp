@@ -18,8 +18,8 @@ const QByteArray kFile = "ftp.example.org\r\nbans.txt\r\n2100\r\nadmin\r\nplainp
 class FtpSetupTest : public TempDirTest {
   protected:
     std::unique_ptr<TfrmFTPSetup> create() {
-        return std::make_unique<TfrmFTPSetup>(m_prompter, m_client,
-                                              [] { return QByteArray(32, 'k'); });
+        return std::make_unique<TfrmFTPSetup>(
+            m_prompter, m_client, [](const keystore::KeyFits&) { return QByteArray(32, 'k'); });
     }
     template <typename T> static T* control(QWidget& window, const char* name) {
         T* found = window.findChild<T*>(QLatin1String(name));
@@ -69,7 +69,7 @@ TEST_F(FtpSetupTest, BadNumberStopsTheReadingAndAppliesNothing) {
 }
 
 TEST_F(FtpSetupTest, UndecryptablePasswordWarnsOnceNamingTheField) {
-    PasswordProtector other([] { return QByteArray(32, 'o'); });
+    PasswordProtector other([](const keystore::KeyFits&) { return QByteArray(32, 'o'); });
     writeFile(QStringLiteral("tervane_ftp.ini"), "h\r\np\r\n21\r\nu\r\n" +
                                                      other.protect(QStringLiteral("x")).toLatin1() +
                                                      "\r\nFALSE\r\n0\r\n\r\n2121\r\n\r\n\r\n");

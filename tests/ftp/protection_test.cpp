@@ -8,7 +8,7 @@ namespace {
 
 TEST(PasswordProtectorTest, SealsWithAFreshNonceAndDetectsTampering) {
     int keyFetches = 0;
-    PasswordProtector protector([&keyFetches] {
+    PasswordProtector protector([&keyFetches](const keystore::KeyFits&) {
         ++keyFetches;
         return QByteArray(32, 'k');
     });
@@ -32,7 +32,7 @@ TEST(PasswordProtectorTest, SealsWithAFreshNonceAndDetectsTampering) {
 }
 
 TEST(PasswordProtectorTest, KeyOfTheWrongSizeIsAnError) {
-    PasswordProtector protector([] { return QByteArray(16, 'k'); });
+    PasswordProtector protector([](const keystore::KeyFits&) { return QByteArray(16, 'k'); });
     EXPECT_ANY_THROW(protector.protect(QStringLiteral("pw")));
 }
 
