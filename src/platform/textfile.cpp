@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <array>
 
@@ -75,8 +74,9 @@ QStringList readLines(const QString& fileName) {
     return splitLines(decode(bytes));
 }
 
-void writeLines(const QString& fileName, const QStringList& lines, LineEnd end) {
-    const QByteArray eol = end == LineEnd::CrLf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+void writeLines(const QString& fileName, const QStringList& lines, LineEnd end, NewFile newFile) {
+    const QByteArray eol =
+        end == LineEnd::CrLf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
     qsizetype size = 0;
     for (const QString& line : lines)
         size += line.size() + eol.size();
@@ -86,15 +86,7 @@ void writeLines(const QString& fileName, const QStringList& lines, LineEnd end) 
         bytes += encode(line);
         bytes += eol;
     }
-    writeBytes(fileName, bytes);
-}
-
-void writeBytes(const QString& fileName, const QByteArray& bytes) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw IoError(fileName, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw IoError(fileName, file.errorString());
+    writeBytes(fileName, bytes, newFile);
 }
 
 bool fileExists(const QString& fileName) {
