@@ -57,12 +57,14 @@ bool read(const QString& fileName, FtpSettings& settings, PasswordProtector& pro
 }
 
 void write(const QString& fileName, const FtpSettings& settings, PasswordProtector& protector) {
-    textfile::writeLines(
-        fileName, {settings.leServer, settings.lePath, QString::number(settings.sePort),
-                   settings.leUsername, protector.protect(settings.lePassword),
-                   convert::boolToStr(settings.cbPassive), QString::number(settings.cbProxyTypes),
-                   settings.leProxyServer, QString::number(settings.seProxyPort),
-                   settings.leProxyUsername, protector.protect(settings.leProxyPassword)});
+    textfile::writeLines(fileName,
+                         {settings.leServer, settings.lePath, QString::number(settings.sePort),
+                          settings.leUsername, protector.protect(settings.lePassword),
+                          convert::boolToStr(settings.cbPassive),
+                          QString::number(settings.cbProxyTypes), settings.leProxyServer,
+                          QString::number(settings.seProxyPort), settings.leProxyUsername,
+                          protector.protect(settings.leProxyPassword)},
+                         textfile::LineEnd::CrLf, textfile::NewFile::OwnerOnly);
 }
 
 } // namespace ftpsettingsfile

@@ -96,7 +96,9 @@ QStringList responseFileLines(const ServerSettings& s, const QString& waddir) {
 
 void WriteResponseFile(const QString& fileName, const ServerSettings& settings,
                        const QString& waddir) {
-    textfile::writeLines(fileName, responseFileLines(settings, waddir));
+    // The additional parameters may set a password on the server's command line.
+    textfile::writeLines(fileName, responseFileLines(settings, waddir), textfile::LineEnd::CrLf,
+                         textfile::NewFile::OwnerOnly);
 }
 
 void ReadResponseFile(const QString& fileName, ServerSettings& settings, LoadContext& context,

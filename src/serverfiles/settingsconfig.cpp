@@ -370,7 +370,9 @@ QStringList settingsConfigLines(const ServerSettings& s) {
 }
 
 void WriteSettingsConfig(const QString& fileName, const ServerSettings& settings) {
-    textfile::writeLines(fileName, settingsConfigLines(settings));
+    // Holds the join and remote console passwords and the ban URL's FTP password.
+    textfile::writeLines(fileName, settingsConfigLines(settings), textfile::LineEnd::CrLf,
+                         textfile::NewFile::OwnerOnly);
 }
 
 void ReadSettingsConfig(const QString& fileName, ServerSettings& settings) {

@@ -49,11 +49,6 @@ TEST(TextLines, SplitsAtEveryLineEnd) {
 class TextFileTest : public TempDirTest {
   protected:
     QByteArray native(const QString& name) const { return QFile::encodeName(path(name)); }
-    mode_t modeOf(const QString& name) const {
-        struct stat info {};
-        EXPECT_EQ(::stat(native(name).constData(), &info), 0) << name.toStdString();
-        return info.st_mode & 07777;
-    }
 };
 
 TEST_F(TextFileTest, WritesCrLfAfterEveryLine) {
@@ -116,7 +111,7 @@ TEST_F(TextFileTest, FolderThatTakesNoNewFileGetsItsFileRewrittenInPlace) {
             GTEST_SKIP() << "cannot make a folder refuse new files here";
         }
         EXPECT_NO_THROW(textfile::writeLines(QStringLiteral("ro/data.txt"), c.lines));
-        const mode_t mode = modeOf(QStringLiteral("ro/data.txt"));
+        const unsigned mode = modeOf(QStringLiteral("ro/data.txt"));
         unlockDir(QStringLiteral("ro"));
         EXPECT_EQ(readFile(QStringLiteral("ro/data.txt")), c.written);
         EXPECT_EQ(mode, 0640u);

@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include <functional>
+#include <sys/stat.h>
 
 void TempDirTest::SetUp() {
     ASSERT_TRUE(m_dir.isValid());
@@ -45,6 +46,12 @@ QByteArray TempDirTest::readFile(const QString& name) const {
 
 void TempDirTest::makeDir(const QString& name) const {
     QDir().mkpath(path(name));
+}
+
+unsigned TempDirTest::modeOf(const QString& name) const {
+    struct stat info {};
+    EXPECT_EQ(::stat(QFile::encodeName(path(name)).constData(), &info), 0) << name.toStdString();
+    return info.st_mode & 07777;
 }
 
 void TempDirTest::setWaddir(const QString& value) {

@@ -17,6 +17,8 @@ class TempDirTest : public ::testing::Test {
     void writeFile(const QString& name, const QByteArray& bytes) const;
     QByteArray readFile(const QString& name) const;
     void makeDir(const QString& name) const;
+    // The file's mode bits (07777) as the file system holds them.
+    unsigned modeOf(const QString& name) const;
     static void setWaddir(const QString& value);
     // Makes a folder of the directory refuse new files and, unless told otherwise, the files
     // in it refuse changes, also for root where the file system allows it; false when that
