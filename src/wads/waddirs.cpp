@@ -13,11 +13,11 @@ void WadDirs::load() {
     if (textfile::fileExists(kFileName)) {
         for (const QString& line : textfile::readLines(kFileName)) {
             if (line != m_waddir)
-                m_entries.append(line);
+                append(line);
         }
     }
     if (!m_waddir.isEmpty())
-        m_entries.append(m_waddir);
+        append(m_waddir);
 }
 
 void WadDirs::save() const {
@@ -25,7 +25,8 @@ void WadDirs::save() const {
 }
 
 void WadDirs::append(const QString& dir) {
-    m_entries.append(dir);
+    if (!m_entries.contains(dir))
+        m_entries.append(dir);
 }
 
 void WadDirs::remove(const QList<int>& rows) {
