@@ -123,11 +123,11 @@ TEST_F(TextFileTest, FolderThatTakesNoNewFileGetsItsFileRewrittenInPlace) {
 TEST_F(TextFileTest, ReplacedFileKeepsItsModeOwnerAndGroup) {
     writeFile(QStringLiteral("shared.cfg"), "old\r\n");
     const QByteArray name = native(QStringLiteral("shared.cfg"));
-    ASSERT_EQ(::chmod(name.constData(), 02640), 0);
     // Root may hand the file to anyone; a plain user keeps it as its own.
     const uid_t owner = ::geteuid() == 0 ? 4321 : ::geteuid();
     const gid_t group = ::geteuid() == 0 ? 4322 : ::getegid();
     ASSERT_EQ(::chown(name.constData(), owner, group), 0);
+    ASSERT_EQ(::chmod(name.constData(), 02640), 0);
 
     textfile::writeLines(QStringLiteral("shared.cfg"), {QStringLiteral("new")},
                          textfile::LineEnd::CrLf, textfile::NewFile::OwnerOnly);
