@@ -216,7 +216,7 @@ void TfrmMain::BloodBath1Click() {
 // ---- files ----
 
 void TfrmMain::btnApplyClick() {
-    serverfiles::SaveSettings(m_settings, m_startupDir, m_waddir);
+    serverfiles::SaveSettings(m_settings, m_startupDir, m_waddir, m_dirs.entries());
 }
 
 namespace {
@@ -257,8 +257,8 @@ void TfrmMain::Deletealldatafromdisk1Click() {
 void TfrmMain::btnRunClick() {
     const bool close = runServer(
         m_settings, m_startupDir,
-        [this] { serverfiles::SaveSettings(m_settings, m_startupDir, m_waddir); }, m_launcher,
-        m_prompter);
+        [this] { serverfiles::SaveSettings(m_settings, m_startupDir, m_waddir, m_dirs.entries()); },
+        m_launcher, m_prompter);
     if (close)
         this->close();
 }

@@ -28,7 +28,7 @@ class WritersTest : public TempDirTest {
         return readFile(QStringLiteral("out.cfg"));
     }
     QByteArray response(const ServerSettings& s, const QString& waddir = {}) {
-        WriteResponseFile(QStringLiteral("out.rsp"), s, waddir);
+        WriteResponseFile(QStringLiteral("out.rsp"), s, waddir, {});
         return readFile(QStringLiteral("out.rsp"));
     }
 };
@@ -155,7 +155,7 @@ TEST_F(WritersTest, FilesThatCanHoldAPasswordAreCreatedForTheirOwnerOnly) {
     ASSERT_EQ(::chmod(QFile::encodeName(path(QStringLiteral("kept.cfg"))).constData(), 0644), 0);
     const mode_t previous = ::umask(022);
     WriteSettingsConfig(QStringLiteral("default.cfg"), s);
-    WriteResponseFile(QStringLiteral("default.rsp"), s, QString());
+    WriteResponseFile(QStringLiteral("default.rsp"), s, QString(), {});
     WriteSettingsConfig(QStringLiteral("kept.cfg"), s);
     WriteOutputConfig(QStringLiteral("zserv.cfg"));
     ::umask(previous);
