@@ -75,12 +75,14 @@ void write(const QString& fileName, const FtpSettings& settings, PasswordProtect
         protector.setStoredLines({stored.value(4), stored.value(10)});
         protector.checkStoredKey();
     }
-    textfile::writeLines(
-        fileName, {settings.leServer, settings.lePath, QString::number(settings.sePort),
-                   settings.leUsername, protector.protect(settings.lePassword),
-                   convert::boolToStr(settings.cbPassive), QString::number(settings.cbProxyTypes),
-                   settings.leProxyServer, QString::number(settings.seProxyPort),
-                   settings.leProxyUsername, protector.protect(settings.leProxyPassword)});
+    textfile::writeLines(fileName,
+                         {settings.leServer, settings.lePath, QString::number(settings.sePort),
+                          settings.leUsername, protector.protect(settings.lePassword),
+                          convert::boolToStr(settings.cbPassive),
+                          QString::number(settings.cbProxyTypes), settings.leProxyServer,
+                          QString::number(settings.seProxyPort), settings.leProxyUsername,
+                          protector.protect(settings.leProxyPassword)},
+                         textfile::LineEnd::CrLf, textfile::NewFile::OwnerOnly);
 }
 
 } // namespace ftpsettingsfile

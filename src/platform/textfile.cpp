@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <array>
@@ -112,7 +111,7 @@ QStringList readLines(const QString& fileName) {
     return splitLines(decode(bytes));
 }
 
-void writeLines(const QString& fileName, const QStringList& lines, LineEnd end) {
+void writeLines(const QString& fileName, const QStringList& lines, LineEnd end, NewFile newFile) {
     const QByteArray eol =
         end == LineEnd::CrLf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
     qsizetype size = 0;
@@ -124,15 +123,7 @@ void writeLines(const QString& fileName, const QStringList& lines, LineEnd end) 
         bytes += encode(line);
         bytes += eol;
     }
-    writeBytes(fileName, bytes);
-}
-
-void writeBytes(const QString& fileName, const QByteArray& bytes) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw IoError(fileName, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw IoError(fileName, file.errorString());
+    writeBytes(fileName, bytes, newFile);
 }
 
 bool fileExists(const QString& fileName) {

@@ -32,10 +32,21 @@ QStringList splitLines(const QString& text);
 // Throws IoError naming the file when it cannot be opened or read.
 QStringList readLines(const QString& fileName);
 
-// Each line is followed by the line end, the last one too. The file is replaced whole
-// or, on failure (IoError), left as it was.
-void writeLines(const QString& fileName, const QStringList& lines, LineEnd end = LineEnd::CrLf);
-void writeBytes(const QString& fileName, const QByteArray& bytes);
+// Who may read a file that a write creates. A file that exists keeps its mode, and its
+// owner and group where the process may set them.
+enum class NewFile {
+    Shared,    // as the process's umask allows
+    OwnerOnly, // mode 0600 from its creation on: the file can hold a password
+};
+
+// Each line is followed by the line end, the last one too. The whole text is written to a
+// new file beside the old one that then takes its place; where the folder takes no new
+// file, an existing file is rewritten in place once its space is reserved. Every byte
+// reaches the disk or the write fails with IoError naming the file, the old one kept.
+void writeLines(const QString& fileName, const QStringList& lines, LineEnd end = LineEnd::CrLf,
+                NewFile newFile = NewFile::Shared);
+void writeBytes(const QString& fileName, const QByteArray& bytes,
+                NewFile newFile = NewFile::Shared);
 
 bool fileExists(const QString& fileName);
 

@@ -12,7 +12,7 @@ class LoadContext : public ResetSteps {
   public:
     // The WAD search directories, in list order.
     virtual QStringList wadDirs() const = 0;
-    // Appends a directory to the WAD search directories, also when it is listed already.
+    // Appends a directory to the WAD search directories.
     virtual void addWadDir(const QString& dir) = 0;
     // Shows the WAD search directories window modally (its closing rescans as it always does).
     virtual void openDirSetup() = 0;

@@ -1,6 +1,7 @@
 #include "serverfiles/responsefile.h"
 
 #include "platform/convert.h"
+#include "platform/errors.h"
 #include "platform/textfile.h"
 #include "serverfiles/iwadlookup.h"
 #include "serverfiles/loadcontext.h"
@@ -10,12 +11,23 @@
 #include "settings/serversettings.h"
 #include "wads/iwads.h"
 
+#include <algorithm>
+
 namespace serverfiles {
 namespace {
 
 constexpr int kPermBotItems = 17;
 
 const QString kExec = QStringLiteral("+exec ");
+
+// A port that is no number is passed over like a line the reader does not know, so that
+// the rest of the file still loads.
+void readPort(const QString& value, ServerSettings& s) {
+    try {
+        s.sePort = numbers::sePort.clamp(convert::strToInt(value));
+    } catch (const ConvertError&) {
+    }
+}
 
 // Applies one argument line; lines the reader does not know are passed over.
 void applyArgument(const QString& line, ServerSettings& s, LoadContext& context,
@@ -26,7 +38,11 @@ void applyArgument(const QString& line, ServerSettings& s, LoadContext& context,
     if (line.startsWith(QLatin1String("-cfg "))) {
         s.leOutput = textfile::decodePath(rest("-cfg "));
     } else if (line.startsWith(QLatin1String("-waddir "))) {
-        context.addWadDir(textfile::decodePath(rest("-waddir ")));
+        // Every load reads the line again; a directory listed already is not added twice.
+        const QString dir = textfile::decodePath(rest("-waddir "));
+        if (context.wadDirs().contains(dir))
+            return;
+        context.addWadDir(dir);
         context.scanIWADs();
         context.scanPWADs();
     } else if (line.startsWith(QLatin1String("-iwad "))) {
@@ -36,10 +52,10 @@ void applyArgument(const QString& line, ServerSettings& s, LoadContext& context,
     } else if (line.startsWith(QLatin1String("-file "))) {
         s.lbPwads += SplitFileList(textfile::decodePath(rest("-file ")));
     } else if (line.startsWith(QLatin1String("-nbots "))) {
-        const int bots = convert::strToInt(rest("-nbots "));
-        s.cbPermBots = bots >= 0 && bots < kPermBotItems ? bots : -1;
+        // Clamped into the list, so that the next Save writes what the file meant.
+        s.cbPermBots = std::clamp(convert::strToInt(rest("-nbots ")), 0, kPermBotItems - 1);
     } else if (line.startsWith(QLatin1String("-port "))) {
-        s.sePort = numbers::sePort.clamp(convert::strToInt(rest("-port ")));
+        readPort(rest("-port "), s);
     } else if (line.startsWith(QLatin1String("-ip "))) {
         s.leLocalIP = rest("-ip ");
     } else if (line == QLatin1String("-log")) {
@@ -100,7 +116,9 @@ QStringList responseFileLines(const ServerSettings& s, const QString& waddir,
 
 void WriteResponseFile(const QString& fileName, const ServerSettings& settings,
                        const QString& waddir, const QStringList& wadDirs) {
-    textfile::writeLines(fileName, responseFileLines(settings, waddir, wadDirs));
+    // The additional parameters may set a password on the server's command line.
+    textfile::writeLines(fileName, responseFileLines(settings, waddir, wadDirs),
+                         textfile::LineEnd::CrLf, textfile::NewFile::OwnerOnly);
 }
 
 void ReadResponseFile(const QString& fileName, ServerSettings& settings, LoadContext& context,

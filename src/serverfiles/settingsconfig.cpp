@@ -9,6 +9,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -132,9 +133,10 @@ struct Row {
     Apply apply;
 };
 
-// Out of the list's range leaves the choice with no item selected.
+// A file's index out of the list's range is clamped into it: a choice with no item selected
+// would save a line that does not load ("maxteams ").
 int item(int index, int items) {
-    return index >= 0 && index < items ? index : -1;
+    return std::clamp(index, 0, items - 1);
 }
 
 // The decimal times the scale must be a whole number once rounded to 15 significant digits.
@@ -207,7 +209,7 @@ std::vector<Row> buildRows() {
          [](Reader& r, const Line& l) { r.s.cbMaxteams = item(l.lastDigit() - 2, kTeamItems); }},
         {"maxplayersperteam ",
          [](Reader& r, const Line& l) {
-             const int n = l.number();
+             const int n = std::max(l.number(), -1);
              if (n == -1 || n == 0) {
                  r.s.cbBalance = n + 1;
                  return;
@@ -372,7 +374,9 @@ QStringList settingsConfigLines(const ServerSettings& s) {
 }
 
 void WriteSettingsConfig(const QString& fileName, const ServerSettings& settings) {
-    textfile::writeLines(fileName, settingsConfigLines(settings));
+    // Holds the join and remote console passwords and the ban URL's FTP password.
+    textfile::writeLines(fileName, settingsConfigLines(settings), textfile::LineEnd::CrLf,
+                         textfile::NewFile::OwnerOnly);
 }
 
 void ReadSettingsConfig(const QString& fileName, ServerSettings& settings) {

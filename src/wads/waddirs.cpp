@@ -14,11 +14,11 @@ void WadDirs::load() {
         for (const QString& line : textfile::readLines(kFileName)) {
             const QString dir = textfile::decodePath(line);
             if (dir != m_waddir)
-                m_entries.append(dir);
+                append(dir);
         }
     }
     if (!m_waddir.isEmpty())
-        m_entries.append(m_waddir);
+        append(m_waddir);
 }
 
 void WadDirs::save() const {
@@ -29,7 +29,8 @@ void WadDirs::save() const {
 }
 
 void WadDirs::append(const QString& dir) {
-    m_entries.append(dir);
+    if (!m_entries.contains(dir))
+        m_entries.append(dir);
 }
 
 void WadDirs::remove(const QList<int>& rows) {

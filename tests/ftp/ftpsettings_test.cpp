@@ -5,6 +5,8 @@
 #include "qtprint.h"
 #include "support/tempdir.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray fixedKey(char fill) {
@@ -208,6 +210,13 @@ TEST_F(FtpSettingsFileTest, EveryProxyItemMapsToItsClientType) {
         applyFtpSettings(s, client);
         EXPECT_EQ(client.settings().proxy.type, types[i]) << i;
     }
+}
+
+TEST_F(FtpSettingsFileTest, NewFileIsForItsOwnerOnly) {
+    const mode_t previous = ::umask(022);
+    ftpsettingsfile::write(ftpsettingsfile::kFileName, FtpSettings{}, m_protector);
+    ::umask(previous);
+    EXPECT_EQ(modeOf(ftpsettingsfile::kFileName), 0600u);
 }
 
 TEST_F(FtpSettingsFileTest, UnwritableFileThrowsAndKeepsTheOldOne) {

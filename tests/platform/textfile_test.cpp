@@ -2,7 +2,15 @@
 #include "platform/textfile.h"
 #include "support/tempdir.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using textfile::LineEnd;
 
@@ -84,7 +92,10 @@ TEST(TextLines, SplitsAtEveryLineEnd) {
         EXPECT_EQ(textfile::splitLines(QString::fromLatin1(c.text)), c.lines) << c.text;
 }
 
-class TextFileTest : public TempDirTest {};
+class TextFileTest : public TempDirTest {
+  protected:
+    QByteArray native(const QString& name) const { return QFile::encodeName(path(name)); }
+};
 
 TEST_F(TextFileTest, WritesCrLfAfterEveryLine) {
     textfile::writeLines(QStringLiteral("out.txt"),
@@ -114,13 +125,137 @@ TEST_F(TextFileTest, FailedWriteLeavesTheOldFile) {
     writeFile(QStringLiteral("keep/data.txt"), QByteArray("old\r\n"));
     if (!lockDir(QStringLiteral("keep"))) {
         unlockDir(QStringLiteral("keep"));
-        GTEST_SKIP() << "cannot make a folder refuse writes here";
+        GTEST_SKIP() << "cannot make a folder and its file refuse writes here";
     }
     EXPECT_THROW(
         textfile::writeLines(path(QStringLiteral("keep/data.txt")), {QStringLiteral("new")}),
         IoError);
     unlockDir(QStringLiteral("keep"));
     EXPECT_EQ(readFile(QStringLiteral("keep/data.txt")), QByteArray("old\r\n"));
+}
+
+TEST_F(TextFileTest, FolderThatTakesNoNewFileGetsItsFileRewrittenInPlace) {
+    const struct {
+        const char* name;
+        QByteArray old;
+        QStringList lines;
+        QByteArray written;
+    } cases[] = {
+        {"shorter", "a long old text\r\nand more\r\n", {"new"}, "new\r\n"},
+        {"longer",
+         "x\r\n",
+         {"one", "two", QString(5000, QLatin1Char('3'))},
+         "one\r\ntwo\r\n" + QByteArray(5000, '3') + "\r\n"},
+        {"emptied", "old\r\n", {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(QStringLiteral("ro/data.txt"), c.old);
+        ASSERT_EQ(::chmod(native(QStringLiteral("ro/data.txt")).constData(), 0640), 0);
+        if (!lockDir(QStringLiteral("ro"), Lock::FolderOnly)) {
+            unlockDir(QStringLiteral("ro"));
+            GTEST_SKIP() << "cannot make a folder refuse new files here";
+        }
+        EXPECT_NO_THROW(textfile::writeLines(QStringLiteral("ro/data.txt"), c.lines));
+        const unsigned mode = modeOf(QStringLiteral("ro/data.txt"));
+        unlockDir(QStringLiteral("ro"));
+        EXPECT_EQ(readFile(QStringLiteral("ro/data.txt")), c.written);
+        EXPECT_EQ(mode, 0640u);
+        EXPECT_EQ(QDir(path(QStringLiteral("ro"))).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"data.txt"});
+    }
+}
+
+TEST_F(TextFileTest, ReplacedFileKeepsItsModeOwnerAndGroup) {
+    writeFile(QStringLiteral("shared.cfg"), "old\r\n");
+    const QByteArray name = native(QStringLiteral("shared.cfg"));
+    // Root may hand the file to anyone; a plain user keeps it as its own.
+    const uid_t owner = ::geteuid() == 0 ? 4321 : ::geteuid();
+    const gid_t group = ::geteuid() == 0 ? 4322 : ::getegid();
+    ASSERT_EQ(::chown(name.constData(), owner, group), 0);
+    ASSERT_EQ(::chmod(name.constData(), 02640), 0);
+
+    textfile::writeLines(QStringLiteral("shared.cfg"), {QStringLiteral("new")},
+                         textfile::LineEnd::CrLf, textfile::NewFile::OwnerOnly);
+    struct stat after {};
+    ASSERT_EQ(::stat(name.constData(), &after), 0);
+    EXPECT_EQ(readFile(QStringLiteral("shared.cfg")), QByteArray("new\r\n"));
+    EXPECT_EQ(after.st_mode & 07777, 02640u);
+    EXPECT_EQ(after.st_uid, owner);
+    EXPECT_EQ(after.st_gid, group);
+}
+
+TEST_F(TextFileTest, FileThatCanHoldAPasswordIsCreatedForItsOwnerOnly) {
+    const mode_t previous = ::umask(022);
+    textfile::writeBytes(QStringLiteral("open.txt"), "x");
+    textfile::writeBytes(QStringLiteral("secret.txt"), "x", textfile::NewFile::OwnerOnly);
+    ::umask(previous);
+    EXPECT_EQ(modeOf(QStringLiteral("open.txt")), 0644u);
+    EXPECT_EQ(modeOf(QStringLiteral("secret.txt")), 0600u);
+}
+
+TEST_F(TextFileTest, SymbolicLinkStaysAndItsTargetIsWritten) {
+    writeFile(QStringLiteral("real.cfg"), "old\r\n");
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("real.cfg")), path(QStringLiteral("link.cfg"))));
+    textfile::writeLines(QStringLiteral("link.cfg"), {QStringLiteral("new")});
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("link.cfg"))).isSymLink());
+    EXPECT_EQ(readFile(QStringLiteral("real.cfg")), QByteArray("new\r\n"));
+}
+
+// A small file system of its own, filled up before the test writes into it.
+class FullDiskTest : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "mounting a small tmpfs needs root (as in CI)";
+        makeDir(QStringLiteral("disk"));
+        m_disk = QFile::encodeName(path(QStringLiteral("disk")));
+        if (::mount("tmpfs", m_disk.constData(), "tmpfs", 0, "size=64k") != 0) {
+            m_disk.clear();
+            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+        }
+    }
+    void TearDown() override {
+        if (!m_disk.isEmpty())
+            ::umount2(m_disk.constData(), MNT_DETACH);
+        TempDirTest::TearDown();
+    }
+    void fill() {
+        QFile filler(path(QStringLiteral("disk/filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, '\0');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+
+    QByteArray m_disk;
+};
+
+TEST_F(FullDiskTest, SaveThatCannotWriteEveryByteFailsAndKeepsTheOldFile) {
+    const QStringList text(200, QStringLiteral("a line of the new text"));
+    for (const Lock lock : {Lock::FolderAndFiles, Lock::FolderOnly}) {
+        const bool inPlace = lock == Lock::FolderOnly;
+        SCOPED_TRACE(inPlace ? "in place" : "beside");
+        QFile::remove(path(QStringLiteral("disk/filler")));
+        writeFile(QStringLiteral("disk/dir/bans.txt"), "old\r\n");
+        fill();
+        if (inPlace && !lockDir(QStringLiteral("disk/dir"), Lock::FolderOnly)) {
+            unlockDir(QStringLiteral("disk/dir"));
+            GTEST_SKIP() << "cannot make a folder refuse new files here";
+        }
+        try {
+            textfile::writeLines(QStringLiteral("disk/dir/bans.txt"), text);
+            ADD_FAILURE() << "no IoError";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.fileName(), QStringLiteral("disk/dir/bans.txt"));
+        }
+        if (inPlace)
+            unlockDir(QStringLiteral("disk/dir"));
+        EXPECT_EQ(readFile(QStringLiteral("disk/dir/bans.txt")), QByteArray("old\r\n"));
+        EXPECT_EQ(QDir(path(QStringLiteral("disk/dir"))).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"bans.txt"});
+    }
 }
 
 TEST_F(TextFileTest, WriteIntoAMissingFolderFails) {

@@ -72,8 +72,8 @@ TEST_F(ResponseFileReaderTest, PortAndBotsOutOfRange) {
         int bots;
     };
     const Case cases[] = {
-        {"-port 123456\r\n-nbots 17\r\n", 99999, -1},
-        {"-port -5\r\n-nbots -1\r\n", 0, -1},
+        {"-port 123456\r\n-nbots 17\r\n", 99999, 16},
+        {"-port -5\r\n-nbots -1\r\n", 0, 0},
         {"-port 0\r\n-nbots 0\r\n", 0, 0},
     };
     for (const Case& c : cases) {
@@ -111,8 +111,18 @@ TEST_F(ResponseFileReaderTest, WithoutExecNoConfigAndNoParameters) {
     EXPECT_FALSE(s.cbWeapLog);
 }
 
+TEST_F(ResponseFileReaderTest, PortThatIsNoNumberIsPassedOver) {
+    for (const char* bad : {"-port x", "-port 1.5", "-port ", "-port 99999999999"}) {
+        s = ServerSettings();
+        read(QByteArray("-port 2000\r\n") + bad + "\r\n-ip 1.2.3.4\r\n+exec x.cfg\r\nrest\r\n");
+        EXPECT_EQ(s.sePort, 2000) << bad;
+        EXPECT_EQ(s.leLocalIP, QStringLiteral("1.2.3.4")) << bad;
+        EXPECT_EQ(s.leAddParam, QStringLiteral("rest")) << bad;
+    }
+}
+
 TEST_F(ResponseFileReaderTest, BadNumberStopsTheLoadWhereItIs) {
-    for (const char* bad : {"-nbots x", "-port 1.5", "-port "}) {
+    for (const char* bad : {"-nbots x", "-nbots "}) {
         s = ServerSettings();
         try {
             read(QByteArray("-cfg a.cfg\r\n") + bad + "\r\n-ip 1.2.3.4\r\n+exec x.cfg\r\nrest\r\n");
@@ -138,13 +148,26 @@ TEST_F(ResponseFileReaderTest, BadValueInTheConfigStopsBothFiles) {
 TEST_F(ResponseFileReaderTest, WaddirLineAddsAndRescansBeforeTheIwadLookup) {
     makeDir(QStringLiteral("wads"));
     writeFile(QStringLiteral("wads/hexen.wad"), "IWAD");
-    context.dirs = {path(QStringLiteral("wads"))};
+    context.dirs = {path(QStringLiteral("other"))};
     read(QByteArray("-waddir ") + path(QStringLiteral("wads")).toUtf8() +
          "\r\n-iwad \"hexen.wad\"\r\n");
     EXPECT_EQ(context.dirs,
-              QStringList({path(QStringLiteral("wads")), path(QStringLiteral("wads"))}));
+              QStringList({path(QStringLiteral("other")), path(QStringLiteral("wads"))}));
     EXPECT_EQ(context.calls,
               QStringList({"addWadDir " + path(QStringLiteral("wads")), "scanIWADs", "scanPWADs"}));
+    EXPECT_EQ(s.customIwad, path(QStringLiteral("wads/hexen.wad")));
+}
+
+TEST_F(ResponseFileReaderTest, WaddirLineOfADirectoryListedAlreadyAddsNothing) {
+    makeDir(QStringLiteral("wads"));
+    writeFile(QStringLiteral("wads/hexen.wad"), "IWAD");
+    context.dirs = {path(QStringLiteral("wads"))};
+    const QByteArray file = QByteArray("-waddir ") + path(QStringLiteral("wads")).toUtf8() +
+                            "\r\n-iwad \"hexen.wad\"\r\n";
+    read(file);
+    read(file);
+    EXPECT_EQ(context.dirs, QStringList({path(QStringLiteral("wads"))}));
+    EXPECT_EQ(context.calls, QStringList());
     EXPECT_EQ(s.customIwad, path(QStringLiteral("wads/hexen.wad")));
 }
 

@@ -78,20 +78,45 @@ TEST_F(SettingsConfigReaderTest, ChoicesAndNumbersOutOfRange) {
             "maxteams 9\r\nlog_disposition 5\r\nremovebotswhenhumans 2\r\n"
             "maxplayersperteam 9\r\nminplayers 17\r\n"
             "sv_vote_map_percent 150\r\nsv_vote_limit -3\r\nfraglimit 2147483647\r\n");
-    EXPECT_EQ(s.cbMaxclients, -1);
-    EXPECT_EQ(s.cbMaxplayers, -1);
-    EXPECT_EQ(s.cbSkill, -1);
-    EXPECT_EQ(s.cbAd, -1);
-    EXPECT_EQ(s.cbMaxteams, -1);
-    EXPECT_EQ(s.cbDisposal, -1);
-    EXPECT_EQ(s.cbRmBots, -1);
+    EXPECT_EQ(s.cbMaxclients, 16);
+    EXPECT_EQ(s.cbMaxplayers, 0);
+    EXPECT_EQ(s.cbSkill, 4);
+    EXPECT_EQ(s.cbAd, 3);
+    EXPECT_EQ(s.cbMaxteams, 2);
+    EXPECT_EQ(s.cbDisposal, 2);
+    EXPECT_EQ(s.cbRmBots, 1);
     EXPECT_EQ(s.cbBalance, 2);
-    EXPECT_EQ(s.cbPlayersPerTeam, -1);
+    EXPECT_EQ(s.cbPlayersPerTeam, 7);
     EXPECT_TRUE(s.cbPlayersPerTeamEnabled);
-    EXPECT_EQ(s.cbMinplayers, -1);
+    EXPECT_EQ(s.cbMinplayers, 15);
     EXPECT_EQ(s.seMapPercent, 100);
     EXPECT_EQ(s.sevotelimit, 0);
     EXPECT_EQ(s.seFraglimit, 999999999);
+}
+
+TEST_F(SettingsConfigReaderTest, WhatALoadedFileSavesLoadsAgain) {
+    const char* lines[] = {
+        "maxteams 9",
+        "maxteams 0",
+        "log_disposition 7",
+        "maxplayersperteam 9",
+        "maxplayersperteam -7",
+        "maxclients 40",
+        "maxplayers -1",
+        "sv_maxclientsperip 99",
+        "skill -2",
+        "master_advertise 9",
+        "removebotswhenhumans 5\r\nminplayers 40",
+    };
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        ServerSettings loaded;
+        read(loaded, QByteArray(line) + "\r\n");
+        WriteSettingsConfig(QStringLiteral("saved.cfg"), loaded);
+        ServerSettings reloaded;
+        ASSERT_NO_THROW(ReadSettingsConfig(QStringLiteral("saved.cfg"), reloaded));
+        EXPECT_EQ(fileFields(reloaded), fileFields(loaded));
+    }
 }
 
 TEST_F(SettingsConfigReaderTest, PlayersPerTeamAndMinimumPlayers) {
@@ -102,10 +127,9 @@ TEST_F(SettingsConfigReaderTest, PlayersPerTeamAndMinimumPlayers) {
         bool enabled;
     };
     const Case cases[] = {
-        {"maxplayersperteam -1", 0, 1, false},
-        {"maxplayersperteam 0", 1, 1, false},
-        {"maxplayersperteam 5", 2, 4, true},
-        {"maxplayersperteam 1", 2, 0, true},
+        {"maxplayersperteam -1", 0, 1, false}, {"maxplayersperteam 0", 1, 1, false},
+        {"maxplayersperteam 5", 2, 4, true},   {"maxplayersperteam 1", 2, 0, true},
+        {"maxplayersperteam -3", 0, 1, false},
     };
     for (const Case& c : cases) {
         ServerSettings s;

@@ -7,7 +7,10 @@
 #include "settings/serversettings.h"
 #include "support/tempdir.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace serverfiles;
 
@@ -142,6 +145,24 @@ TEST_F(WritersTest, OutputConfigIsOneLine) {
     writeFile(QStringLiteral("zserv.cfg"), "old contents\r\nmore\r\n");
     WriteOutputConfig(QStringLiteral("zserv.cfg"));
     EXPECT_EQ(readFile(QStringLiteral("zserv.cfg")), QByteArray("cfg_activated 1\r\n"));
+}
+
+TEST_F(WritersTest, FilesThatCanHoldAPasswordAreCreatedForTheirOwnerOnly) {
+    ServerSettings s;
+    s.edtRcon = QStringLiteral("rcon secret");
+    s.leAddParam = QStringLiteral("+set password secret");
+    writeFile(QStringLiteral("kept.cfg"), "old\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(path(QStringLiteral("kept.cfg"))).constData(), 0644), 0);
+    const mode_t previous = ::umask(022);
+    WriteSettingsConfig(QStringLiteral("default.cfg"), s);
+    WriteResponseFile(QStringLiteral("default.rsp"), s, QString(), {});
+    WriteSettingsConfig(QStringLiteral("kept.cfg"), s);
+    WriteOutputConfig(QStringLiteral("zserv.cfg"));
+    ::umask(previous);
+    EXPECT_EQ(modeOf(QStringLiteral("default.cfg")), 0600u);
+    EXPECT_EQ(modeOf(QStringLiteral("default.rsp")), 0600u);
+    EXPECT_EQ(modeOf(QStringLiteral("kept.cfg")), 0644u);
+    EXPECT_EQ(modeOf(QStringLiteral("zserv.cfg")), 0644u);
 }
 
 TEST_F(WritersTest, FileThatCannotBeWrittenNamesItAndKeepsItsContents) {

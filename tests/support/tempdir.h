@@ -9,7 +9,7 @@
 // Each test runs in a fresh temporary start-up directory, made current, with WADDIR unset
 // unless the test sets it; everything is restored afterwards.
 class TempDirTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -17,15 +17,19 @@ protected:
     void writeFile(const QString& name, const QByteArray& bytes) const;
     QByteArray readFile(const QString& name) const;
     void makeDir(const QString& name) const;
+    // The file's mode bits (07777) as the file system holds them.
+    unsigned modeOf(const QString& name) const;
     static void setWaddir(const QString& value);
-    // Makes a folder of the directory refuse new files, also for root where the file
-    // system allows it; false when that cannot be arranged (the test should skip).
-    bool lockDir(const QString& name);
+    // Makes a folder of the directory refuse new files and, unless told otherwise, the files
+    // in it refuse changes, also for root where the file system allows it; false when that
+    // cannot be arranged (the test should skip).
+    enum class Lock { FolderAndFiles, FolderOnly };
+    bool lockDir(const QString& name, Lock lock = Lock::FolderAndFiles);
     void unlockDir(const QString& name);
 
     QTemporaryDir m_dir;
 
-private:
+  private:
     QString m_previousDir;
     QByteArray m_previousWaddir;
     bool m_hadWaddir = false;

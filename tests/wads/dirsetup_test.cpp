@@ -105,13 +105,14 @@ TEST_F(DirSetupTest, ShowsDirectoriesAddedWhileHidden) {
     EXPECT_EQ(shown(), QStringList({"/from/load"}));
 }
 
-TEST_F(DirSetupTest, AddingTheSameFolderTwiceKeepsBoth) {
+TEST_F(DirSetupTest, AddingTheSameFolderTwiceListsItOnce) {
     create({}, {});
     prompter.queueFile(QStringLiteral("/same"));
     prompter.queueFile(QStringLiteral("/same"));
     click("btnAdd");
     click("btnAdd");
-    EXPECT_EQ(dirs->entries(), QStringList({"/same", "/same"}));
+    EXPECT_EQ(dirs->entries(), QStringList({"/same"}));
+    EXPECT_EQ(shown(), QStringList({"/same"}));
 }
 
 TEST_F(DirSetupTest, CancelScansIwadsAndKeepsTheEdits) {

@@ -26,10 +26,10 @@ TEST_F(WadDirsTest, LoadsTheFileThenTheWaddirValueOnce) {
         {"no file, WADDIR", {}, "/w", {"/w"}},
         {"WADDIR on a line of the file", "/w\r\na\r\n/w\r\nb\r\n", "/w", {"a", "b", "/w"}},
         {"WADDIR differing in case", "a\r\n/W\r\n", "/w", {"a", "/W", "/w"}},
-        {"lines kept as written",
-         "C:\\Wads\\\r\n dup\r\n dup\r\n",
+        {"lines kept as written, each once",
+         "C:\\Wads\\\r\n dup\r\n dup\r\nC:\\wads\\\r\n",
          {},
-         {"C:\\Wads\\", " dup", " dup"}},
+         {"C:\\Wads\\", " dup", "C:\\wads\\"}},
         // An empty line equals an unset WADDIR value.
         {"empty line, no WADDIR", "a\r\n\r\nb\r\n", {}, {"a", "b"}},
         {"empty line, WADDIR", "a\r\n\r\nb\r\n", "/w", {"a", "", "b", "/w"}},
@@ -58,10 +58,10 @@ TEST_F(WadDirsTest, SavesEveryEntryWithCrLf) {
     dirs.load();
     dirs.append(QString::fromUtf8("/\u00e9"));
     dirs.append(QString::fromUtf8("/\u0412\u0430\u0434\u044b"));
-    dirs.append(QStringLiteral("/w"));
+    dirs.append(QStringLiteral("/x"));
     dirs.save();
     EXPECT_EQ(readFile(WadDirs::kFileName),
-              QByteArray("/w\r\n/\xc3\xa9\r\n/\xd0\x92\xd0\xb0\xd0\xb4\xd1\x8b\r\n/w\r\n"));
+              QByteArray("/w\r\n/\xc3\xa9\r\n/\xd0\x92\xd0\xb0\xd0\xb4\xd1\x8b\r\n/x\r\n"));
     WadDirs back;
     back.load();
     EXPECT_EQ(back.entries(), dirs.entries());
@@ -80,6 +80,14 @@ TEST_F(WadDirsTest, RemovedWaddirIsBackAtTheNextStart) {
     first.save();
     EXPECT_EQ(readFile(WadDirs::kFileName), QByteArray("a\r\n"));
     EXPECT_EQ(loaded(QStringLiteral("/w")), QStringList({"a", "/w"}));
+}
+
+TEST_F(WadDirsTest, ADirectoryListedAlreadyIsNotAddedAgain) {
+    WadDirs dirs(QStringLiteral("/w"));
+    dirs.load();
+    for (const char* dir : {"/a", "/w", "/a", "/A", "/a/"})
+        dirs.append(QLatin1String(dir));
+    EXPECT_EQ(dirs.entries(), QStringList({"/w", "/a", "/A", "/a/"}));
 }
 
 TEST_F(WadDirsTest, RemovesEverySelectedRow) {
