@@ -12,10 +12,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-// Output is shown at most this often; a batch is one append however many lines it holds.
+// Output is shown at most this often, at most this many lines at a time: a server that
+// prints faster than the window keeps up costs short slices between other events.
 constexpr int kFlushMs = 40;
+constexpr int kSliceLines = 300;
 
 } // namespace
 
@@ -57,7 +61,6 @@ TfrmServerConsole::TfrmServerConsole(Supervisor& supervisor, Prompter& prompter,
     resize(760, 480);
 
     m_flushTimer->setSingleShot(true);
-    m_flushTimer->setInterval(kFlushMs);
     connect(m_flushTimer, &QTimer::timeout, this, &TfrmServerConsole::flush);
     connect(edtCommand, &QLineEdit::returnPressed, this,
             [this] { runGuarded(m_prompter, [this] { edtCommandReturn(); }); });
@@ -96,14 +99,17 @@ void TfrmServerConsole::linesAdded(const QStringList& lines) {
     if (m_pending.size() > Supervisor::kKeptLines)
         m_pending.remove(0, m_pending.size() - Supervisor::kKeptLines);
     if (!m_flushTimer->isActive())
-        m_flushTimer->start();
+        m_flushTimer->start(kFlushMs);
 }
 
 void TfrmServerConsole::flush() {
     if (m_pending.isEmpty())
         return;
-    mOutput->appendPlainText(m_pending.join(QLatin1Char('\n')));
-    m_pending.clear();
+    const qsizetype count = std::min<qsizetype>(m_pending.size(), kSliceLines);
+    mOutput->appendPlainText(m_pending.first(count).join(QLatin1Char('\n')));
+    m_pending.remove(0, count);
+    if (!m_pending.isEmpty())
+        m_flushTimer->start(0);
 }
 
 void TfrmServerConsole::showState() {

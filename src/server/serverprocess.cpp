@@ -122,10 +122,11 @@ ServerProcess::ServerProcess(const ProcessStart& process, const QString& logFile
     }
     m_exitNotifier = new QSocketNotifier(m_pidFd, QSocketNotifier::Read, this);
     connect(m_exitNotifier, &QSocketNotifier::activated, this, [this] {
-        m_exitNotifier->setEnabled(false);
         int status = 0;
-        if (::waitpid(static_cast<pid_t>(m_pid), &status, WNOHANG) <= 0)
+        const pid_t reaped = ::waitpid(static_cast<pid_t>(m_pid), &status, WNOHANG);
+        if (reaped == 0 || (reaped < 0 && errno == EINTR))
             return;
+        m_exitNotifier->setEnabled(false);
         m_reaped = true;
         closeFds();
         emit finished(status);

@@ -224,18 +224,27 @@ TEST_F(ServerConsole, ABusyPortIsReportedAndNothingStarts) {
 
 TEST_F(ServerConsole, HiddenAndClosingRunsStayDetached) {
     open("");
-    for (bool ServerSettings::*field :
-         {&ServerSettings::cbBackground, &ServerSettings::cbCloseProgram}) {
+    struct {
+        bool cbBackground;
+        bool cbCloseProgram;
+        bool cbAutoRestart;
+    } const runs[] = {{true, false, false}, {false, true, false}, {true, false, true}};
+    for (const auto& run : runs) {
         ServerSettings& settings = window->settings();
-        settings.cbBackground = false;
-        settings.cbCloseProgram = false;
-        settings.*field = true;
+        settings.cbBackground = run.cbBackground;
+        settings.cbCloseProgram = run.cbCloseProgram;
+        settings.cbAutoRestart = run.cbAutoRestart;
         window->showSettings();
         window->show();
         press(Qt::Key_F9);
     }
-    ASSERT_EQ(launcher.started.size(), 2);
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    ASSERT_EQ(launcher.started.size(), 3);
     EXPECT_EQ(launcher.started[0].program, standinServer());
+    EXPECT_EQ(launcher.started[1].program, standinServer());
+    // Restart if crashed: the hidden start runs the server through the restart loop.
+    EXPECT_EQ(launcher.started[2].program, QStringLiteral("/bin/sh"));
+    EXPECT_TRUE(launcher.started[2].arguments.contains(standinServer()));
     EXPECT_EQ(supervisor->state(), Supervisor::State::Idle);
 }
 
