@@ -1,6 +1,7 @@
 #include "app/launchplan.h"
 
 #include "platform/textfile.h"
+#include "server/restartloop.h"
 #include "settings/serversettings.h"
 
 #include <QCoreApplication>
@@ -48,6 +49,7 @@ LaunchPlan makeLaunchPlan(const ServerSettings& settings, const QString& startup
         plan.batchFile = settings.edtBatch;
     if (settings.cbDelay)
         plan.startAt = settings.dtpDelay;
+    plan.restartIfCrashed = settings.cbAutoRestart;
     return plan;
 }
 
@@ -56,7 +58,8 @@ QString batchPath(const LaunchPlan& plan) {
 }
 
 QByteArray batchFileBytes(const LaunchPlan& plan) {
-    return plan.os == Os::Windows ? windowsBatchText(plan.process) : linuxBatchScript(plan.process);
+    return plan.os == Os::Windows ? windowsBatchText(plan.process)
+                                  : linuxBatchScript(plan.process, plan.restartIfCrashed);
 }
 
 SchedulerJob schedulerJob(const LaunchPlan& plan, QTime now) {
@@ -70,7 +73,7 @@ SchedulerJob schedulerJob(const LaunchPlan& plan, QTime now) {
     }
     const AtTiming timing = atTiming(target, now);
     const QString run = plan.batchFile.isEmpty()
-                            ? shellLaunchLine(plan.process)
+                            ? shellRunText(plan.process, plan.restartIfCrashed)
                             : QStringLiteral("exec ") + shellQuote(batchPath(plan));
     const QString job = QStringLiteral("sleep %1\n%2\n").arg(timing.sleepSeconds).arg(run);
     return {{timing.when}, QFile::encodeName(job)};
@@ -111,9 +114,20 @@ QString shellLaunchLine(const ProcessStart& process) {
     return words.join(QLatin1Char(' '));
 }
 
-QByteArray linuxBatchScript(const ProcessStart& process) {
-    return QFile::encodeName(QStringLiteral("#!/bin/sh\n") + shellLaunchLine(process) +
-                             QLatin1Char('\n'));
+QString shellRunText(const ProcessStart& process, bool restartIfCrashed) {
+    if (!restartIfCrashed)
+        return shellLaunchLine(process);
+    QStringList words{QStringLiteral("set --"), shellQuote(process.program)};
+    for (const QString& argument : process.arguments)
+        words.append(shellQuote(argument));
+    return QStringLiteral("cd -- ") + shellQuote(process.workingDirectory) +
+           QStringLiteral(" || exit 1\n") + words.join(QLatin1Char(' ')) + QLatin1Char('\n') +
+           restartLoopScript().chopped(1);
+}
+
+QByteArray linuxBatchScript(const ProcessStart& process, bool restartIfCrashed) {
+    return QFile::encodeName(QStringLiteral("#!/bin/sh\n") +
+                             shellRunText(process, restartIfCrashed) + QLatin1Char('\n'));
 }
 
 Prompter::FileDialog customExeDialog(Os os) {

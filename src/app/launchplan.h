@@ -19,6 +19,8 @@ struct LaunchPlan {
     ProcessStart process;         // the server start: program, "@" + response file, ...
     QString batchFile;            // the batch file to write; empty when none is written
     std::optional<QTime> startAt; // the time of day of a scheduled start
+    // Starts outside the supervisor run the server through the restart loop.
+    bool restartIfCrashed = false;
 
     bool operator==(const LaunchPlan&) const = default;
 };
@@ -45,7 +47,9 @@ QString windowsAtCommand(const QStringList& atArguments);
 // Linux forms: every word quoted for the shell, so no text can change what runs.
 QString shellQuote(const QString& word);
 QString shellLaunchLine(const ProcessStart& process);
-QByteArray linuxBatchScript(const ProcessStart& process);
+// The shell lines that run the launch, through the restart loop when asked.
+QString shellRunText(const ProcessStart& process, bool restartIfCrashed);
+QByteArray linuxBatchScript(const ProcessStart& process, bool restartIfCrashed = false);
 
 // The dialog of "..." beside the custom server executable. Linux programs carry no ".exe":
 // there every file is offered first and no suffix is added to a typed name.

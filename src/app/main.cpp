@@ -7,12 +7,15 @@
 #include "app/launchplan.h"
 #include "app/numberedit.h"
 #include "platform/prompter.h"
+#include "server/serverconsole.h"
+#include "server/servercontrol.h"
 #include "settings/preferences.h"
 #include "wads/iwads.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -45,6 +48,7 @@ TfrmMain::TfrmMain(Prompter& prompter, SystemLauncher& launcher, QWidget* parent
     setCentralWidget(tnOptions);
 
     createWindows();
+    m_server = new ServerControl(m_prompter, this);
     showSettings();
     fitToContents();
 }
@@ -80,6 +84,8 @@ void TfrmMain::buildMenu() {
     QMenu* server = bar->addMenu(tr("Server"));
     server->setObjectName(QStringLiteral("File1"));
     addItem(server, "Run1", tr("Run"), Qt::Key_F9, &TfrmMain::Run1Click);
+    addItem(server, "ServerConsole1", tr("Server Console"), Qt::CTRL | Qt::Key_L,
+            &TfrmMain::ServerConsole1Click);
     addItem(server, "Save1", tr("Save"), Qt::Key_F2, &TfrmMain::Save1Click);
     addItem(server, "Load1", tr("Load"), Qt::Key_F3, &TfrmMain::Load1Click);
     addItem(server, "Reset1", tr("Reset"), Qt::Key_F8, &TfrmMain::Reset1Click);
@@ -377,6 +383,21 @@ void TfrmMain::Maplist1Click() {
     btnMaplist->click();
 }
 
+void TfrmMain::ServerConsole1Click() {
+    m_server->console().showConsole();
+}
+
+// With the supervised server running, quitting asks first; a server stopped for it
+// quits once it has ended.
 void TfrmMain::Exit1Click() {
-    QCoreApplication::exit(0);
+    if (m_server->readyToQuit([] { QCoreApplication::exit(0); }))
+        QCoreApplication::exit(0);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (!m_server->readyToQuit([this] { close(); })) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }

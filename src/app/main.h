@@ -40,6 +40,7 @@ class QScrollBar;
 class QTabWidget;
 class QTimeEdit;
 class QWidget;
+class ServerControl;
 
 // The main window: the two pages of server settings, the menu and the Control Panel. The
 // widgets show `settings()` and every user edit writes straight back into it; code that
@@ -83,6 +84,7 @@ class TfrmMain : public QMainWindow {
     void cbIWADChange();
     void sbOpenZservClick();
     void Run1Click();
+    void ServerConsole1Click();
     void Save1Click();
     void Load1Click();
     void Reset1Click();
@@ -124,6 +126,7 @@ class TfrmMain : public QMainWindow {
   protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     class Hooks;
@@ -171,6 +174,7 @@ class TfrmMain : public QMainWindow {
     WadDirs m_dirs;
     FtpClient m_mainFtp;
     std::unique_ptr<Hooks> m_hooks;
+    ServerControl* m_server = nullptr;
     bool m_shown = false;
     bool m_activated = false;
     std::vector<std::function<void()>> m_views;

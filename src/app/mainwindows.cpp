@@ -18,6 +18,7 @@
 #include "ftp/ftpsetup.h"
 #include "ftp/remotebans.h"
 #include "platform/prompter.h"
+#include "server/servercontrol.h"
 #include "serverfiles/filechoice.h"
 #include "serverfiles/saveload.h"
 #include "settings/gametypes.h"
@@ -255,10 +256,12 @@ void TfrmMain::Deletealldatafromdisk1Click() {
 }
 
 void TfrmMain::btnRunClick() {
+    if (!m_server->readyToRun([this] { btnRunClick(); }))
+        return;
     const bool close = runServer(
         m_settings, m_startupDir,
         [this] { serverfiles::SaveSettings(m_settings, m_startupDir, m_waddir, m_dirs.entries()); },
-        m_launcher, m_prompter);
+        m_launcher, m_prompter, &m_server->supervisor());
     if (close)
         this->close();
 }

@@ -4,6 +4,8 @@
 #include "platform/errors.h"
 #include "platform/prompter.h"
 #include "platform/textfile.h"
+#include "server/restartloop.h"
+#include "server/supervisedrun.h"
 #include "settings/serversettings.h"
 
 #include <QCoreApplication>
@@ -35,7 +37,7 @@ void writeBatchFile(const LaunchPlan& plan) {
 
 bool runServer(const ServerSettings& settings, const QString& startupDir,
                const std::function<void()>& saveSettings, SystemLauncher& launcher,
-               Prompter& prompter) {
+               Prompter& prompter, Supervisor* supervisor) {
     try {
         if (settings.cbBatch && settings.edtBatch.trimmed().isEmpty())
             throw TervaneError(tr("Enter a name for the batch file, or turn off \"Create batch "
@@ -50,8 +52,11 @@ bool runServer(const ServerSettings& settings, const QString& startupDir,
             launcher.schedule(schedulerJob(plan, QTime::currentTime()));
             prompter.beep(Prompter::Sound::Information);
             prompter.message(Prompter::Kind::Information, tr("Task added!"));
+        } else if (supervisor && isSupervisedRun(settings)) {
+            supervisor->start(supervisedStart(plan, settings));
         } else {
-            launcher.start(plan.process);
+            checkPortFree(settings);
+            launcher.start(plan.restartIfCrashed ? restartLoopStart(plan.process) : plan.process);
         }
         return settings.cbCloseProgram;
     } catch (const TervaneError& error) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 class Prompter;
+class Supervisor;
 class SystemLauncher;
 struct ServerSettings;
 
@@ -12,7 +13,9 @@ struct ServerSettings;
 // writes the batch file when cbBatch is on, then starts the server now or queues it
 // with the scheduler. An error is shown through the prompter and nothing after it is
 // done. Returns whether the launcher should close now: cbCloseProgram is on and the
-// start or queueing succeeded.
+// start or queueing succeeded. A start now with the launcher staying open and the server
+// in a window goes to `supervisor` when there is one. A start now is refused while its UDP
+// port is taken.
 bool runServer(const ServerSettings& settings, const QString& startupDir,
                const std::function<void()>& saveSettings, SystemLauncher& launcher,
-               Prompter& prompter);
+               Prompter& prompter, Supervisor* supervisor = nullptr);

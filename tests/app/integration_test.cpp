@@ -169,9 +169,12 @@ TEST_F(Integration, AFailingLoadShowsWhatItReadBeforeTheFault) {
     EXPECT_EQ(find<QLineEdit>("edtHostname")->text(), ServerSettings::kHostname);
 }
 
+// A hidden start is handed to the system; a normal one goes to the server console's tests.
 TEST_F(Integration, RunSavesThenStartsTheServer) {
     wadDirWith({});
     open();
+    settings().cbBackground = true;
+    window->showSettings();
     press(Qt::Key_F9);
     EXPECT_TRUE(prompter.messages.isEmpty());
     EXPECT_EQ(launcher.calls, (QStringList{"find zserv", "start"}));

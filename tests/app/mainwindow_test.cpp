@@ -565,8 +565,8 @@ TEST_F(MainWindow, MenuHoldsEveryItemWithItsShortcut) {
     } menus[] = {
         {"File1",
          "Server",
-         {"Run1=Run=F9", "Save1=Save=F2", "Load1=Load=F3", "Reset1=Reset=F8", "N1",
-          "Exit1=Exit=F10"}},
+         {"Run1=Run=F9", "ServerConsole1=Server Console=Ctrl+L", "Save1=Save=F2", "Load1=Load=F3",
+          "Reset1=Reset=F8", "N1", "Exit1=Exit=F10"}},
         {"Options1",
          "Options",
          {"Directories1=Directories=F5", "FTPConnection1=FTP Connection=Shift+F5", "N2",

@@ -1,0 +1,132 @@
+#include "server/serverconsole.h"
+
+#include "app/guard.h"
+#include "server/supervisor.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Output is shown at most this often, at most this many lines at a time: a server that
+// prints faster than the window keeps up costs short slices between other events.
+constexpr int kFlushMs = 40;
+constexpr int kSliceLines = 300;
+
+} // namespace
+
+TfrmServerConsole::TfrmServerConsole(Supervisor& supervisor, Prompter& prompter, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_supervisor(supervisor), m_prompter(prompter),
+      m_flushTimer(new QTimer(this)) {
+    setObjectName(QStringLiteral("frmServerConsole"));
+    setWindowTitle(tr("Server Console"));
+    // The launcher ends with its main window, whether or not the console is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    mOutput = new QPlainTextEdit(this);
+    mOutput->setObjectName(QStringLiteral("mOutput"));
+    mOutput->setReadOnly(true);
+    mOutput->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mOutput->setMaximumBlockCount(Supervisor::kKeptLines);
+    mOutput->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    edtCommand = new QLineEdit(this);
+    edtCommand->setObjectName(QStringLiteral("edtCommand"));
+    edtCommand->setPlaceholderText(tr("Server command, Enter sends it"));
+    lbStatus = new QLabel(this);
+    lbStatus->setObjectName(QStringLiteral("lbStatus"));
+    lbStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    btnStop = new QPushButton(tr("Stop"), this);
+    btnStop->setObjectName(QStringLiteral("btnStop"));
+    btnRestart = new QPushButton(tr("Restart"), this);
+    btnRestart->setObjectName(QStringLiteral("btnRestart"));
+    for (QPushButton* button : {btnStop, btnRestart})
+        button->setAutoDefault(false);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(lbStatus, 1);
+    bottom->addWidget(btnStop);
+    bottom->addWidget(btnRestart);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(mOutput, 1);
+    layout->addWidget(edtCommand);
+    layout->addLayout(bottom);
+    resize(760, 480);
+
+    m_flushTimer->setSingleShot(true);
+    connect(m_flushTimer, &QTimer::timeout, this, &TfrmServerConsole::flush);
+    connect(edtCommand, &QLineEdit::returnPressed, this,
+            [this] { runGuarded(m_prompter, [this] { edtCommandReturn(); }); });
+    connect(btnStop, &QPushButton::clicked, this, &TfrmServerConsole::btnStopClick);
+    connect(btnRestart, &QPushButton::clicked, this, &TfrmServerConsole::btnRestartClick);
+    connect(&m_supervisor, &Supervisor::linesAdded, this, &TfrmServerConsole::linesAdded);
+    connect(&m_supervisor, &Supervisor::stateChanged, this, &TfrmServerConsole::showState);
+    connect(&m_supervisor, &Supervisor::runStarted, this, &TfrmServerConsole::showConsole);
+    showState();
+}
+
+void TfrmServerConsole::showConsole() {
+    show();
+    raise();
+    activateWindow();
+    edtCommand->setFocus();
+}
+
+void TfrmServerConsole::showEvent(QShowEvent* event) {
+    // A hidden console keeps nothing: it shows what the supervisor kept.
+    m_pending.clear();
+    m_flushTimer->stop();
+    QStringList kept;
+    for (const QString& line : m_supervisor.lines())
+        kept.append(line);
+    mOutput->setPlainText(kept.join(QLatin1Char('\n')));
+    mOutput->moveCursor(QTextCursor::End);
+    edtCommand->setFocus();
+    QWidget::showEvent(event);
+}
+
+void TfrmServerConsole::linesAdded(const QStringList& lines) {
+    if (!isVisible())
+        return;
+    m_pending += lines;
+    if (m_pending.size() > Supervisor::kKeptLines)
+        m_pending.remove(0, m_pending.size() - Supervisor::kKeptLines);
+    if (!m_flushTimer->isActive())
+        m_flushTimer->start(kFlushMs);
+}
+
+void TfrmServerConsole::flush() {
+    if (m_pending.isEmpty())
+        return;
+    const qsizetype count = std::min<qsizetype>(m_pending.size(), kSliceLines);
+    mOutput->appendPlainText(m_pending.first(count).join(QLatin1Char('\n')));
+    m_pending.remove(0, count);
+    if (!m_pending.isEmpty())
+        m_flushTimer->start(0);
+}
+
+void TfrmServerConsole::showState() {
+    lbStatus->setText(m_supervisor.statusText());
+    btnStop->setEnabled(m_supervisor.isActive());
+    btnRestart->setEnabled(m_supervisor.state() != Supervisor::State::Idle);
+}
+
+void TfrmServerConsole::edtCommandReturn() {
+    m_supervisor.sendLine(edtCommand->text());
+    edtCommand->clear();
+}
+
+void TfrmServerConsole::btnStopClick() {
+    m_supervisor.stop();
+}
+
+void TfrmServerConsole::btnRestartClick() {
+    m_supervisor.restart();
+}

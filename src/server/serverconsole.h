@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class Prompter;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+class Supervisor;
+
+// The server console: the supervised server's output, a command line whose Enter sends
+// the line to the server, its state, Stop and Restart. Not modal. Output arrives in
+// batches, so a server that prints fast never holds up the window.
+class TfrmServerConsole : public QWidget {
+    Q_OBJECT
+  public:
+    TfrmServerConsole(Supervisor& supervisor, Prompter& prompter, QWidget* parent = nullptr);
+
+    // Shows the window in front, the command line focused.
+    void showConsole();
+
+    void edtCommandReturn();
+    void btnStopClick();
+    void btnRestartClick();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void linesAdded(const QStringList& lines);
+    void flush();
+    void showState();
+
+    Supervisor& m_supervisor;
+    Prompter& m_prompter;
+    QStringList m_pending;
+    QTimer* m_flushTimer = nullptr;
+    QPlainTextEdit* mOutput = nullptr;
+    QLineEdit* edtCommand = nullptr;
+    QLabel* lbStatus = nullptr;
+    QPushButton* btnStop = nullptr;
+    QPushButton* btnRestart = nullptr;
+};

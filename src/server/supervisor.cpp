@@ -1,0 +1,265 @@
+#include "server/supervisor.h"
+
+#include "platform/errors.h"
+#include "platform/textfile.h"
+#include "server/portcheck.h"
+#include "server/serverchild.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QTimer>
+
+#include <csignal>
+#include <cstring>
+#include <sys/wait.h>
+
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("Supervisor", text);
+}
+
+QString clock(const QDateTime& at) {
+    return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString seconds(std::chrono::milliseconds wait) {
+    return QString::number(wait.count() / 1000.0, 'g', 4);
+}
+
+QString signalName(int signal) {
+    return QStringLiteral("%1 (%2)").arg(signal).arg(QString::fromLocal8Bit(strsignal(signal)));
+}
+
+} // namespace
+
+QString describeEnding(const ServerEnding& ending) {
+    const QString how = ending.signalled ? tr("signal %1").arg(signalName(ending.code))
+                                         : tr("exit code %1").arg(ending.code);
+    switch (ending.stop) {
+    case ServerEnding::Stop::Kill:
+        return tr("killed with SIGKILL after the grace time, at %1").arg(clock(ending.at));
+    case ServerEnding::Stop::Term:
+        return tr("stopped with SIGTERM (%1), at %2").arg(how, clock(ending.at));
+    case ServerEnding::Stop::None:
+        break;
+    }
+    return tr("ended with %1, at %2").arg(how, clock(ending.at));
+}
+
+Supervisor::Supervisor(QObject* parent)
+    : QObject(parent), m_watcher(new QFileSystemWatcher(this)), m_graceTimer(new QTimer(this)),
+      m_restartTimer(new QTimer(this)) {
+    m_graceTimer->setSingleShot(true);
+    m_restartTimer->setSingleShot(true);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &Supervisor::readOutput);
+    connect(m_graceTimer, &QTimer::timeout, this, [this] {
+        m_stopSent = ServerEnding::Stop::Kill;
+        note(tr("The server did not end within %1 s: SIGKILL sent.").arg(seconds(m_grace)));
+        m_process->sendSignal(SIGKILL);
+    });
+    connect(m_restartTimer, &QTimer::timeout, this, &Supervisor::spawnOrEnd);
+}
+
+// A server nobody chose to leave running does not outlive its supervisor.
+Supervisor::~Supervisor() {
+    delete m_process;
+}
+
+bool Supervisor::isActive() const {
+    return m_state == State::Running || m_state == State::Stopping ||
+           m_state == State::WaitingToRestart;
+}
+
+qint64 Supervisor::processId() const {
+    return m_process ? m_process->pid() : 0;
+}
+
+void Supervisor::start(const SupervisedStart& start) {
+    if (isActive())
+        throw TervaneError(tr("A server is still running."));
+    m_start = start;
+    m_restarts = 0;
+    m_lastDelay.reset();
+    spawn(true);
+    emit runStarted();
+}
+
+void Supervisor::spawn(bool freshLog) {
+    if (const auto problem = udpPortProblem(m_start.address, m_start.port))
+        throw TervaneError(*problem);
+    const QString& log = m_start.logFile;
+    if (freshLog) {
+        QFile file(log);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw IoError(log, file.errorString());
+    }
+    const qint64 from = QFileInfo(log).size();
+    auto* process = new ServerChild(m_start.process, log, this);
+    try {
+        m_tail.open(log, from);
+    } catch (...) {
+        delete process;
+        throw;
+    }
+    m_process = process;
+    connect(m_process, &ServerChild::finished, this, &Supervisor::processFinished);
+    m_watcher->addPath(log);
+    m_startedAt = QDateTime::currentDateTime();
+    m_runTime.start();
+    m_stopSent = ServerEnding::Stop::None;
+    m_failure.clear();
+    note(tr("Server started: process %1, port %2.").arg(m_process->pid()).arg(m_start.port));
+    setState(State::Running);
+}
+
+void Supervisor::spawnOrEnd() {
+    try {
+        spawn(false);
+    } catch (const TervaneError& error) {
+        m_failure = error.message();
+        note(m_failure);
+        endRun();
+    }
+}
+
+void Supervisor::stop() {
+    if (m_state == State::Running) {
+        m_stopSent = ServerEnding::Stop::Term;
+        note(tr("Stop: SIGTERM sent to process %1.").arg(m_process->pid()));
+        m_process->sendSignal(SIGTERM);
+        m_graceTimer->start(m_grace);
+        setState(State::Stopping);
+    } else if (m_state == State::WaitingToRestart) {
+        m_restartTimer->stop();
+        note(tr("Restart cancelled."));
+        endRun();
+    }
+}
+
+void Supervisor::restart() {
+    if (m_state == State::Idle)
+        return;
+    m_restarts = 0;
+    m_lastDelay.reset();
+    if (m_state == State::Running || m_state == State::Stopping) {
+        m_restartWhenEnded = true;
+        stop();
+        return;
+    }
+    m_restartTimer->stop();
+    spawnOrEnd();
+}
+
+void Supervisor::sendLine(const QString& line) {
+    if (m_state != State::Running && m_state != State::Stopping)
+        throw TervaneError(tr("The server is not running."));
+    m_process->write(textfile::encode(line) + '\n');
+    note(QStringLiteral("> ") + line);
+}
+
+void Supervisor::leaveRunning() {
+    m_graceTimer->stop();
+    m_restartTimer->stop();
+    if (m_process) {
+        readOutput();
+        note(tr("Left running: process %1 goes on, its output into %2.")
+                 .arg(m_process->pid())
+                 .arg(m_start.logFile));
+        m_process->release();
+        dropProcess();
+    }
+    setState(State::Idle);
+}
+
+void Supervisor::processFinished(int waitStatus) {
+    m_graceTimer->stop();
+    addLines(m_tail.finish());
+    ServerEnding ending;
+    ending.stop = m_stopSent;
+    ending.signalled = WIFSIGNALED(waitStatus);
+    ending.code = ending.signalled ? WTERMSIG(waitStatus) : WEXITSTATUS(waitStatus);
+    ending.at = QDateTime::currentDateTime();
+    m_ending = ending;
+    dropProcess();
+    const std::chrono::milliseconds ranFor{m_runTime.elapsed()};
+
+    if (std::exchange(m_restartWhenEnded, false)) {
+        note(tr("Server %1. Restarting.").arg(describeEnding(ending)));
+        spawnOrEnd();
+    } else if (ending.stop == ServerEnding::Stop::None && m_start.restartIfCrashed &&
+               ending.failed()) {
+        m_lastDelay = restartDelay(m_lastDelay, ranFor, m_timing);
+        ++m_restarts;
+        note(tr("Server %1. Restart %2 in %3 s.")
+                 .arg(describeEnding(ending))
+                 .arg(m_restarts)
+                 .arg(seconds(*m_lastDelay)));
+        m_restartTimer->start(*m_lastDelay);
+        setState(State::WaitingToRestart);
+    } else {
+        note(tr("Server %1.").arg(describeEnding(ending)));
+        endRun();
+    }
+}
+
+void Supervisor::endRun() {
+    setState(State::Ended);
+    emit ended();
+}
+
+void Supervisor::dropProcess() {
+    m_watcher->removePath(m_start.logFile);
+    // This may run inside the process object's own signal.
+    m_process->deleteLater();
+    m_process = nullptr;
+}
+
+void Supervisor::readOutput() {
+    addLines(m_tail.readLines());
+}
+
+void Supervisor::addLines(const QStringList& lines) {
+    if (lines.isEmpty())
+        return;
+    for (const QString& line : lines)
+        m_lines.push_back(line);
+    while (m_lines.size() > kKeptLines)
+        m_lines.pop_front();
+    emit linesAdded(lines);
+}
+
+void Supervisor::note(const QString& text) {
+    addLines({QStringLiteral("-- ") + text});
+}
+
+void Supervisor::setState(State state) {
+    m_state = state;
+    emit stateChanged();
+}
+
+QString Supervisor::statusText() const {
+    switch (m_state) {
+    case State::Idle:
+        return tr("No server started from here.");
+    case State::Running:
+        return tr("Running: process %1, port %2, since %3")
+            .arg(processId())
+            .arg(m_start.port)
+            .arg(clock(m_startedAt));
+    case State::Stopping:
+        return tr("Stopping: process %1, SIGTERM sent").arg(processId());
+    case State::WaitingToRestart:
+        return tr("Ended: %1; restart %2 in %3 s")
+            .arg(describeEnding(*m_ending))
+            .arg(m_restarts)
+            .arg(seconds(*m_lastDelay));
+    case State::Ended:
+        break;
+    }
+    if (!m_failure.isEmpty())
+        return tr("Not running: %1").arg(m_failure);
+    return tr("Ended: %1").arg(describeEnding(*m_ending));
+}

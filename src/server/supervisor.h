@@ -1,0 +1,117 @@
+#pragma once
+
+#include "platform/systemlauncher.h"
+#include "server/outputtail.h"
+#include "server/restartdelay.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QStringList>
+
+#include <chrono>
+#include <deque>
+#include <optional>
+
+class QFileSystemWatcher;
+class QTimer;
+class ServerChild;
+
+// A start the supervisor runs: the program as found, the log file its output goes to,
+// and the address and UDP port it serves.
+struct SupervisedStart {
+    ProcessStart process;
+    QString logFile;
+    QString address;
+    int port = 0;
+    bool restartIfCrashed = false;
+};
+
+// How one run of the server ended.
+struct ServerEnding {
+    enum class Stop { None, Term, Kill }; // what Stop had sent when it ended
+    Stop stop = Stop::None;
+    bool signalled = false;
+    int code = 0; // the exit code, or the signal's number when signalled
+    QDateTime at;
+
+    bool failed() const { return signalled || code != 0; }
+};
+
+QString describeEnding(const ServerEnding& ending);
+
+// Runs the server the user started from the launcher, keeps the last lines of its
+// output, passes commands to it, stops it and starts it again after a crash when asked.
+class Supervisor : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr int kKeptLines = 10000;
+    enum class State { Idle, Running, Stopping, WaitingToRestart, Ended };
+
+    explicit Supervisor(QObject* parent = nullptr);
+    ~Supervisor() override;
+
+    // How long a stopped server may take before it is killed.
+    void setGraceTime(std::chrono::milliseconds grace) { m_grace = grace; }
+    void setRestartTiming(const RestartTiming& timing) { m_timing = timing; }
+
+    // A new run; the log file starts empty. Throws TervaneError when the port is taken or
+    // the program or the log cannot be used. Only while nothing is active.
+    void start(const SupervisedStart& start);
+    // SIGTERM, then SIGKILL after the grace time; a restart that is waiting is cancelled.
+    void stop();
+    // Stops the server if it runs, then starts it again with the same start.
+    void restart();
+    // Sends the line to the server's standard input; throws when it cannot.
+    void sendLine(const QString& line);
+    // Lets the running server go on alone; its output stays in the log file.
+    void leaveRunning();
+
+    State state() const { return m_state; }
+    // Running, stopping or about to restart.
+    bool isActive() const;
+    qint64 processId() const;
+    const SupervisedStart& current() const { return m_start; }
+    int restartCount() const { return m_restarts; }
+    const std::optional<ServerEnding>& lastEnding() const { return m_ending; }
+    const std::deque<QString>& lines() const { return m_lines; }
+    QString statusText() const;
+
+  signals:
+    // The user started a new run.
+    void runStarted();
+    void linesAdded(const QStringList& lines);
+    void stateChanged();
+    // Nothing is active any more.
+    void ended();
+
+  private:
+    void spawn(bool freshLog);
+    void spawnOrEnd();
+    void processFinished(int waitStatus);
+    void readOutput();
+    void addLines(const QStringList& lines);
+    void note(const QString& text);
+    void setState(State state);
+    void endRun();
+    void dropProcess();
+
+    SupervisedStart m_start;
+    State m_state = State::Idle;
+    ServerChild* m_process = nullptr;
+    OutputTail m_tail;
+    QFileSystemWatcher* m_watcher = nullptr;
+    QTimer* m_graceTimer = nullptr;
+    QTimer* m_restartTimer = nullptr;
+    std::chrono::milliseconds m_grace{10000};
+    RestartTiming m_timing;
+    std::optional<std::chrono::milliseconds> m_lastDelay;
+    QDateTime m_startedAt;
+    QElapsedTimer m_runTime;
+    ServerEnding::Stop m_stopSent = ServerEnding::Stop::None;
+    bool m_restartWhenEnded = false;
+    int m_restarts = 0;
+    std::optional<ServerEnding> m_ending;
+    QString m_failure;
+    std::deque<QString> m_lines;
+};

@@ -1,0 +1,303 @@
+#include "app/main.h"
+#include "server/serverconsole.h"
+#include "server/supervisor.h"
+#include "serverfixture.h"
+#include "support/recordinglauncher.h"
+#include "support/scriptedprompter.h"
+#include "support/tempdir.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Records detached starts as the base does, and finds the stand-in where it is.
+class Launcher : public RecordingLauncher {
+  public:
+    QString findProgram(const QString& program, const QString&) const override {
+        calls.append(QStringLiteral("find ") + program);
+        return program;
+    }
+};
+
+class ServerConsole : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        makeDir(QStringLiteral("wads"));
+        setWaddir(path(QStringLiteral("wads")));
+    }
+    void TearDown() override {
+        window.reset();
+        qunsetenv("TERVANE_STANDIN");
+        TempDirTest::TearDown();
+    }
+
+    // The main window set to run the stand-in with `orders` on a free port.
+    void open(const char* orders) {
+        qputenv("TERVANE_STANDIN", orders);
+        window = std::make_unique<TfrmMain>(prompter, launcher);
+        window->show();
+        activateMain();
+        ServerSettings& settings = window->settings();
+        settings.leCustomExe = standinServer();
+        settings.leLocalIP = QStringLiteral("127.0.0.1");
+        settings.sePort = freeUdpPort();
+        window->showSettings();
+        supervisor = window->findChild<Supervisor*>();
+        ASSERT_NE(supervisor, nullptr);
+        supervisor->setGraceTime(300ms);
+        supervisor->setRestartTiming({50ms, 200ms, 60s});
+        console = window->findChild<TfrmServerConsole*>(QStringLiteral("frmServerConsole"));
+        ASSERT_NE(console, nullptr);
+    }
+
+    void activateMain() {
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        activateMain();
+        QTest::keyClick(window.get(), Qt::Key(key), modifiers);
+    }
+
+    template <typename T> T* find(const char* name) const {
+        T* widget = console->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    QString output() const { return find<QPlainTextEdit>("mOutput")->toPlainText(); }
+    QString status() const { return find<QLabel>("lbStatus")->text(); }
+
+    bool waitForOutput(const QString& text) {
+        return QTest::qWaitFor([&] { return output().contains(text); }, 10000);
+    }
+    bool waitForStatus(const QString& text) {
+        return QTest::qWaitFor([&] { return status().contains(text); }, 10000);
+    }
+
+    // Starts the stand-in with F9 and waits until it reads its input.
+    void runToReady() {
+        press(Qt::Key_F9);
+        ASSERT_TRUE(waitForOutput(QStringLiteral("\nready"))) << output().toStdString();
+    }
+
+    ScriptedPrompter prompter;
+    Launcher launcher;
+    std::unique_ptr<TfrmMain> window;
+    Supervisor* supervisor = nullptr;
+    TfrmServerConsole* console = nullptr;
+};
+
+TEST_F(ServerConsole, RunShowsTheOutputInOrderAndSendsCommands) {
+    open("lines 40");
+    runToReady();
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_TRUE(launcher.started.isEmpty());
+    EXPECT_TRUE(console->isVisible());
+    EXPECT_FALSE(console->isModal());
+    auto* command = find<QLineEdit>("edtCommand");
+    EXPECT_EQ(console->focusWidget(), command);
+
+    QStringList lines = output().split(QLatin1Char('\n'));
+    lines = lines.filter(QRegularExpression(QStringLiteral("^line ")));
+    QStringList expected;
+    for (int n = 1; n <= 40; ++n)
+        expected.append(QStringLiteral("line %1").arg(n));
+    EXPECT_EQ(lines, expected);
+    EXPECT_TRUE(status().contains(QStringLiteral("Running: process %1, port %2")
+                                      .arg(supervisor->processId())
+                                      .arg(window->settings().sePort)))
+        << status().toStdString();
+
+    QTest::keyClicks(command, QStringLiteral("say hi all"));
+    QTest::keyClick(command, Qt::Key_Return);
+    EXPECT_TRUE(waitForOutput(QStringLiteral("\necho: say hi all")));
+    EXPECT_TRUE(command->text().isEmpty());
+}
+
+struct StopCase {
+    const char* name;
+    const char* orders;
+    const char* status;
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ServerConsoleStop : public ServerConsole, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(ServerConsoleStop, StopEndsTheServerAndSaysHow) {
+    const StopCase& c = GetParam();
+    open(c.orders);
+    runToReady();
+    QTest::mouseClick(find<QPushButton>("btnStop"), Qt::LeftButton);
+    ASSERT_TRUE(waitForStatus(QLatin1String(c.status))) << status().toStdString();
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Ended: "))) << status().toStdString();
+    EXPECT_FALSE(find<QPushButton>("btnStop")->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ServerConsoleStop,
+                         ::testing::Values(StopCase{"Sigterm", "", "stopped with SIGTERM"},
+                                           StopCase{"IgnoredSigtermIsKilled", "ignore-term",
+                                                    "killed with SIGKILL"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ServerConsole, ACrashRestartsWithGrowingDelaysAndStopEndsTheLoop) {
+    open("crash 11");
+    window->settings().cbAutoRestart = true;
+    window->showSettings();
+    press(Qt::Key_F9);
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Restart 4 in 0.2 s."))) << output().toStdString();
+    for (const char* wait : {"Restart 1 in 0.05 s.", "Restart 2 in 0.1 s.", "Restart 3 in 0.2 s."})
+        EXPECT_TRUE(output().contains(QLatin1String(wait))) << wait;
+    EXPECT_TRUE(output().contains(QStringLiteral("ended with signal 11")));
+
+    QTest::mouseClick(find<QPushButton>("btnStop"), Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return supervisor->state() == Supervisor::State::Ended; }, 10000));
+    ASSERT_TRUE(waitForStatus(QStringLiteral("Ended: ")));
+    const qsizetype starts = output().count(QStringLiteral("-- Server started"));
+    // Longer than any restart wait: no start may follow the Stop.
+    QTest::qWait(500);
+    EXPECT_EQ(output().count(QStringLiteral("-- Server started")), starts);
+}
+
+TEST_F(ServerConsole, ASecondRunAsksToStopTheFirst) {
+    open("");
+    runToReady();
+    const qint64 first = supervisor->processId();
+
+    prompter.queueButton(Prompter::Button::Cancel);
+    press(Qt::Key_F9);
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_TRUE(
+        prompter.messages[0].text.contains(QStringLiteral("still running (process %1, port %2)")
+                                               .arg(first)
+                                               .arg(window->settings().sePort)));
+    EXPECT_TRUE(
+        prompter.messages[0].text.contains(QStringLiteral("Stop it and start the new one?")));
+    EXPECT_EQ(supervisor->processId(), first);
+
+    prompter.queueButton(Prompter::Button::Yes);
+    press(Qt::Key_F9);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return supervisor->state() == Supervisor::State::Running &&
+                   supervisor->processId() != first;
+        },
+        10000));
+    EXPECT_TRUE(prompter.allAnswersUsed());
+    EXPECT_EQ(prompter.messages.size(), 2);
+    EXPECT_EQ(kill(static_cast<pid_t>(first), 0), -1);
+}
+
+TEST_F(ServerConsole, ABusyPortIsReportedAndNothingStarts) {
+    open("");
+    HeldUdpPort held;
+    window->settings().sePort = held.port();
+    window->showSettings();
+    press(Qt::Key_F9);
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Error);
+    EXPECT_TRUE(prompter.messages[0].text.contains(QStringLiteral("UDP port %1").arg(held.port())))
+        << prompter.messages[0].text.toStdString();
+    EXPECT_EQ(supervisor->state(), Supervisor::State::Idle);
+    EXPECT_FALSE(console->isVisible());
+}
+
+TEST_F(ServerConsole, HiddenAndClosingRunsStayDetached) {
+    open("");
+    struct {
+        bool cbBackground;
+        bool cbCloseProgram;
+        bool cbAutoRestart;
+    } const runs[] = {{true, false, false}, {false, true, false}, {true, false, true}};
+    for (const auto& run : runs) {
+        ServerSettings& settings = window->settings();
+        settings.cbBackground = run.cbBackground;
+        settings.cbCloseProgram = run.cbCloseProgram;
+        settings.cbAutoRestart = run.cbAutoRestart;
+        window->showSettings();
+        window->show();
+        press(Qt::Key_F9);
+    }
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    ASSERT_EQ(launcher.started.size(), 3);
+    EXPECT_EQ(launcher.started[0].program, standinServer());
+    EXPECT_EQ(launcher.started[1].program, standinServer());
+    // Restart if crashed: the hidden start runs the server through the restart loop.
+    EXPECT_EQ(launcher.started[2].program, QStringLiteral("/bin/sh"));
+    EXPECT_TRUE(launcher.started[2].arguments.contains(standinServer()));
+    EXPECT_EQ(supervisor->state(), Supervisor::State::Idle);
+}
+
+TEST_F(ServerConsole, CtrlLShowsTheConsole) {
+    open("");
+    press(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(console->isVisible());
+    EXPECT_EQ(status(), QStringLiteral("No server started from here."));
+}
+
+TEST_F(ServerConsole, QuittingAsksAndCancelKeepsEverything) {
+    open("");
+    runToReady();
+    prompter.queueButton(Prompter::Button::Cancel);
+    press(Qt::Key_F10);
+    prompter.queueButton(Prompter::Button::Cancel);
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(prompter.messages.size(), 2);
+    EXPECT_TRUE(
+        prompter.messages[0].text.contains(QStringLiteral("Yes: stop the server and quit.")));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(supervisor->state(), Supervisor::State::Running);
+}
+
+TEST_F(ServerConsole, QuittingCanStopTheServerFirst) {
+    open("");
+    runToReady();
+    prompter.queueButton(Prompter::Button::Yes);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000));
+    EXPECT_EQ(supervisor->lastEnding()->stop, ServerEnding::Stop::Term);
+}
+
+TEST_F(ServerConsole, QuittingCanLeaveTheServerRunningIntoItsNamedLog) {
+    open("");
+    runToReady();
+    const auto pid = static_cast<pid_t>(supervisor->processId());
+    const QString log = path(QStringLiteral("zserv-console-%1.log").arg(window->settings().sePort));
+    prompter.queueButton(Prompter::Button::No);
+    EXPECT_TRUE(window->close());
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_TRUE(prompter.messages[0].text.contains(log)) << prompter.messages[0].text.toStdString();
+    window.reset();
+
+    ASSERT_EQ(kill(pid, SIGUSR1), 0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QFile file(log);
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains("got SIGUSR1\n");
+        },
+        10000));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+// Stands in for the server in tests and benchmarks. Its orders come from its arguments,
+// then from the words of $TERVANE_STANDIN ("@..." arguments are ignored):
+//   lines N          print "line 1".."line N", odd lines on stdout, even ones on stderr
+//   ignore-term      ignore SIGTERM
+//   exit N           exit with status N
+//   crash SIG        end by signal SIG
+//   crash-first SIG FILE   end by SIG when FILE is missing (creating it), else exit 0
+//   rate R S         print R lines a second for S seconds, then exit 0
+// Otherwise it echoes each line read from stdin as "echo: LINE" until "quit". It always
+// starts with "standin started" and answers SIGUSR1 with "got SIGUSR1".
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+void say(int fd, const std::string& text) {
+    const std::string line = text + "\n";
+    if (::write(fd, line.data(), line.size()) < 0)
+        std::_Exit(99);
+}
+
+void onUsr1(int) {
+    const char text[] = "got SIGUSR1\n";
+    if (::write(STDOUT_FILENO, text, sizeof text - 1) < 0)
+        std::_Exit(99);
+}
+
+void die(int signal) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    std::_Exit(98);
+}
+
+void printAtRate(int perSecond, int seconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const std::string padding(60, 'x');
+    for (long i = 0; i < long(perSecond) * seconds; ++i) {
+        std::this_thread::sleep_until(start + std::chrono::microseconds(i * 1000000 / perSecond));
+        say(STDOUT_FILENO, "tick " + std::to_string(i + 1) + " " + padding);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> words(argv + 1, argv + argc);
+    if (const char* extra = std::getenv("TERVANE_STANDIN")) {
+        std::istringstream in(extra);
+        for (std::string word; in >> word;)
+            words.push_back(word);
+    }
+    std::signal(SIGUSR1, onUsr1);
+    say(STDOUT_FILENO, "standin started");
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        const auto next = [&] { return i + 1 < words.size() ? words[++i] : std::string("0"); };
+        if (word == "lines") {
+            const int count = std::stoi(next());
+            for (int n = 1; n <= count; ++n)
+                say(n % 2 ? STDOUT_FILENO : STDERR_FILENO, "line " + std::to_string(n));
+        } else if (word == "ignore-term") {
+            std::signal(SIGTERM, SIG_IGN);
+            say(STDOUT_FILENO, "ignoring SIGTERM");
+        } else if (word == "exit") {
+            return std::stoi(next());
+        } else if (word == "crash") {
+            die(std::stoi(next()));
+        } else if (word == "crash-first") {
+            const int signal = std::stoi(next());
+            const std::string marker = next();
+            if (::access(marker.c_str(), F_OK) == 0)
+                return 0;
+            ::close(::open(marker.c_str(), O_WRONLY | O_CREAT, 0644));
+            die(signal);
+        } else if (word == "rate") {
+            const int perSecond = std::stoi(next());
+            printAtRate(perSecond, std::stoi(next()));
+            return 0;
+        }
+    }
+    say(STDOUT_FILENO, "ready");
+    for (std::string line; std::getline(std::cin, line);) {
+        if (line == "quit")
+            return 0;
+        say(STDOUT_FILENO, "echo: " + line);
+    }
+    return 0;
+}
