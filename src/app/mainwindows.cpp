@@ -19,6 +19,9 @@
 #include "ftp/remotebans.h"
 #include "platform/prompter.h"
 #include "serverfiles/filechoice.h"
+#include "server/checkwindow.h"
+#include "server/commandwindow.h"
+#include "server/serverwads.h"
 #include "serverfiles/saveload.h"
 #include "settings/gametypes.h"
 #include "settings/preferences.h"
@@ -65,7 +68,10 @@ void TfrmMain::createWindows() {
 
     frmDirSetup = new TfrmDirSetup(m_dirs, *m_hooks, m_prompter, this);
     frmMOTD = new TfrmMOTD(m_settings, this);
-    frmMaplist = new TfrmMaplist(m_settings, this);
+    frmMaplist = new TfrmMaplist(
+        m_settings,
+        [this] { return serverwads::readServerWads(m_settings, m_startupDir, m_waddir); },
+        m_prompter, this);
     frmDMCalc = new TfrmDMCalc(m_settings, this);
     frmBanlist = new TfrmBanlist(m_prompter, this);
     frmBotSetup = new TfrmBotSetup(m_prompter, this);
@@ -79,6 +85,10 @@ void TfrmMain::createWindows() {
         },
         this);
     frmAbout = new TfrmAbout(this);
+    frmCommand = new TfrmCommand(
+        [this] { return makeCommandPreview(m_settings, m_startupDir, m_waddir, m_launcher); },
+        this);
+    frmCheck = new TfrmCheck(m_prompter, this);
 
     m_pwads = new PwadPanel(m_settings, m_dirs, m_prompter);
     m_pwadSlot->layout()->addWidget(m_pwads);
@@ -96,6 +106,7 @@ void TfrmMain::createWindows() {
         frmMOTD->showSettings();
         frmMaplist->showSettings();
         frmAdvRcon->showSettings();
+        frmCommand->scheduleRefresh();
     });
 
     connect(cbGtype, &QComboBox::activated, this,
@@ -255,6 +266,8 @@ void TfrmMain::Deletealldatafromdisk1Click() {
 }
 
 void TfrmMain::btnRunClick() {
+    if (!checkBeforeRun())
+        return;
     const bool close = runServer(
         m_settings, m_startupDir,
         [this] { serverfiles::SaveSettings(m_settings, m_startupDir, m_waddir); }, m_launcher,

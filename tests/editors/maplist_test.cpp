@@ -1,5 +1,6 @@
 #include "editors/maplist.h"
 #include "settings/serversettings.h"
+#include "support/scriptedprompter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,7 +25,9 @@ class MaplistTest : public ::testing::Test {
     ~MaplistTest() override { window.close(); }
 
     ServerSettings settings;
-    TfrmMaplist window{settings};
+    QList<serverwads::ServerWad> wads; // what the window reads as the server's WADs
+    ScriptedPrompter prompter;
+    TfrmMaplist window{settings, [this] { return wads; }, prompter};
 
     template <typename T> T* child(const char* name) {
         T* widget = window.findChild<T*>(QLatin1String(name));
