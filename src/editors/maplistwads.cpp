@@ -43,7 +43,7 @@ QStringList mapsInWads(const QList<serverwads::ServerWad>& wads) {
     QStringList names;
     for (const serverwads::ServerWad& wad : wads) {
         for (const wadfile::Map& map : wad.maps)
-            names.append(lowerAscii(map.name));
+            names.append(lowerAscii(map.name()));
     }
     QSet<QString> known;
     return without(names, known);

@@ -44,7 +44,7 @@ void checkMaps(const ServerSettings& settings, const QList<serverwads::ServerWad
     QSet<QString> known;
     for (const serverwads::ServerWad& wad : wads) {
         for (const wadfile::Map& map : wad.maps)
-            known.insert(wadscan::asciiUpper(map.name));
+            known.insert(wadscan::asciiUpper(map.name()));
     }
     for (const QString& map : settings.lbMaps) {
         if (!known.contains(wadscan::asciiUpper(map)))

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace wadfile {
@@ -22,6 +24,9 @@ QString tr(const char* text) {
 // that names compare in one step.
 using Key = std::uint64_t;
 
+constexpr Key kOnes = 0x0101010101010101;
+constexpr Key kHighBits = 0x8080808080808080;
+
 constexpr Key key(const char* name, std::size_t length) {
     Key value = 0;
     for (std::size_t i = 0; i < 8 && i < length && name[i] != '\0'; ++i) {
@@ -36,8 +41,21 @@ constexpr Key operator""_lump(const char* name, std::size_t length) {
     return key(name, length);
 }
 
+// The same as key() on eight bytes at once, for the directory's thousands of names.
 Key key(const Lump& lump) {
-    return key(lump.name.data(), lump.name.size());
+    Key value;
+    std::memcpy(&value, lump.name.data(), sizeof value);
+    value = qFromLittleEndian(value);
+    // The lowest flagged byte is the first NUL: keep only the bytes before it. Two shifts,
+    // so that a name of eight bytes (no NUL, 64 bits to keep) needs no branch.
+    const int kept = std::countr_zero((value - kOnes) & ~value & kHighBits) & ~7;
+    value &= ((Key(1) << (kept / 2)) << (kept - kept / 2)) - 1;
+    // Bytes 'a' to 'z' (never one with its high bit set) lose 0x20.
+    const Key low = value & ~kHighBits;
+    const Key atLeastA = low + kOnes * (0x80 - 'a');
+    const Key aboveZ = low + kOnes * (0x80 - 'z' - 1);
+    const Key lower = atLeastA & ~aboveZ & ~value & kHighBits;
+    return value - (lower >> 2);
 }
 
 // The lumps that follow the marker of a Doom or Hexen format map, in any order.
@@ -52,38 +70,59 @@ enum MapLump : unsigned {
 };
 constexpr unsigned kRequired = Things | Linedefs | Sidedefs | Vertexes | Sectors;
 
-unsigned mapLump(Key name) {
-    switch (name) {
-    case "THINGS"_lump:
-        return Things;
-    case "LINEDEFS"_lump:
-        return Linedefs;
-    case "SIDEDEFS"_lump:
-        return Sidedefs;
-    case "VERTEXES"_lump:
-        return Vertexes;
-    case "SECTORS"_lump:
-        return Sectors;
-    case "BEHAVIOR"_lump:
-        return Behavior;
-    case "SEGS"_lump:
-    case "SSECTORS"_lump:
-    case "NODES"_lump:
-    case "REJECT"_lump:
-    case "BLOCKMAP"_lump:
-    case "SCRIPTS"_lump:
-        return Other;
-    default:
-        return 0;
+struct MapLumpName {
+    Key name;
+    unsigned kind;
+};
+
+constexpr MapLumpName kMapLumps[] = {
+    {"THINGS"_lump, Things},     {"LINEDEFS"_lump, Linedefs}, {"SIDEDEFS"_lump, Sidedefs},
+    {"VERTEXES"_lump, Vertexes}, {"SECTORS"_lump, Sectors},   {"BEHAVIOR"_lump, Behavior},
+    {"SEGS"_lump, Other},        {"SSECTORS"_lump, Other},    {"NODES"_lump, Other},
+    {"REJECT"_lump, Other},      {"BLOCKMAP"_lump, Other},    {"SCRIPTS"_lump, Other},
+};
+
+// The map lump names sit in a table of 64 slots, one slot each: a lump's name finds its
+// only candidate with one multiplication, without a branch per name.
+constexpr int kSlotBits = 6;
+
+constexpr unsigned slotOf(Key name, Key multiplier) {
+    return unsigned((name * multiplier) >> (64 - kSlotBits));
+}
+
+constexpr Key findMultiplier() {
+    for (Key candidate = 0x9E3779B97F4A7C15;; candidate += 0x2545F4914F6CDD1E) {
+        std::uint64_t used = 0;
+        bool distinct = true;
+        for (const MapLumpName& entry : kMapLumps) {
+            const std::uint64_t bit = std::uint64_t(1) << slotOf(entry.name, candidate | 1);
+            distinct = distinct && !(used & bit);
+            used |= bit;
+        }
+        if (distinct)
+            return candidate | 1;
     }
+}
+
+constexpr Key kMultiplier = findMultiplier();
+
+constexpr std::array<MapLumpName, 1 << kSlotBits> slotTable() {
+    std::array<MapLumpName, 1 << kSlotBits> table{};
+    for (const MapLumpName& entry : kMapLumps)
+        table[slotOf(entry.name, kMultiplier)] = entry;
+    return table;
+}
+
+constexpr std::array<MapLumpName, 1 << kSlotBits> kSlots = slotTable();
+
+// The kind of a map lump; 0 for any other name (an empty name finds an empty slot's 0).
+unsigned mapLump(Key name) {
+    const MapLumpName& slot = kSlots[slotOf(name, kMultiplier)];
+    return slot.name == name ? slot.kind : 0;
 }
 
 std::int32_t readInt(const char* bytes) {
     return qFromLittleEndian<std::int32_t>(bytes);
-}
-
-std::uint32_t readUint(const char* bytes) {
-    return qFromLittleEndian<std::uint32_t>(bytes);
 }
 
 void readExactly(QFile& file, const QString& path, char* into, qint64 size) {
@@ -96,9 +135,13 @@ void readExactly(QFile& file, const QString& path, char* into, qint64 size) {
 
 } // namespace
 
-QString lumpName(const Lump& lump) {
-    const auto end = static_cast<qsizetype>(::strnlen(lump.name.data(), lump.name.size()));
-    return QString::fromLatin1(lump.name.data(), end);
+Map::Map(QByteArrayView name, MapFormat mapFormat) : marker{}, format(mapFormat) {
+    for (qsizetype i = 0; i < name.size() && i < qsizetype(marker.size()) && name[i] != '\0'; ++i)
+        marker[i] = name[i];
+}
+
+QString Map::name() const {
+    return QString::fromLatin1(marker.data(), qsizetype(::strnlen(marker.data(), marker.size())));
 }
 
 Directory readDirectory(const QString& path) {
@@ -132,59 +175,65 @@ Directory readDirectory(const QString& path) {
                                 .arg(offset)
                                 .arg(fileSize));
 
-    std::vector<char> bytes(static_cast<std::size_t>(count * kEntrySize));
+    directory.lumps.resize(static_cast<std::size_t>(count));
     if (count > 0) {
         if (!file.seek(offset))
             throw IoError(path, file.errorString());
-        readExactly(file, path, bytes.data(), count * kEntrySize);
+        readExactly(file, path, reinterpret_cast<char*>(directory.lumps.data()),
+                    count * kEntrySize);
     }
-
-    directory.lumps.resize(static_cast<std::size_t>(count));
-    const char* entry = bytes.data();
+    // One pass without branches finds whether any lump reaches past the end; only then is
+    // the first such lump sought, for the message.
+    qint64 reach = 0;
     for (Lump& lump : directory.lumps) {
-        lump.offset = readUint(entry);
-        lump.size = readUint(entry + 4);
-        std::memcpy(lump.name.data(), entry + 8, lump.name.size());
-        entry += kEntrySize;
+        lump.offset = qFromLittleEndian(lump.offset);
+        lump.size = qFromLittleEndian(lump.size);
         // An empty lump (a marker) holds no bytes, so where it points does not matter.
-        if (lump.size > 0 && qint64(lump.offset) + qint64(lump.size) > fileSize)
-            throw IoError(path, tr("lump %1 (\"%2\") lies outside the file of %3 bytes: the "
-                                   "file is truncated or damaged")
-                                    .arg(&lump - directory.lumps.data())
-                                    .arg(lumpName(lump))
-                                    .arg(fileSize));
+        reach = std::max(reach, lump.size > 0 ? qint64(lump.offset) + lump.size : 0);
+    }
+    if (reach > fileSize) {
+        for (const Lump& lump : directory.lumps) {
+            if (lump.size > 0 && qint64(lump.offset) + lump.size > fileSize)
+                throw IoError(path, tr("lump %1 (\"%2\") lies outside the file of %3 bytes: "
+                                       "the file is truncated or damaged")
+                                        .arg(&lump - directory.lumps.data())
+                                        .arg(Map(QByteArrayView(lump.name), MapFormat::Doom).name())
+                                        .arg(fileSize));
+        }
     }
     return directory;
 }
 
-std::vector<Map> findMaps(const std::vector<Lump>& lumps) {
+std::vector<Map> findMaps(std::span<const Lump> lumps) {
     std::vector<Map> maps;
     const std::size_t count = lumps.size();
-    std::size_t i = 0;
-    while (i + 1 < count) {
-        const Key next = key(lumps[i + 1]);
-        if (next == "TEXTMAP"_lump) {
-            std::size_t end = i + 2;
+    // A map's first lump tells its format; the lump before it is the marker.
+    for (std::size_t first = 1; first < count; ++first) {
+        const Key name = key(lumps[first]);
+        if (name == "TEXTMAP"_lump) {
+            std::size_t end = first + 1;
             while (end < count && key(lumps[end]) != "ENDMAP"_lump)
                 ++end;
             if (end < count) {
-                maps.push_back({lumpName(lumps[i]), MapFormat::Udmf});
-                i = end + 1;
-                continue;
+                maps.emplace_back(QByteArrayView(lumps[first - 1].name), MapFormat::Udmf);
+                first = end;
             }
-        } else if (mapLump(next) != 0) {
+        } else if (name == "THINGS"_lump) {
             unsigned seen = 0;
-            std::size_t end = i + 1;
-            for (unsigned kind; end < count && (kind = mapLump(key(lumps[end]))) != 0; ++end)
+            std::size_t end = first;
+            while (end < count) {
+                const unsigned kind = mapLump(key(lumps[end]));
+                if (kind == 0)
+                    break;
                 seen |= kind;
+                ++end;
+            }
             if ((seen & kRequired) == kRequired) {
-                maps.push_back(
-                    {lumpName(lumps[i]), seen & Behavior ? MapFormat::Hexen : MapFormat::Doom});
-                i = end;
-                continue;
+                maps.emplace_back(QByteArrayView(lumps[first - 1].name),
+                                  seen & Behavior ? MapFormat::Hexen : MapFormat::Doom);
+                first = end - 1;
             }
         }
-        ++i;
     }
     return maps;
 }

@@ -191,7 +191,7 @@ using wadfile::MapFormat;
 ServerWad readWad(ServerWad::Role role, const char* name, const QStringList& maps) {
     ServerWad wad{role, QLatin1String(name), {QLatin1String(name), {}}, {}, {}};
     for (const QString& map : maps)
-        wad.maps.push_back({map, MapFormat::Doom});
+        wad.maps.push_back({map.toLatin1(), MapFormat::Doom});
     return wad;
 }
 

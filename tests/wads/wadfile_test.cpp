@@ -11,7 +11,7 @@
 
 namespace wadfile {
 void PrintTo(const Map& map, std::ostream* out) {
-    *out << map.name.toStdString() << '/' << int(map.format);
+    *out << map.name().toStdString() << '/' << int(map.format);
 }
 } // namespace wadfile
 
@@ -26,7 +26,8 @@ const QString kFreedoomDir = QStringLiteral("/usr/share/games/doom/");
 QList<Map> numbered(const char* pattern, int first, int last) {
     QList<Map> maps;
     for (int i = first; i <= last; ++i)
-        maps.append({QString::asprintf(pattern, i), MapFormat::Doom});
+        maps.append({QByteArray::fromStdString(QString::asprintf(pattern, i).toStdString()),
+                     MapFormat::Doom});
     return maps;
 }
 
@@ -34,7 +35,7 @@ QList<Map> episodes() {
     QList<Map> maps;
     for (int e = 1; e <= 4; ++e) {
         for (int m = 1; m <= 9; ++m)
-            maps.append({QStringLiteral("E%1M%2").arg(e).arg(m), MapFormat::Doom});
+            maps.append({QStringLiteral("E%1M%2").arg(e).arg(m).toLatin1(), MapFormat::Doom});
     }
     return maps;
 }
@@ -85,6 +86,14 @@ const BuiltWad kBuilt[] = {
     {"bytes after the name's NUL",
      {{QByteArray("MAP03\0zz", 8)}, {QByteArray("TEXTMAP\0", 8)}, {"ENDMAP"}},
      {{"MAP03", MapFormat::Udmf}}},
+    {"binary map lumps in lower case, full length or with bytes after the NUL",
+     {{"MAP08"},
+      {QByteArray("things\0q", 8), "t"},
+      {"linedefs", "l"},
+      {"SIDEDEFS", "s"},
+      {"vertexes", "v"},
+      {QByteArray("SECTORS\0", 8), "s"}},
+     {{"MAP08", MapFormat::Doom}}},
     {"GL nodes after a map are no map",
      wadbuilder::doomMap("MAP04") +
          QList<Lump>{{"GL_MAP04"}, {"GL_VERT", "v"}, {"GL_SEGS", "s"}, {"GL_NODES", "n"}},
