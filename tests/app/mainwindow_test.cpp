@@ -565,7 +565,8 @@ TEST_F(MainWindow, MenuHoldsEveryItemWithItsShortcut) {
     } menus[] = {
         {"File1",
          "Server",
-         {"Run1=Run=F9", "Save1=Save=F2", "Load1=Load=F3", "Reset1=Reset=F8", "N1",
+         {"Run1=Run=F9", "Save1=Save=F2", "Load1=Load=F3", "Reset1=Reset=F8",
+          "ShowCommand1=Show Command=Ctrl+P", "CheckSettings1=Check Settings=", "N1",
           "Exit1=Exit=F10"}},
         {"Options1",
          "Options",
