@@ -89,6 +89,9 @@ void TfrmMain::buildMenu() {
     addItem(server, "Save1", tr("Save"), Qt::Key_F2, &TfrmMain::Save1Click);
     addItem(server, "Load1", tr("Load"), Qt::Key_F3, &TfrmMain::Load1Click);
     addItem(server, "Reset1", tr("Reset"), Qt::Key_F8, &TfrmMain::Reset1Click);
+    addItem(server, "ShowCommand1", tr("Show Command"), Qt::CTRL | Qt::Key_P,
+            &TfrmMain::ShowCommand1Click);
+    addItem(server, "CheckSettings1", tr("Check Settings"), {}, &TfrmMain::CheckSettings1Click);
     server->addSeparator()->setObjectName(QStringLiteral("N1"));
     addItem(server, "Exit1", tr("Exit"), Qt::Key_F10, &TfrmMain::Exit1Click);
 

@@ -21,6 +21,8 @@ class TfrmAbout;
 class TfrmAdvRcon;
 class TfrmBanlist;
 class TfrmBotSetup;
+class TfrmCheck;
+class TfrmCommand;
 class TfrmDirSetup;
 class TfrmDMCalc;
 class TfrmFTPSetup;
@@ -89,6 +91,8 @@ class TfrmMain : public QMainWindow {
     void Load1Click();
     void Reset1Click();
     void Exit1Click();
+    void ShowCommand1Click();
+    void CheckSettings1Click();
     void MOTD1Click();
     void Maplist1Click();
     void Accesslist1Click();
@@ -165,6 +169,8 @@ class TfrmMain : public QMainWindow {
     QPushButton* button(const char* name, const QString& caption);
     QWidget* slot(const char* name);
     void runGuardedHandler(void (TfrmMain::*handler)());
+    // The settings check before Run: false when it found problems and the user cancelled.
+    bool checkBeforeRun();
 
     Prompter& m_prompter;
     SystemLauncher& m_launcher;
@@ -189,6 +195,8 @@ class TfrmMain : public QMainWindow {
     TfrmFTPSetup* frmFTPSetup = nullptr;
     TfrmRemoteBans* frmRemoteBans = nullptr;
     TfrmAbout* frmAbout = nullptr;
+    TfrmCommand* frmCommand = nullptr;
+    TfrmCheck* frmCheck = nullptr;
     PwadPanel* m_pwads = nullptr;
     CvarGroup* m_cvars = nullptr;
     AltWadsGroup* m_altWads = nullptr;

@@ -18,7 +18,10 @@
 #include "ftp/ftpsetup.h"
 #include "ftp/remotebans.h"
 #include "platform/prompter.h"
+#include "server/checkwindow.h"
+#include "server/commandwindow.h"
 #include "server/servercontrol.h"
+#include "server/serverwads.h"
 #include "serverfiles/filechoice.h"
 #include "serverfiles/saveload.h"
 #include "settings/gametypes.h"
@@ -66,7 +69,10 @@ void TfrmMain::createWindows() {
 
     frmDirSetup = new TfrmDirSetup(m_dirs, *m_hooks, m_prompter, this);
     frmMOTD = new TfrmMOTD(m_settings, this);
-    frmMaplist = new TfrmMaplist(m_settings, this);
+    frmMaplist = new TfrmMaplist(
+        m_settings,
+        [this] { return serverwads::readServerWads(m_settings, m_startupDir, m_waddir); },
+        m_prompter, this);
     frmDMCalc = new TfrmDMCalc(m_settings, this);
     frmBanlist = new TfrmBanlist(m_prompter, this);
     frmBotSetup = new TfrmBotSetup(m_prompter, this);
@@ -80,6 +86,10 @@ void TfrmMain::createWindows() {
         },
         this);
     frmAbout = new TfrmAbout(this);
+    frmCommand = new TfrmCommand(
+        [this] { return makeCommandPreview(m_settings, m_startupDir, m_waddir, m_launcher); },
+        this);
+    frmCheck = new TfrmCheck(m_prompter, this);
 
     m_pwads = new PwadPanel(m_settings, m_dirs, m_prompter);
     m_pwadSlot->layout()->addWidget(m_pwads);
@@ -97,6 +107,7 @@ void TfrmMain::createWindows() {
         frmMOTD->showSettings();
         frmMaplist->showSettings();
         frmAdvRcon->showSettings();
+        frmCommand->scheduleRefresh();
     });
 
     connect(cbGtype, &QComboBox::activated, this,
@@ -256,7 +267,7 @@ void TfrmMain::Deletealldatafromdisk1Click() {
 }
 
 void TfrmMain::btnRunClick() {
-    if (!m_server->readyToRun([this] { btnRunClick(); }))
+    if (!m_server->readyToRun([this] { btnRunClick(); }) || !checkBeforeRun())
         return;
     const bool close = runServer(
         m_settings, m_startupDir,

@@ -4,6 +4,8 @@
 
 #include "editors/listrows.h"
 #include "editors/maplistrules.h"
+#include "editors/maplistwads.h"
+#include "platform/prompter.h"
 #include "settings/serversettings.h"
 #include "wads/iwads.h"
 
@@ -20,8 +22,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TfrmMaplist::TfrmMaplist(ServerSettings& settings, QWidget* parent)
-    : QDialog(parent), m_settings(settings) {
+TfrmMaplist::TfrmMaplist(ServerSettings& settings, WadReader readWads, Prompter& prompter,
+                         QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_readWads(std::move(readWads)), m_prompter(prompter) {
     setObjectName(QStringLiteral("frmMaplist"));
     setWindowTitle(tr("MapList Editor"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -47,10 +50,11 @@ TfrmMaplist::TfrmMaplist(ServerSettings& settings, QWidget* parent)
     btnClear = button(tr("Clear"), "btnClear");
     btnFull = button(tr("Full maplist"), "btnFull");
     btnSort = button(tr("Sort"), "btnSort");
+    btnWadMaps = button(tr("Add maps from WADs"), "btnWadMaps");
     btnDone = button(tr("OK"), "btnDone");
     btnDone->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     // Enter belongs to Add wherever the focus is.
-    for (QPushButton* b : {btnRemove, btnClear, btnFull, btnSort, btnDone})
+    for (QPushButton* b : {btnRemove, btnClear, btnFull, btnSort, btnWadMaps, btnDone})
         b->setAutoDefault(false);
 
     lbMaps = new QListWidget(this);
@@ -82,6 +86,7 @@ TfrmMaplist::TfrmMaplist(ServerSettings& settings, QWidget* parent)
     connect(btnClear, &QPushButton::clicked, this, &TfrmMaplist::btnClearClick);
     connect(btnFull, &QPushButton::clicked, this, &TfrmMaplist::btnFullClick);
     connect(btnSort, &QPushButton::clicked, this, &TfrmMaplist::btnSortClick);
+    connect(btnWadMaps, &QPushButton::clicked, this, &TfrmMaplist::btnWadMapsClick);
     connect(btnDone, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* top = new QHBoxLayout;
@@ -103,6 +108,7 @@ TfrmMaplist::TfrmMaplist(ServerSettings& settings, QWidget* parent)
     buttons->addWidget(btnClear, 0, 1);
     buttons->addWidget(btnFull, 1, 0);
     buttons->addWidget(btnSort, 1, 1);
+    buttons->addWidget(btnWadMaps, 2, 0, 1, 2);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(cbRandom);
@@ -142,7 +148,7 @@ void TfrmMaplist::showEvent(QShowEvent* event) {
 
 void TfrmMaplist::FormActivate() {
     cbMaps->clear();
-    cbMaps->addItems(maplist::offeredNames(iwads::choiceText(m_settings)));
+    cbMaps->addItems(maplist::offeredNames(iwads::choiceText(m_settings), m_readWads()));
     cbMaps->setCurrentIndex(-1);
     cbMaps->clearEditText();
     showSettings();
@@ -207,4 +213,19 @@ QStringList TfrmMaplist::offered() const {
 void TfrmMaplist::btnSortClick() {
     maplist::sortNames(m_settings.lbMaps);
     showSettings();
+}
+
+void TfrmMaplist::btnWadMapsClick() {
+    const QList<serverwads::ServerWad> wads = m_readWads();
+    m_settings.lbMaps += maplist::mapsToAdd(m_settings.lbMaps, wads);
+    showSettings();
+    QStringList unread;
+    for (const serverwads::ServerWad& wad : wads) {
+        if (!wad.problem.isEmpty())
+            unread << wad.problem;
+    }
+    if (!unread.isEmpty())
+        m_prompter.message(Prompter::Kind::Warning,
+                           tr("Maps were added from the WADs that could be read. Not read:\n%1")
+                               .arg(unread.join(QLatin1Char('\n'))));
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "server/serverwads.h"
+
 #include <QDialog>
+
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -9,14 +13,20 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QToolButton;
+class Prompter;
 struct ServerSettings;
 
-// Composes the ordered map list of settings.lbMaps from the names offered for the chosen
-// IWAD. Every change goes straight into the settings.
+// Composes the ordered map list of settings.lbMaps from the maps inside the server's WADs,
+// or the names offered for the chosen IWAD when it cannot be read. Every change goes
+// straight into the settings.
 class TfrmMaplist : public QDialog {
     Q_OBJECT
   public:
-    explicit TfrmMaplist(ServerSettings& settings, QWidget* parent = nullptr);
+    // `readWads` locates and reads the server's IWAD and PWADs as they stand now.
+    using WadReader = std::function<QList<serverwads::ServerWad>()>;
+
+    TfrmMaplist(ServerSettings& settings, WadReader readWads, Prompter& prompter,
+                QWidget* parent = nullptr);
 
     // Shows settings.lbMaps and its count again (after Load or Reset).
     void showSettings();
@@ -28,6 +38,7 @@ class TfrmMaplist : public QDialog {
     void btnClearClick();
     void btnFullClick();
     void btnSortClick();
+    void btnWadMapsClick();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -40,6 +51,8 @@ class TfrmMaplist : public QDialog {
     QStringList offered() const;
 
     ServerSettings& m_settings;
+    WadReader m_readWads;
+    Prompter& m_prompter;
 
     QComboBox* cbMaps;
     QPushButton* btnAdd;
@@ -50,6 +63,7 @@ class TfrmMaplist : public QDialog {
     QPushButton* btnClear;
     QPushButton* btnFull;
     QPushButton* btnSort;
+    QPushButton* btnWadMaps;
     QCheckBox* cbRandom;
     QLabel* lbMapCount;
     QPushButton* btnDone;

@@ -8,6 +8,7 @@
 #include "support/recordinglauncher.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
+#include "support/wadbuilder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -172,12 +173,14 @@ TEST_F(Integration, AFailingLoadShowsWhatItReadBeforeTheFault) {
 // A hidden start is handed to the system; a normal one goes to the server console's tests.
 TEST_F(Integration, RunSavesThenStartsTheServer) {
     wadDirWith({});
+    writeFile(QStringLiteral("wads/doom2.wad"), wadbuilder::build({}, "IWAD"));
     open();
     settings().cbBackground = true;
     window->showSettings();
     press(Qt::Key_F9);
     EXPECT_TRUE(prompter.messages.isEmpty());
-    EXPECT_EQ(launcher.calls, (QStringList{"find zserv", "start"}));
+    // The settings check looks the program up too, and finds nothing to ask about.
+    EXPECT_EQ(launcher.calls, (QStringList{"find zserv", "find zserv", "start"}));
     ASSERT_EQ(launcher.started.size(), 1);
     EXPECT_EQ(launcher.started[0].arguments, QStringList{QStringLiteral("@default.rsp")});
     EXPECT_EQ(launcher.started[0].workingDirectory, m_dir.path());
@@ -188,6 +191,7 @@ TEST_F(Integration, RunSavesThenStartsTheServer) {
 
 TEST_F(Integration, RunStopsWhenTheSaveFails) {
     wadDirWith({});
+    writeFile(QStringLiteral("wads/doom2.wad"), wadbuilder::build({}, "IWAD"));
     open();
     settings().leConfig = path(QStringLiteral("missing/dir/x.cfg"));
     window->showSettings();

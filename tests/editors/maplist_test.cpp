@@ -1,5 +1,6 @@
 #include "editors/maplist.h"
 #include "settings/serversettings.h"
+#include "support/scriptedprompter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,7 +25,9 @@ class MaplistTest : public ::testing::Test {
     ~MaplistTest() override { window.close(); }
 
     ServerSettings settings;
-    TfrmMaplist window{settings};
+    QList<serverwads::ServerWad> wads; // what the window reads as the server's WADs
+    ScriptedPrompter prompter;
+    TfrmMaplist window{settings, [this] { return wads; }, prompter};
 
     template <typename T> T* child(const char* name) {
         T* widget = window.findChild<T*>(QLatin1String(name));
@@ -175,6 +178,74 @@ TEST_F(MaplistTest, SortClearAndCountAfterLoad) {
     settings.lbMaps = {"m1", "m2", "m3", "m4", "m5"};
     window.showSettings();
     EXPECT_EQ(count(), QStringLiteral("Total maps: 5"));
+}
+
+} // namespace
+
+namespace {
+
+using serverwads::ServerWad;
+using wadfile::Map;
+using wadfile::MapFormat;
+
+ServerWad readWad(ServerWad::Role role, const char* name, const QStringList& maps) {
+    ServerWad wad{role, QLatin1String(name), {QLatin1String(name), {}}, {}, {}};
+    for (const QString& map : maps)
+        wad.maps.push_back({map.toLatin1(), MapFormat::Doom});
+    return wad;
+}
+
+ServerWad unreadWad(ServerWad::Role role, const char* name) {
+    ServerWad wad{role, QLatin1String(name), {}, {}, {}};
+    wad.problem = QStringLiteral("\"%1\" was not found.").arg(QLatin1String(name));
+    return wad;
+}
+
+QStringList itemsOf(QComboBox* combo) {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+TEST_F(MaplistTest, AReadableIwadOffersTheMapsOfTheWadsInLoadOrder) {
+    wads = {readWad(ServerWad::Role::Iwad, "freedoom2.wad", {"MAP01", "MAP02"}),
+            readWad(ServerWad::Role::Pwad, "a.wad", {"MAP02", "ARENA"}),
+            unreadWad(ServerWad::Role::Pwad, "b.wad"),
+            readWad(ServerWad::Role::Pwad, "c.wad", {"arena", "E1M1"})};
+    window.show();
+    EXPECT_EQ(itemsOf(combo()), (QStringList{"map01", "map02", "arena", "e1m1"}));
+    click("btnFull");
+    expectList({"map01", "map02", "arena", "e1m1"});
+}
+
+TEST_F(MaplistTest, AnUnreadableIwadOffersTheFixedNamesThenThePwadMaps) {
+    settings.cbIWAD = 1; // "The Ultimate DOOM"
+    wads = {unreadWad(ServerWad::Role::Iwad, "doom.wad"),
+            readWad(ServerWad::Role::Pwad, "a.wad", {"E1M1", "E5M1", "CITY"})};
+    window.show();
+    const QStringList offered = itemsOf(combo());
+    ASSERT_EQ(offered.size(), 38);
+    EXPECT_EQ(offered.mid(34), (QStringList{"e4m8", "e4m9", "e5m1", "city"}));
+}
+
+TEST_F(MaplistTest, AddMapsFromWadsAppendsOnlyNewNamesAndSaysWhatWasNotRead) {
+    wads = {readWad(ServerWad::Role::Iwad, "doom2.wad", {"MAP01", "MAP02", "MAP03"}),
+            unreadWad(ServerWad::Role::Pwad, "gone.wad"),
+            readWad(ServerWad::Role::Pwad, "a.wad", {"MAP03", "HUB"})};
+    settings.lbMaps = {QStringLiteral("Map02"), QStringLiteral("e1m1")};
+    window.show();
+    EXPECT_EQ(child<QPushButton>("btnWadMaps")->text(), QStringLiteral("Add maps from WADs"));
+    click("btnWadMaps");
+    expectList({"Map02", "e1m1", "map01", "map03", "hub"});
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Warning);
+    EXPECT_EQ(prompter.messages[0].text,
+              QStringLiteral("Maps were added from the WADs that could be read. Not read:\n"
+                             "\"gone.wad\" was not found."));
+
+    click("btnWadMaps");
+    expectList({"Map02", "e1m1", "map01", "map03", "hub"});
 }
 
 } // namespace

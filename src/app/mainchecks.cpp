@@ -1,0 +1,22 @@
+// The main window's side of the command preview and the settings check.
+#include "app/main.h"
+
+#include "server/checkwindow.h"
+#include "server/commandwindow.h"
+#include "server/validation.h"
+
+void TfrmMain::ShowCommand1Click() {
+    frmCommand->show();
+    frmCommand->raise();
+    frmCommand->activateWindow();
+}
+
+void TfrmMain::CheckSettings1Click() {
+    frmCheck->showProblems(
+        validation::checkSettings(m_settings, m_startupDir, m_waddir, m_launcher));
+}
+
+bool TfrmMain::checkBeforeRun() {
+    return frmCheck->confirmRun(
+        validation::checkSettings(m_settings, m_startupDir, m_waddir, m_launcher));
+}

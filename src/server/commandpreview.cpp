@@ -1,0 +1,67 @@
+#include "server/commandpreview.h"
+
+#include "app/launchplan.h"
+#include "platform/errors.h"
+#include "serverfiles/responsefile.h"
+#include "settings/serversettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("CommandPreview", text);
+}
+
+QString startText(const CommandPreview& preview) {
+    if (preview.startAt)
+        return tr("scheduled at %1").arg(preview.startAt->toString(QStringLiteral("HH:mm:ss")));
+    return preview.process.hidden ? tr("now, hidden") : tr("now, in a console window");
+}
+
+} // namespace
+
+CommandPreview makeCommandPreview(const ServerSettings& settings, const QString& startupDir,
+                                  const QString& waddir, const SystemLauncher& launcher) {
+    const LaunchPlan plan = makeLaunchPlan(settings, startupDir, hostOs());
+    CommandPreview preview;
+    preview.process = plan.process;
+    preview.batchFile = plan.batchFile.isEmpty() ? QString() : batchPath(plan);
+    preview.startAt = plan.startAt;
+    try {
+        preview.process.program =
+            launcher.findProgram(plan.process.program, plan.process.workingDirectory);
+    } catch (const TervaneError& error) {
+        preview.programProblem = error.message();
+    }
+    preview.responseFile = QDir(startupDir).absoluteFilePath(settings.leResponse);
+    preview.responseLines = serverfiles::responseFileLines(settings, waddir);
+    return preview;
+}
+
+QString previewText(const CommandPreview& preview) {
+    QStringList lines;
+    lines << tr("Program: %1").arg(preview.process.program);
+    if (!preview.programProblem.isEmpty())
+        lines << QStringLiteral("  ") + preview.programProblem;
+    lines << tr("Working directory: %1").arg(preview.process.workingDirectory);
+    lines << tr("Arguments:");
+    for (const QString& argument : preview.process.arguments)
+        lines << QStringLiteral("  ") + argument;
+    lines << tr("Start: %1").arg(startText(preview));
+    if (!preview.batchFile.isEmpty())
+        lines << tr("Batch file: %1").arg(preview.batchFile);
+    lines << QString() << tr("Response file %1:").arg(preview.responseFile);
+    for (const QString& line : preview.responseLines)
+        lines << QStringLiteral("  ") + line;
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString copyCommand(const CommandPreview& preview) {
+    QStringList words{QStringLiteral("cd --"), shellQuote(preview.process.workingDirectory),
+                      QStringLiteral("&&"), shellQuote(preview.process.program)};
+    for (const QString& argument : preview.process.arguments)
+        words << shellQuote(argument);
+    return words.join(QLatin1Char(' '));
+}

@@ -1,0 +1,90 @@
+#include "server/validation.h"
+
+#include "app/launchplan.h"
+#include "platform/errors.h"
+#include "server/portcheck.h"
+#include "server/serverwads.h"
+#include "settings/serversettings.h"
+#include "wads/wadscan.h"
+
+#include <QCoreApplication>
+#include <QSet>
+
+namespace validation {
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("Validation", text);
+}
+
+void checkProgram(const ServerSettings& settings, const QString& startupDir,
+                  const SystemLauncher& launcher, QList<Problem>& problems) {
+    const ProcessStart process = makeLaunchPlan(settings, startupDir, hostOs()).process;
+    try {
+        launcher.findProgram(process.program, process.workingDirectory);
+    } catch (const TervaneError& error) {
+        problems.append({tr("Server program"), error.message()});
+    }
+}
+
+// Returns whether every WAD was read, so that the map check can trust what it did not find.
+bool checkWads(const QList<serverwads::ServerWad>& wads, QList<Problem>& problems) {
+    bool allRead = true;
+    for (const serverwads::ServerWad& wad : wads) {
+        if (wad.problem.isEmpty())
+            continue;
+        allRead = false;
+        problems.append({wad.role == serverwads::ServerWad::Role::Iwad ? tr("IWAD") : tr("PWADs"),
+                         wad.problem});
+    }
+    return allRead;
+}
+
+void checkMaps(const ServerSettings& settings, const QList<serverwads::ServerWad>& wads,
+               QList<Problem>& problems) {
+    QSet<QString> known;
+    for (const serverwads::ServerWad& wad : wads) {
+        for (const wadfile::Map& map : wad.maps)
+            known.insert(wadscan::asciiUpper(map.name()));
+    }
+    for (const QString& map : settings.lbMaps) {
+        if (!known.contains(wadscan::asciiUpper(map)))
+            problems.append(
+                {tr("Map list"), tr("Map \"%1\" is in neither the IWAD nor a PWAD.").arg(map)});
+    }
+}
+
+void checkAlternates(const ServerSettings& settings, const serverwads::Search& search,
+                     QList<Problem>& problems) {
+    for (const QString& entry : settings.lbAltWads) {
+        const QStringList names = entry.split(QLatin1Char('='));
+        for (qsizetype i = 1; i < names.size(); ++i) {
+            const serverwads::Found found = serverwads::locate(search, names[i]);
+            if (found.path.isEmpty())
+                problems.append(
+                    {tr("Alternate WADs"),
+                     tr("Alternate of \"%1\": %2")
+                         .arg(names[0], serverwads::notFoundText(search, names[i], found))});
+        }
+    }
+}
+
+} // namespace
+
+QList<Problem> checkSettings(const ServerSettings& settings, const QString& startupDir,
+                             const QString& waddir, const SystemLauncher& launcher) {
+    QList<Problem> problems;
+    checkProgram(settings, startupDir, launcher, problems);
+    if (const auto problem = udpPortProblem(settings.leLocalIP, settings.sePort))
+        problems.append({tr("Port"), *problem});
+    const auto wads = serverwads::readServerWads(settings, startupDir, waddir);
+    const bool allRead = checkWads(wads, problems);
+    // A map missing from what could be read may lie in a WAD that could not: only a
+    // complete reading can say a map is nowhere. The server plays the list only when on.
+    if (allRead && settings.cbMaplist)
+        checkMaps(settings, wads, problems);
+    checkAlternates(settings, serverwads::searchOf(settings, startupDir, waddir), problems);
+    return problems;
+}
+
+} // namespace validation

@@ -1,0 +1,196 @@
+#include "platform/systemlauncher.h"
+#include "server/validation.h"
+#include "serverfixture.h"
+#include "settings/serversettings.h"
+#include "support/recordinglauncher.h"
+#include "support/tempdir.h"
+#include "support/wadbuilder.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace validation {
+void PrintTo(const Problem& problem, std::ostream* out) {
+    *out << problem.field.toStdString() << ": " << problem.message.toStdString();
+}
+} // namespace validation
+
+namespace {
+
+using validation::Problem;
+
+// A start-up directory that passes every check: the IWAD doom2.wad with MAP01 and MAP02,
+// the PWAD extra.wad with the UDMF map MYMAP, the map list on with names from both, and an
+// alternate that exists. Each case spoils one thing.
+class ValidationTest : public TempDirTest {
+  public:
+    using TempDirTest::path;
+    using TempDirTest::writeFile;
+
+    QString startup() const { return m_dir.path(); }
+    QString notInStartup(const QString& name) const {
+        return QStringLiteral("\"%1\" was not found in the start-up directory \"%2\".")
+            .arg(name, startup());
+    }
+
+    ServerSettings settings;
+    QString waddir;
+    RecordingLauncher launcher;
+
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        writeFile(QStringLiteral("doom2.wad"), iwad());
+        writeFile(QStringLiteral("extra.wad"), wadbuilder::build(wadbuilder::udmfMap("MYMAP")));
+        writeFile(QStringLiteral("alt.wad"), wadbuilder::build({}));
+        settings.lbPwads = {QStringLiteral("extra.wad")};
+        settings.setCbMaplist(true);
+        settings.lbMaps = {QStringLiteral("map01"), QStringLiteral("MAP02"),
+                           QStringLiteral("mymap")};
+        settings.lbAltWads = {QStringLiteral("extra.wad=alt.wad")};
+        settings.leLocalIP = QStringLiteral("127.0.0.1");
+        settings.sePort = freeUdpPort();
+    }
+
+    static QByteArray iwad() {
+        QList<wadbuilder::Lump> lumps = wadbuilder::doomMap("MAP01");
+        lumps += wadbuilder::doomMap("MAP02");
+        return wadbuilder::build(lumps, "IWAD");
+    }
+
+    QList<Problem> check() {
+        return validation::checkSettings(settings, startup(), waddir, launcher);
+    }
+};
+
+TEST_F(ValidationTest, CleanSettingsHaveNoProblem) {
+    EXPECT_EQ(check(), QList<Problem>{});
+}
+
+TEST_F(ValidationTest, APortTakenOnTheServersAddressIsAProblemOfThePort) {
+    HeldUdpPort held;
+    settings.sePort = held.port();
+    const QList<Problem> problems = check();
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_EQ(problems[0].field, QStringLiteral("Port"));
+    EXPECT_TRUE(problems[0].message.contains(QString::number(held.port())))
+        << problems[0].message.toStdString();
+}
+
+struct Case {
+    const char* what;
+    std::function<void(ValidationTest&)> spoil;
+    std::function<QList<Problem>(const ValidationTest&)> expected;
+};
+
+class ValidationCase : public ValidationTest, public ::testing::WithParamInterface<Case> {};
+
+QString quoted(const QString& file) {
+    return QLatin1Char('"') + file + QLatin1Char('"');
+}
+
+const Case kCases[] = {
+    {"program missing", [](ValidationTest& t) { t.launcher.fail = RecordingLauncher::Fail::Find; },
+     [](const ValidationTest&) {
+         return QList<Problem>{{"Server program", "Server program \"zserv\" not found."}};
+     }},
+    {"IWAD missing", [](ValidationTest& t) { t.settings.customIwad = "plutonia.wad"; },
+     [](const ValidationTest& t) {
+         // Without the IWAD the maps cannot be judged.
+         return QList<Problem>{{"IWAD", t.notInStartup("plutonia.wad")}};
+     }},
+    {"IWAD differs in letter case",
+     [](ValidationTest& t) { QFile::rename(t.path("doom2.wad"), t.path("DOOM2.WAD")); },
+     [](const ValidationTest& t) {
+         return QList<Problem>{
+             {"IWAD", t.notInStartup("doom2.wad") + " " + quoted(t.path("DOOM2.WAD")) +
+                          " differs only in letter case; the server opens the name as it is "
+                          "given."}};
+     }},
+    {"IWAD in neither the start-up directory nor WADDIR",
+     [](ValidationTest& t) {
+         t.waddir = "wads";
+         t.settings.customIwad = "tnt.wad";
+     },
+     [](const ValidationTest& t) {
+         return QList<Problem>{{"IWAD", "\"tnt.wad\" was found neither in the start-up directory " +
+                                            quoted(t.startup()) + " nor in " +
+                                            quoted(t.path("wads")) + "."}};
+     }},
+    {"PWAD that is no WAD", [](ValidationTest& t) { t.writeFile("extra.wad", "<html>"); },
+     [](const ValidationTest& t) {
+         return QList<Problem>{
+             {"PWADs", quoted(t.path("extra.wad")) + ": too short to be a WAD file (6 bytes)"}};
+     }},
+    {"PWAD truncated",
+     [](ValidationTest& t) {
+         t.writeFile("extra.wad", wadbuilder::build(wadbuilder::udmfMap("MYMAP")).chopped(10));
+     },
+     [](const ValidationTest& t) {
+         return QList<Problem>{
+             {"PWADs", quoted(t.path("extra.wad")) +
+                           ": its directory (4 lumps at byte 37) lies outside the file of 91 "
+                           "bytes: the file is truncated or damaged"}};
+     }},
+    {"optional PWAD missing", [](ValidationTest& t) { t.settings.lbPwads.append("[gone.wad]"); },
+     [](const ValidationTest& t) {
+         return QList<Problem>{{"PWADs", t.notInStartup("gone.wad")}};
+     }},
+    {"map in no WAD", [](ValidationTest& t) { t.settings.lbMaps.append("map03"); },
+     [](const ValidationTest&) {
+         return QList<Problem>{{"Map list", "Map \"map03\" is in neither the IWAD nor a PWAD."}};
+     }},
+    {"map list off",
+     [](ValidationTest& t) {
+         t.settings.lbMaps.append("map03");
+         t.settings.setCbMaplist(false);
+     },
+     [](const ValidationTest&) { return QList<Problem>{}; }},
+    {"alternate missing",
+     [](ValidationTest& t) { t.settings.lbAltWads.append("doom2.wad=alt.wad=freedoom2.wad"); },
+     [](const ValidationTest& t) {
+         return QList<Problem>{
+             {"Alternate WADs", "Alternate of \"doom2.wad\": " + t.notInStartup("freedoom2.wad")}};
+     }},
+};
+
+TEST_P(ValidationCase, NamesTheFieldAndFileAtFault) {
+    GetParam().spoil(*this);
+    EXPECT_EQ(check(), GetParam().expected(*this)) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Problems, ValidationCase, ::testing::ValuesIn(kCases));
+
+TEST_F(ValidationTest, WadsAreFoundInWaddirAndByPathAsTheServerLooks) {
+    makeDir(QStringLiteral("wads"));
+    makeDir(QStringLiteral("elsewhere"));
+    QFile::rename(path(QStringLiteral("doom2.wad")), path(QStringLiteral("wads/doom2.wad")));
+    QFile::rename(path(QStringLiteral("extra.wad")), path(QStringLiteral("elsewhere/extra.wad")));
+    waddir = path(QStringLiteral("wads"));
+    settings.lbPwads = {path(QStringLiteral("elsewhere/extra.wad"))};
+    settings.lbAltWads = {QStringLiteral("doom2.wad=wads/doom2.wad")};
+    EXPECT_EQ(check(), QList<Problem>{});
+}
+
+TEST_F(ValidationTest, AnUnreadablePwadLeavesTheMapsUnjudged) {
+    settings.lbPwads.append(QStringLiteral("gone.wad"));
+    settings.lbMaps.append(QStringLiteral("map03"));
+    EXPECT_EQ(check(), (QList<Problem>{{"PWADs", notInStartup(QStringLiteral("gone.wad"))}}));
+}
+
+TEST_F(ValidationTest, TheProgramIsLookedUpAsRunStartsIt) {
+    const std::unique_ptr<SystemLauncher> real = makeSystemLauncher();
+    writeFile(QStringLiteral("plain"), "#!/bin/sh\n");
+    settings.leCustomExe = QStringLiteral("./plain");
+    EXPECT_EQ(validation::checkSettings(settings, startup(), waddir, *real),
+              (QList<Problem>{{"Server program",
+                               "Server program \"" + path("plain") + "\" is not executable."}}));
+    QFile::setPermissions(path(QStringLiteral("plain")),
+                          QFile::permissions(path(QStringLiteral("plain"))) | QFile::ExeOwner);
+    EXPECT_EQ(validation::checkSettings(settings, startup(), waddir, *real), QList<Problem>{});
+}
+
+} // namespace
