@@ -7,6 +7,7 @@
 #include "app/launchplan.h"
 #include "app/numberedit.h"
 #include "platform/prompter.h"
+#include "serverfiles/saveguard.h"
 #include "settings/preferences.h"
 #include "wads/iwads.h"
 
@@ -270,6 +271,7 @@ QWidget* TfrmMain::slot(const char* name) {
 void TfrmMain::FormCreate() {
     m_startupDir = QDir::currentPath();
     m_waddir = qEnvironmentVariable("WADDIR");
+    m_saveGuard = std::make_unique<serverfiles::SaveGuard>(m_startupDir);
 }
 
 void TfrmMain::FormShow() {

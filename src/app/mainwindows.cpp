@@ -18,7 +18,9 @@
 #include "ftp/ftpsetup.h"
 #include "ftp/remotebans.h"
 #include "platform/prompter.h"
+#include "platform/textfile.h"
 #include "serverfiles/filechoice.h"
+#include "serverfiles/saveguard.h"
 #include "serverfiles/saveload.h"
 #include "settings/gametypes.h"
 #include "settings/preferences.h"
@@ -30,6 +32,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QLayout>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -135,6 +138,15 @@ void TfrmMain::scanPWADs() {
 
 // ---- windows ----
 
+namespace {
+// Shows the settings when the handler ends, also when it fails half-way: what a failing
+// step changed before it stays and must be seen.
+struct ShowAfter {
+    TfrmMain& window;
+    ~ShowAfter() { window.showSettings(); }
+};
+} // namespace
+
 void TfrmMain::FormActivate() {
     // The directory window runs the IWAD scan itself when it closes with OK or Cancel.
     if (m_dirs.isEmpty())
@@ -142,7 +154,26 @@ void TfrmMain::FormActivate() {
     else
         scanIWADs();
     scanPWADs();
+    // The saved configuration comes back, or the next Save or Run would write the defaults
+    // over it. A failing load is reported and the start goes on.
+    runGuarded(m_prompter, [this] { loadAtStart(); });
     cbGtype->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmMain::loadAtStart() {
+    if (!textfile::fileExists(QDir(m_startupDir).absoluteFilePath(m_settings.leResponse)))
+        return;
+    // A load gives the launch fields their defaults; here they come from the preferences
+    // file just read, which names the response file, and stay, also when the load fails.
+    struct KeepLaunchFields {
+        TfrmMain& window;
+        const ServerSettings preferred;
+        ~KeepLaunchFields() {
+            preferences::copyLaunchFields(preferred, window.m_settings);
+            window.showSettings();
+        }
+    } keep{*this, m_settings};
+    btnLoadClick();
 }
 
 void TfrmMain::btnResetClick() {
@@ -215,24 +246,33 @@ void TfrmMain::BloodBath1Click() {
 
 // ---- files ----
 
-void TfrmMain::btnApplyClick() {
+bool TfrmMain::saveSettings() {
+    switch (m_saveGuard->confirmSave(m_settings, m_prompter)) {
+    case serverfiles::SaveGuard::Answer::Replace:
+        break;
+    case serverfiles::SaveGuard::Answer::LoadInstead:
+        btnLoadClick();
+        return false;
+    case serverfiles::SaveGuard::Answer::Cancel:
+        return false;
+    }
     serverfiles::SaveSettings(m_settings, m_startupDir, m_waddir);
+    m_saveGuard->rememberSave(m_settings);
+    return true;
 }
 
-namespace {
-// Shows the settings when the handler ends, also when it fails half-way: what a failing
-// step changed before it stays and must be seen.
-struct ShowAfter {
-    TfrmMain& window;
-    ~ShowAfter() { window.showSettings(); }
-};
-} // namespace
+void TfrmMain::btnApplyClick() {
+    saveSettings();
+}
 
 void TfrmMain::btnLoadClick() {
     const ShowAfter showAfter{*this};
+    const QString responseFile = m_settings.leResponse;
     if (serverfiles::LoadSettings(m_settings, *m_hooks, m_prompter) ==
         serverfiles::LoadResult::MissingResponseFile)
         leResponse->setFocus(Qt::OtherFocusReason);
+    else
+        m_saveGuard->rememberLoad(responseFile);
 }
 
 void TfrmMain::btnOutputClick() {
@@ -251,14 +291,12 @@ void TfrmMain::btnConfigClick() {
 }
 
 void TfrmMain::Deletealldatafromdisk1Click() {
-    preferences::deleteProgramData(m_settings);
+    preferences::deleteProgramData(m_settings, m_prompter);
 }
 
 void TfrmMain::btnRunClick() {
     const bool close = runServer(
-        m_settings, m_startupDir,
-        [this] { serverfiles::SaveSettings(m_settings, m_startupDir, m_waddir); }, m_launcher,
-        m_prompter);
+        m_settings, m_startupDir, [this] { return saveSettings(); }, m_launcher, m_prompter);
     if (close)
         this->close();
 }
