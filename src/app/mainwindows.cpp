@@ -256,7 +256,7 @@ bool TfrmMain::saveSettings() {
     case serverfiles::SaveGuard::Answer::Cancel:
         return false;
     }
-    serverfiles::SaveSettings(m_settings, m_startupDir, m_waddir);
+    serverfiles::SaveSettings(m_settings, m_startupDir, m_waddir, m_dirs.entries());
     m_saveGuard->rememberSave(m_settings);
     return true;
 }

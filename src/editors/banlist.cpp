@@ -84,6 +84,12 @@ void TfrmBanlist::btnClearClick() {
 }
 
 void TfrmBanlist::btnSaveClick() {
+    // A row added and never typed into is no entry; a row read from the file is one, the
+    // line "#" too, and is written back.
+    for (int i = veBans->rowCount() - 1; i >= 0; --i) {
+        if (!veBans->item(i, 0) && !veBans->item(i, 1))
+            veBans->removeRow(i);
+    }
     const bool saved = runGuarded(m_prompter, [this] {
         try {
             m_file.write(rows());

@@ -20,7 +20,8 @@ class TfrmBanlist : public QDialog {
     void FormActivate();
     // Empties the grid; the file is not touched.
     void btnClearClick();
-    // Writes the rows back and closes; on a failure the window stays open with the rows.
+    // Drops the rows added and never typed into, writes the rest back and closes; on a
+    // failure the window stays open with the rows.
     void btnSaveClick();
 
     // The grid's rows in their order, empty ones included.

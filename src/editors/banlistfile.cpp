@@ -66,23 +66,16 @@ QString BanListFile::lineOf(qsizetype index, const BanRow& row) const {
     if (row.mask.startsWith(QLatin1Char(';')))
         throw BanRowError(m_fileName, index,
                           tr("has the IP mask \"%1\", which begins with \";\"").arg(row.mask));
-    for (const uint ucs4 : line.toUcs4()) {
-        const char32_t codePoint = ucs4;
-        const QString c = QString::fromUcs4(&codePoint, 1);
-        if (textfile::decode(textfile::encode(c)) != c)
-            throw BanRowError(m_fileName, index,
-                              tr("holds \"%1\", which the file's code page cannot hold").arg(c));
-    }
+    if (const QString c = textfile::firstUnencodable(line); !c.isEmpty())
+        throw BanRowError(m_fileName, index,
+                          tr("holds \"%1\", which the file's code page cannot hold").arg(c));
     return line;
 }
 
 void BanListFile::write(const QList<BanRow>& rows) const {
     QStringList rowLines;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows[i].mask.isEmpty() && rows[i].reason.isEmpty())
-            continue;
+    for (qsizetype i = 0; i < rows.size(); ++i)
         rowLines.append(lineOf(i, rows[i]));
-    }
     QStringList lines;
     if (exists()) {
         for (const QString& line : textfile::readLines(m_fileName)) {

@@ -46,9 +46,9 @@ class BanListFile {
     // The rows of the file in their order. Throws IoError.
     QList<BanRow> read() const;
     // Replaces the file whole: the lines of the present file that carry no row (the header
-    // when there is no file), in their order, then one line per row. Rows with both cells
-    // empty are dropped. Throws BanRowError before anything is written when a row would not
-    // read back as itself, IoError when the file cannot be read or written.
+    // when there is no file), in their order, then one line per row: a row with both cells
+    // empty is the line "#". Throws BanRowError before anything is written when a row would
+    // not read back as itself, IoError when the file cannot be read or written.
     void write(const QList<BanRow>& rows) const;
 
   private:

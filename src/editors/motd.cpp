@@ -1,5 +1,6 @@
 #include "editors/motd.h"
 
+#include "editors/memotext.h"
 #include "settings/serversettings.h"
 
 #include <QHBoxLayout>
@@ -49,14 +50,14 @@ TfrmMOTD::TfrmMOTD(ServerSettings& settings, QWidget* parent)
 
 void TfrmMOTD::showSettings() {
     const QString text = m_settings.mMOTD.join(QLatin1Char('\n'));
-    if (mMOTD->toPlainText() == text)
+    if (memoText(*mMOTD) == text)
         return;
     const QSignalBlocker blocker(mMOTD);
     mMOTD->setPlainText(text);
 }
 
 void TfrmMOTD::mMOTDChange() {
-    const QString text = mMOTD->toPlainText();
+    const QString text = memoText(*mMOTD);
     m_settings.mMOTD = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 

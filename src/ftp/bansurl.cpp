@@ -11,14 +11,16 @@ QString build(const QString& user, const QString& password, const QString& host,
 }
 
 Span passwordSpan(const QString& url) {
-    // Nothing is escaped, so a password may hold "@", ":" or "/". It ends at the first "@"
-    // that is followed by a host; a host with a port is preferred, as built URLs have one.
-    static const QRegularExpression withPort(
-        QStringLiteral("^ftp://[^:/@]*:(.*?)@[^@/:]+:\\d+(/.*)?$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression withoutPort(
-        QStringLiteral("^ftp://[^:/@]*:(.*?)@[^@/:]+(/.*)?$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    // Nothing is escaped: the user may hold "@", the password "@", ":" or "/", the host
+    // ":" (IPv6) and the path anything. The password starts after the first ":" (a user
+    // holding ":" is masked in part, which hides no less) and ends at the last "@" that is
+    // followed by a host and a port; a host without a port only when there is none.
+    static const QRegularExpression withPort(QStringLiteral("^ftp://[^:]*:(.*)@[^/]+?:\\d+(/.*)?$"),
+                                             QRegularExpression::CaseInsensitiveOption |
+                                                 QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression withoutPort(QStringLiteral("^ftp://[^:]*:(.*)@[^/]+(/.*)?$"),
+                                                QRegularExpression::CaseInsensitiveOption |
+                                                    QRegularExpression::DotMatchesEverythingOption);
     for (const QRegularExpression* re : {&withPort, &withoutPort}) {
         const QRegularExpressionMatch m = re->match(url);
         if (m.hasMatch())

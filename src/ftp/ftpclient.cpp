@@ -255,7 +255,9 @@ void FtpClient::perform(Operation& op, const QString& failure) {
         reason = QString::fromLocal8Bit(op.error);
     else
         reason = QString::fromLatin1(curl_easy_strerror(code));
-    throw FtpError(failure + QStringLiteral(": ") + reason);
+    throw FtpError(failure + QStringLiteral(": ") + reason, code == CURLE_REMOTE_FILE_NOT_FOUND
+                                                                ? FtpError::Cause::NoSuchFile
+                                                                : FtpError::Cause::Other);
 }
 
 void FtpClient::connect() {

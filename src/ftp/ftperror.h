@@ -5,5 +5,13 @@
 // A connection or transfer that failed; the message holds the client's reason.
 class FtpError : public TervaneError {
   public:
-    using TervaneError::TervaneError;
+    // NoSuchFile: the server answered that the file to fetch is not there (reply 550).
+    enum class Cause { Other, NoSuchFile };
+
+    explicit FtpError(QString message, Cause cause = Cause::Other)
+        : TervaneError(std::move(message)), m_cause(cause) {}
+    Cause cause() const { return m_cause; }
+
+  private:
+    Cause m_cause;
 };

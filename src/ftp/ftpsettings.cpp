@@ -1,6 +1,7 @@
 #include "ftp/ftpsettings.h"
 
 #include "ftp/ftpclient.h"
+#include "ftp/ftperror.h"
 #include "ftp/passwordprotector.h"
 #include "platform/convert.h"
 #include "platform/textfile.h"
@@ -31,16 +32,26 @@ void FtpSettings::setCbProxyTypes(int index) {
 namespace ftpsettingsfile {
 
 bool read(const QString& fileName, FtpSettings& settings, PasswordProtector& protector,
-          const UnreadablePassword& unreadable) {
+          const UnreadablePassword& unreadable, const KeyringUnavailable& unavailable) {
     if (!textfile::fileExists(fileName))
         return false;
     const QStringList lines = textfile::readLines(fileName);
     const auto line = [&lines](int number) { return lines.value(number - 1); };
+    protector.setStoredLines({line(5), line(11)});
+    bool keyMissing = false;
     const auto password = [&](int number, const QString& field) {
-        const std::optional<QString> opened = protector.unprotect(line(number));
-        if (!opened)
-            unreadable(field);
-        return opened.value_or(QString());
+        if (keyMissing && PasswordProtector::isProtected(line(number)))
+            return QString();
+        try {
+            const std::optional<QString> opened = protector.unprotect(line(number));
+            if (!opened)
+                unreadable(field);
+            return opened.value_or(QString());
+        } catch (const keystore::KeyUnavailable& error) {
+            keyMissing = true;
+            unavailable(error.message());
+            return QString();
+        }
     };
     settings.leServer = line(1);
     settings.lePath = line(2);
@@ -57,6 +68,13 @@ bool read(const QString& fileName, FtpSettings& settings, PasswordProtector& pro
 }
 
 void write(const QString& fileName, const FtpSettings& settings, PasswordProtector& protector) {
+    // Even empty passwords need the key when the file holds protected ones: they may read
+    // as empty only because the key is unavailable, and must not be lost.
+    if (textfile::fileExists(fileName)) {
+        const QStringList stored = textfile::readLines(fileName);
+        protector.setStoredLines({stored.value(4), stored.value(10)});
+        protector.checkStoredKey();
+    }
     textfile::writeLines(
         fileName, {settings.leServer, settings.lePath, QString::number(settings.sePort),
                    settings.leUsername, protector.protect(settings.lePassword),
@@ -81,4 +99,16 @@ void applyFtpSettings(const FtpSettings& settings, FtpClient& client) {
     s.proxy.username = settings.leProxyUsername;
     s.proxy.password = settings.leProxyPassword;
     client.setSettings(s);
+}
+
+void checkBanFilePath(const QString& path) {
+    if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
+        throw FtpError(
+            QStringLiteral("%1 Fill in \"Path to file:\" in \"FTP Connection Setup\" "
+                           "(Options > FTP Connection) with the path of the ban file on the "
+                           "server, such as \"bans.txt\".")
+                .arg(path.isEmpty() ? QStringLiteral("No path of the ban file is set.")
+                                    : QStringLiteral("The path \"%1\" names a folder, not "
+                                                     "the ban file.")
+                                          .arg(path)));
 }

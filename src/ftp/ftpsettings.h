@@ -39,15 +39,23 @@ inline const QString kFileName = QStringLiteral("tervane_ftp.ini");
 // Told the field whose protected password cannot be opened (it reads as empty).
 using UnreadablePassword = std::function<void(const QString& field)>;
 
+// Told once why the key of the stored passwords is unavailable (they read as empty).
+using KeyringUnavailable = std::function<void(const QString& message)>;
+
 // Applies the file's lines to `settings` in order; a line that does not convert throws
 // ConvertError and leaves the lines before it applied. Returns false when there is no file.
 bool read(const QString& fileName, FtpSettings& settings, PasswordProtector& protector,
-          const UnreadablePassword& unreadable);
+          const UnreadablePassword& unreadable, const KeyringUnavailable& unavailable);
 
-// Replaces the file whole; throws IoError when it cannot be written.
+// Replaces the file whole; throws IoError when it cannot be written, and KeyUnavailable,
+// leaving the file as it is, while its stored passwords have no key at hand.
 void write(const QString& fileName, const FtpSettings& settings, PasswordProtector& protector);
 
 } // namespace ftpsettingsfile
+
+// The path of the ban file must name a file: an empty path or one ending in "/" names a
+// folder, whose listing is no ban list. Throws FtpError naming the field to fill.
+void checkBanFilePath(const QString& path);
 
 // Hands the settings to the client; with no proxy type selected its proxy type stays.
 void applyFtpSettings(const FtpSettings& settings, FtpClient& client);

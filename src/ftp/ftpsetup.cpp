@@ -116,8 +116,15 @@ void TfrmFTPSetup::FormCreate() {
                               "it is left empty.")
                                .arg(field, ftpsettingsfile::kFileName));
     };
+    const auto unavailable = [this](const QString& message) {
+        m_prompter.message(Prompter::Kind::Warning,
+                           tr("The stored passwords of \"%1\" are left empty, and the file is "
+                              "not written over until their key is back.\n%2")
+                               .arg(ftpsettingsfile::kFileName, message));
+    };
     const bool complete = runGuarded(m_prompter, [&] {
-        found = ftpsettingsfile::read(ftpsettingsfile::kFileName, s, m_protector, unreadable);
+        found = ftpsettingsfile::read(ftpsettingsfile::kFileName, s, m_protector, unreadable,
+                                      unavailable);
     });
     // The values read before a bad line stay in the window.
     setSettings(s);

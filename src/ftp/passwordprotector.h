@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/keystore.h"
+
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -10,7 +13,8 @@
 // user's key. The key is fetched only when a password is sealed or opened.
 class PasswordProtector {
   public:
-    using KeySource = std::function<QByteArray()>;
+    // Gives the user's key; the test tells whether a key opens the lines stored.
+    using KeySource = std::function<QByteArray(const keystore::KeyFits& fits)>;
 
     explicit PasswordProtector(KeySource keySource);
 
@@ -22,9 +26,19 @@ class PasswordProtector {
     // opened (another key, damaged); any other line is the password itself.
     std::optional<QString> unprotect(const QString& line);
 
+    // The lines already stored: a key is taken only when it opens their protected ones,
+    // so that the passwords on disk and the key never part.
+    void setStoredLines(const QStringList& lines) { m_stored = lines; }
+    // Fetches the key now when a stored line is protected, so that writing empty passwords
+    // over lines whose key is unavailable fails instead of dropping them.
+    void checkStoredKey();
+
   private:
     const QByteArray& key();
 
+    static bool opens(const QString& line, const QByteArray& key);
+
     KeySource m_keySource;
     QByteArray m_key;
+    QStringList m_stored;
 };

@@ -1,8 +1,11 @@
 #include "ftp/remotebans.h"
 
 #include "app/guard.h"
+#include "editors/memotext.h"
 #include "ftp/bansurl.h"
 #include "ftp/ftpclient.h"
+#include "ftp/ftperror.h"
+#include "ftp/ftpsettings.h"
 #include "platform/errors.h"
 #include "platform/prompter.h"
 #include "platform/textfile.h"
@@ -55,6 +58,7 @@ TfrmRemoteBans::TfrmRemoteBans(Prompter& prompter, FtpClient& mainFtp, PathSourc
     layout->addWidget(mBanlist);
     layout->addLayout(bar);
     setFixedSize(520, 400);
+    forgetList();
 }
 
 void TfrmRemoteBans::showEvent(QShowEvent* event) {
@@ -68,14 +72,27 @@ void TfrmRemoteBans::showEvent(QShowEvent* event) {
 void TfrmRemoteBans::FormActivate() {
     if (m_mainFtp.connected() || m_runner.busy())
         return;
+    forgetList();
     const QString path = m_path();
     runGuarded(m_prompter, [&] {
-        m_runner.run(tr("Connecting to %1...").arg(m_mainFtp.settings().host),
-                     [this] { m_mainFtp.connect(); });
-        removeRemoteFile();
-        m_runner.run(tr("Downloading %1...").arg(path),
-                     [this, &path] { m_mainFtp.download(path, kRemoteFile); });
-        loadMemo(kRemoteFile);
+        try {
+            checkBanFilePath(path);
+            m_runner.run(tr("Connecting to %1...").arg(m_mainFtp.settings().host),
+                         [this] { m_mainFtp.connect(); });
+            removeRemoteFile();
+            m_runner.run(tr("Downloading %1...").arg(path),
+                         [this, &path] { m_mainFtp.download(path, kRemoteFile); });
+            loadMemo(kRemoteFile);
+            m_list = List::Downloaded;
+        } catch (const FtpError& error) {
+            m_whyNoList = error.message();
+            if (error.cause() == FtpError::Cause::NoSuchFile)
+                m_list = List::NewFile;
+            throw;
+        } catch (const TervaneError& error) {
+            m_whyNoList = error.message();
+            throw;
+        }
     });
 }
 
@@ -84,11 +101,22 @@ void TfrmRemoteBans::btnSaveClick() {
     if (m_runner.busy())
         return;
     runGuarded(m_prompter, [this] {
+        // Only a list fetched in this showing may replace one: after a failed fetch the memo
+        // holds an older text, or none, and would overwrite the newer list.
+        const QString noList = tr("The ban list was not fetched from the FTP server when "
+                                  "this window opened:\n%1")
+                                   .arg(m_whyNoList);
         const QByteArray bytes = memoBytes();
-        if (rbReplace->isChecked())
+        if (rbReplace->isChecked()) {
+            if (m_list != List::Downloaded)
+                throw TervaneError(tr("\"%1\" is not replaced. %2").arg(kLocalBanFile, noList));
             textfile::writeBytes(kLocalBanFile, bytes);
+        }
         if (rbUpload->isChecked()) {
+            if (m_list == List::None)
+                throw TervaneError(tr("Nothing is uploaded. %1").arg(noList));
             const QString path = m_path();
+            checkBanFilePath(path);
             textfile::writeBytes(kRemoteFile, bytes);
             m_runner.run(tr("Uploading %1...").arg(path),
                          [this, &path] { m_mainFtp.upload(kRemoteFile, path); });
@@ -123,7 +151,13 @@ void TfrmRemoteBans::done(int result) {
         return;
     }
     FormClose();
+    forgetList();
     QDialog::done(result);
+}
+
+void TfrmRemoteBans::forgetList() {
+    m_list = List::None;
+    m_whyNoList = tr("the window has not fetched it yet.");
 }
 
 void TfrmRemoteBans::loadMemo(const QString& fileName) {
@@ -137,7 +171,7 @@ void TfrmRemoteBans::loadMemo(const QString& fileName) {
 }
 
 QByteArray TfrmRemoteBans::memoBytes() const {
-    QString text = mBanlist->toPlainText();
+    QString text = memoText(*mBanlist);
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return textfile::encode(text);
 }

@@ -14,6 +14,7 @@ class QRadioButton;
 
 // "Remote Banlist Editor": fetches the ban list from the FTP server when shown, and on
 // Save uploads it (pointing the server's ban URL at it) or makes it the local ban file.
+// Save writes only a list fetched in this showing, or a new file where the server has none.
 class TfrmRemoteBans : public QDialog {
     Q_OBJECT
   public:
@@ -38,6 +39,9 @@ class TfrmRemoteBans : public QDialog {
     void done(int result) override;
 
   private:
+    // What the memo holds in this showing, which decides what Save may do with it.
+    enum class List { None, Downloaded, NewFile };
+    void forgetList();
     void loadMemo(const QString& fileName);
     QByteArray memoBytes() const;
     static void removeRemoteFile();
@@ -47,6 +51,8 @@ class TfrmRemoteBans : public QDialog {
     PathSource m_path;
     BansUrlSink m_setBansUrl;
     TransferRunner m_runner;
+    List m_list = List::None;
+    QString m_whyNoList; // the failure that left the memo without the server's list
 
     QPlainTextEdit* mBanlist;
     QRadioButton* rbUpload;

@@ -149,29 +149,40 @@ void forgetSecretServiceKey() {
     }
 }
 
-QByteArray userKey() {
+QByteArray userKey(const KeyFits& fits) {
     const QString path = keyFilePath();
-    if (const std::optional<QByteArray> stored = lookupSecret()) {
-        if (!stored->isEmpty()) {
-            removeKeyFileHolding(path, *stored);
-            return *stored;
+    const std::optional<QByteArray> stored = lookupSecret();
+    if (stored && !stored->isEmpty()) {
+        // Passwords stored while the keyring did not answer are under the file's key.
+        if (!fits(*stored)) {
+            const QByteArray fileKey = readKeyFile(path);
+            if (!fileKey.isEmpty() && fits(fileKey))
+                return fileKey;
         }
-        // A key kept in a file before the service answered moves into it, so that
-        // passwords protected under it still open. The file goes only once the service
-        // gives the key back: until then it is the only copy.
-        QByteArray key = readKeyFile(path);
-        if (key.isEmpty())
-            key = newKey();
-        if (storeSecret(key) && lookupSecret() == key) {
-            removeKeyFileHolding(path, key);
-            return key;
-        }
+        removeKeyFileHolding(path, *stored);
+        return *stored;
     }
-    QByteArray key = readKeyFile(path);
-    if (key.isEmpty()) {
-        key = newKey();
+    const QByteArray fileKey = readKeyFile(path);
+    const auto unavailable = [&] {
+        return KeyUnavailable(
+            QStringLiteral("The keyring (Secret Service) is unavailable%1, and no key at hand "
+                           "opens the passwords already stored. No new key is made while they "
+                           "exist; the passwords and the keys are left as they are. Unlock or "
+                           "start the keyring and try again.")
+                .arg(stored ? QStringLiteral(" or holds no key") : QString()));
+    };
+    const QByteArray key = fileKey.isEmpty() ? newKey() : fileKey;
+    if (!fits(key))
+        throw unavailable();
+    // A key kept in a file before the service answered moves into it, so that passwords
+    // protected under it still open. The file goes only once the service gives the key
+    // back: until then it is the only copy.
+    if (stored && storeSecret(key) && lookupSecret() == key) {
+        removeKeyFileHolding(path, key);
+        return key;
+    }
+    if (fileKey.isEmpty())
         writeKeyFile(path, key);
-    }
     return key;
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/errors.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 // The per-user secret key that protects stored passwords. It lives in the Secret Service
 // when one answers on the session bus, else in a key file readable by its owner only.
@@ -9,9 +13,23 @@ namespace keystore {
 
 inline constexpr int kKeySize = 32;
 
-// Returns the key, creating and storing it on first use. Throws IoError when neither the
-// Secret Service nor the key file can give one.
-QByteArray userKey();
+// Whether a key opens every password already stored under the user's key; true for any
+// key while none is stored.
+using KeyFits = std::function<bool(const QByteArray& key)>;
+
+// The key that neither the keyring nor the key file gave: a new one would not open the
+// passwords stored, and the two copies of the key would split.
+class KeyUnavailable : public TervaneError {
+  public:
+    using TervaneError::TervaneError;
+};
+
+// Returns the key, creating and storing it on first use. A key is never made or moved
+// while passwords are stored that it cannot open: then KeyUnavailable is thrown and the
+// keyring and the key file stay as they are. Where only the key file's key opens them
+// (stored while the keyring did not answer), that key is given. Throws IoError when the
+// key file cannot be read or written.
+QByteArray userKey(const KeyFits& fits);
 
 // Where the key file is kept: $XDG_CONFIG_HOME/tervane/ftp.key, ~/.config/... by default.
 QString keyFilePath();

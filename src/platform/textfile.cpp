@@ -2,9 +2,11 @@
 
 #include "platform/errors.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <array>
 
@@ -17,14 +19,22 @@ constexpr std::array<char16_t, 32> kHigh = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char encodeChar(char16_t c) {
+// The byte of `c`, or -1 when the code page has none.
+int encodeChar(char16_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<char>(c);
+        return c;
     for (std::size_t i = 0; i < kHigh.size(); ++i) {
         if (kHigh[i] == c)
-            return static_cast<char>(0x80 + i);
+            return static_cast<int>(0x80 + i);
     }
-    return '?';
+    return -1;
+}
+
+// The character at `at`, a surrogate pair whole.
+QString codePointAt(const QString& text, qsizetype at) {
+    const bool pair =
+        text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
+    return text.mid(at, pair ? 2 : 1);
 }
 
 } // namespace
@@ -42,9 +52,36 @@ QString decode(const QByteArray& bytes) {
 QByteArray encode(const QString& text) {
     QByteArray bytes(text.size(), Qt::Uninitialized);
     char* out = bytes.data();
-    for (const QChar c : text)
-        *out++ = encodeChar(c.unicode());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int byte = encodeChar(text[i].unicode());
+        if (byte < 0) {
+            throw ConvertError(
+                QCoreApplication::translate("textfile",
+                                            "'%1' cannot be written in the Windows-1252 code page")
+                    .arg(codePointAt(text, i)));
+        }
+        *out++ = static_cast<char>(byte);
+    }
     return bytes;
+}
+
+QString firstUnencodable(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (encodeChar(text[i].unicode()) < 0)
+            return codePointAt(text, i);
+    }
+    return {};
+}
+
+QString encodePath(const QString& path) {
+    return decode(QFile::encodeName(path));
+}
+
+QString decodePath(const QString& field) {
+    const QByteArray bytes = encode(field);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString path = utf8.decode(bytes);
+    return utf8.hasError() ? field : path;
 }
 
 QStringList splitLines(const QString& text) {
@@ -76,7 +113,8 @@ QStringList readLines(const QString& fileName) {
 }
 
 void writeLines(const QString& fileName, const QStringList& lines, LineEnd end) {
-    const QByteArray eol = end == LineEnd::CrLf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+    const QByteArray eol =
+        end == LineEnd::CrLf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
     qsizetype size = 0;
     for (const QString& line : lines)
         size += line.size() + eol.size();

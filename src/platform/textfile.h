@@ -4,15 +4,27 @@
 #include <QString>
 #include <QStringList>
 
-// Text files in the system's 8-bit code page (Windows-1252), read and written whole.
+// Text files in the system's 8-bit code page (Windows-1252), read and written whole. A line
+// is held as one character per byte: text as itself, a path as its bytes on disk (below).
 namespace textfile {
 
 enum class LineEnd { CrLf, Lf };
 
-// Every byte decodes to one character and encodes back to the same byte; a character
-// the code page cannot hold encodes as "?".
+// Every byte decodes to one character and encodes back to the same byte. A character the
+// code page cannot hold throws ConvertError naming it: it is never written as "?".
 QString decode(const QByteArray& bytes);
 QByteArray encode(const QString& text);
+
+// The first character (a whole code point) of `text` that the code page cannot hold;
+// empty when every character fits.
+QString firstUnencodable(const QString& text);
+
+// A path as a line holds it: the bytes that name it on disk (UTF-8 here), one character
+// per byte, so that the server opens what the user picked.
+QString encodePath(const QString& path);
+// A path field of a line read back: its bytes as UTF-8 when they are valid UTF-8, else as
+// Windows-1252 (files written on Windows keep loading).
+QString decodePath(const QString& field);
 
 // Lines split at CR LF, LF or a lone CR; a final line end adds no empty line.
 QStringList splitLines(const QString& text);

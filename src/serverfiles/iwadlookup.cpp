@@ -26,11 +26,11 @@ void lookUpIwad(const QString& name, ServerSettings& settings, LoadContext& cont
     const QString upper = wadscan::asciiUpper(name);
     QString inDirectory;
     for (const QString& dir : context.wadDirs()) {
-        const QString path = findFileIgnoringCase(wadscan::joinPath(dir, upper));
+        const QString path = findFileIgnoringCase(wadscan::joinPath(dir, name));
         if (!path.isEmpty())
             inDirectory = path;
     }
-    const QString itself = findFileIgnoringCase(upper);
+    const QString itself = findFileIgnoringCase(name);
     if (!itself.isEmpty() || !inDirectory.isEmpty()) {
         selectCustom(settings, itself.isEmpty() ? inDirectory : itself);
         return;

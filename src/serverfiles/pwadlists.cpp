@@ -14,7 +14,7 @@ PwadLists SplitPwadList(const QStringList& entries) {
     PwadLists lists;
     for (const QString& entry : entries) {
         const QString wad = pwadlist::wadOf(entry);
-        lists.normal += wad;
+        lists.normal += listedFile(wad);
         lists.normal += QLatin1Char(' ');
         if (pwadlist::isOptional(entry)) {
             lists.optional += bareName(wad);
@@ -28,6 +28,42 @@ PwadLists SplitPwadList(const QStringList& entries) {
 
 QStringList SplitSpaceList(const QString& text) {
     return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+namespace {
+
+bool needsQuotes(const QString& name) {
+    return name.contains(QLatin1Char(' ')) || name.startsWith(QLatin1Char('"'));
+}
+
+} // namespace
+
+bool canListFile(const QString& name) {
+    return !needsQuotes(name) || !name.contains(QLatin1Char('"'));
+}
+
+QString listedFile(const QString& name) {
+    return needsQuotes(name) ? QLatin1Char('"') + name + QLatin1Char('"') : name;
+}
+
+QStringList SplitFileList(const QString& text) {
+    QStringList names;
+    const qsizetype n = text.size();
+    qsizetype at = 0;
+    while (at < n) {
+        if (text[at] == QLatin1Char(' ')) {
+            ++at;
+            continue;
+        }
+        const bool quoted = text[at] == QLatin1Char('"');
+        const qsizetype start = quoted ? at + 1 : at;
+        qsizetype end = text.indexOf(quoted ? QLatin1Char('"') : QLatin1Char(' '), start);
+        if (end < 0)
+            end = n;
+        names.append(text.mid(start, end - start));
+        at = quoted ? end + 1 : end;
+    }
+    return names;
 }
 
 } // namespace serverfiles

@@ -7,7 +7,8 @@
 namespace serverfiles {
 
 // The PWAD list as the server takes it: every entry without its brackets, and the optional
-// ones again by their bare file names. Each is a run of names separated by single spaces.
+// ones again by their bare file names. Each is a run of names separated by single spaces;
+// in the first a name holding a space stands between double quotes.
 struct PwadLists {
     QString normal;
     QString optional;
@@ -18,6 +19,14 @@ PwadLists SplitPwadList(const QStringList& entries);
 // Names separated by spaces, in order; empty pieces (runs of spaces, a leading or trailing
 // space, an empty text) give no name.
 QStringList SplitSpaceList(const QString& text);
+
+// A name of the "-file" list: between double quotes when it holds a space or begins with a
+// double quote, which it can only when it holds no double quote besides.
+bool canListFile(const QString& name);
+QString listedFile(const QString& name);
+// The names of a "-file" list: separated by spaces, where a name beginning with a double
+// quote runs to the next double quote, without both.
+QStringList SplitFileList(const QString& text);
 
 // What follows the last "/" or "\" of a path; the whole text when it has neither.
 QStringView bareName(QStringView path);

@@ -24,16 +24,17 @@ void applyArgument(const QString& line, ServerSettings& s, LoadContext& context,
         return line.mid(static_cast<qsizetype>(qstrlen(prefix)));
     };
     if (line.startsWith(QLatin1String("-cfg "))) {
-        s.leOutput = rest("-cfg ");
+        s.leOutput = textfile::decodePath(rest("-cfg "));
     } else if (line.startsWith(QLatin1String("-waddir "))) {
-        context.addWadDir(rest("-waddir "));
+        context.addWadDir(textfile::decodePath(rest("-waddir ")));
         context.scanIWADs();
         context.scanPWADs();
     } else if (line.startsWith(QLatin1String("-iwad "))) {
         // The name between the quotes; neither quote is checked.
-        lookUpIwad(line.mid(7, std::max<qsizetype>(0, line.size() - 8)), s, context, prompter);
+        lookUpIwad(textfile::decodePath(line.mid(7, std::max<qsizetype>(0, line.size() - 8))), s,
+                   context, prompter);
     } else if (line.startsWith(QLatin1String("-file "))) {
-        s.lbPwads += SplitSpaceList(rest("-file "));
+        s.lbPwads += SplitFileList(textfile::decodePath(rest("-file ")));
     } else if (line.startsWith(QLatin1String("-nbots "))) {
         const int bots = convert::strToInt(rest("-nbots "));
         s.cbPermBots = bots >= 0 && bots < kPermBotItems ? bots : -1;
@@ -60,15 +61,18 @@ void applyArgument(const QString& line, ServerSettings& s, LoadContext& context,
 
 } // namespace
 
-QStringList responseFileLines(const ServerSettings& s, const QString& waddir) {
+QStringList responseFileLines(const ServerSettings& s, const QString& waddir,
+                              const QStringList& wadDirs) {
+    using textfile::encodePath;
     QStringList lines;
-    lines.append(QStringLiteral("-cfg ") + s.leOutput);
+    lines.append(QStringLiteral("-cfg ") + encodePath(s.leOutput));
     if (!waddir.isEmpty())
-        lines.append(QStringLiteral("-waddir ") + waddir);
-    lines.append(QStringLiteral("-iwad \"") + iwads::selectedFile(s) + QLatin1Char('"'));
+        lines.append(QStringLiteral("-waddir ") + encodePath(waddir));
+    lines.append(QStringLiteral("-iwad \"") + encodePath(iwads::serverFile(s, waddir, wadDirs)) +
+                 QLatin1Char('"'));
     const QString normal = SplitPwadList(s.lbPwads).normal;
     if (!normal.isEmpty())
-        lines.append(QStringLiteral("-file ") + normal);
+        lines.append(QStringLiteral("-file ") + encodePath(normal));
     if (s.cbGenLog)
         lines.append(QStringLiteral("-log"));
     if (s.cbConnLog)
@@ -88,15 +92,15 @@ QStringList responseFileLines(const ServerSettings& s, const QString& waddir) {
         lines.append(QStringLiteral("-nomsgbox"));
     if (!s.leLocalIP.isEmpty())
         lines.append(QStringLiteral("-ip ") + s.leLocalIP);
-    lines.append(kExec + s.leConfig);
+    lines.append(kExec + encodePath(s.leConfig));
     if (!s.leAddParam.isEmpty())
         lines.append(s.leAddParam);
     return lines;
 }
 
 void WriteResponseFile(const QString& fileName, const ServerSettings& settings,
-                       const QString& waddir) {
-    textfile::writeLines(fileName, responseFileLines(settings, waddir));
+                       const QString& waddir, const QStringList& wadDirs) {
+    textfile::writeLines(fileName, responseFileLines(settings, waddir, wadDirs));
 }
 
 void ReadResponseFile(const QString& fileName, ServerSettings& settings, LoadContext& context,
@@ -111,7 +115,7 @@ void ReadResponseFile(const QString& fileName, ServerSettings& settings, LoadCon
     if (i == lines.size())
         return;
 
-    const QString config = lines.at(i).mid(kExec.size());
+    const QString config = textfile::decodePath(lines.at(i).mid(kExec.size()));
     if (textfile::fileExists(config))
         ReadSettingsConfig(config, settings);
     settings.leAddParam = lines.mid(i + 1).join(QLatin1Char(' '));

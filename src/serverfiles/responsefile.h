@@ -9,11 +9,14 @@ struct ServerSettings;
 
 namespace serverfiles {
 
-// The server's arguments, one a line. `waddir` is the WADDIR value read at start-up.
-QStringList responseFileLines(const ServerSettings& settings, const QString& waddir);
+// The server's arguments, one a line; paths as their bytes on disk. `waddir` is the WADDIR
+// value read at start-up, `wadDirs` the WAD search directories (where an IWAD chosen by its
+// title is looked up).
+QStringList responseFileLines(const ServerSettings& settings, const QString& waddir,
+                              const QStringList& wadDirs);
 // Replaces the file whole with those lines (IoError naming it on failure).
 void WriteResponseFile(const QString& fileName, const ServerSettings& settings,
-                       const QString& waddir);
+                       const QString& waddir, const QStringList& wadDirs);
 
 // Applies the argument lines in order, reads the settings config file named at "+exec "
 // (when it exists) and gathers the lines after it into leAddParam. Errors (IoError,

@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/prompter.h"
 #include "platform/textfile.h"
+#include "serverfiles/fieldcheck.h"
 #include "serverfiles/loadcontext.h"
 #include "serverfiles/responsefile.h"
 #include "serverfiles/settingsconfig.h"
@@ -18,15 +19,17 @@ void WriteOutputConfig(const QString& fileName) {
     textfile::writeLines(fileName, {QStringLiteral("cfg_activated 1")});
 }
 
-void SaveSettings(const ServerSettings& settings, const QString& startupDir,
-                  const QString& waddir) {
+void SaveSettings(const ServerSettings& settings, const QString& startupDir, const QString& waddir,
+                  const QStringList& wadDirs) {
     if (!QDir::setCurrent(startupDir)) {
         throw IoError(startupDir, QCoreApplication::translate(
                                       "serverfiles", "The directory cannot be made current"));
     }
+    // Before the first file: the IWAD is looked up from the start-up directory.
+    checkFields(settings, waddir, wadDirs);
     preferences::write(settings);
     WriteOutputConfig(settings.leOutput);
-    WriteResponseFile(settings.leResponse, settings, waddir);
+    WriteResponseFile(settings.leResponse, settings, waddir, wadDirs);
     WriteSettingsConfig(settings.leConfig, settings);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class LoadContext;
 class Prompter;
@@ -11,12 +12,14 @@ namespace serverfiles {
 // The file the server's "-cfg" names: the single line "cfg_activated 1".
 void WriteOutputConfig(const QString& fileName);
 
-// Save Settings: makes the start-up directory current, then writes "tervane.ini", the
-// output config file, the response file and the settings config file, each whole, in that
-// order. The first file that cannot be written throws IoError naming it; it keeps its old
-// contents and the files after it are not touched. `waddir` is the WADDIR value read at
-// start-up.
-void SaveSettings(const ServerSettings& settings, const QString& startupDir, const QString& waddir);
+// Save Settings: makes the start-up directory current, refuses a value its file cannot hold
+// (checkFields: ConvertError naming the field, nothing written), then writes "tervane.ini",
+// the output config file, the response file and the settings config file, each whole, in
+// that order. The first file that cannot be written throws IoError naming it; it keeps its
+// old contents and the files after it are not touched. `waddir` is the WADDIR value read at
+// start-up, `wadDirs` the WAD search directories.
+void SaveSettings(const ServerSettings& settings, const QString& startupDir, const QString& waddir,
+                  const QStringList& wadDirs);
 
 enum class LoadResult {
     Loaded,

@@ -237,10 +237,12 @@ std::vector<Row> buildRows() {
         {"sv_vote_timeout ", spin(&S::sevoteduration, numbers::sevoteduration)},
         {"optional_wads ",
          [](Reader& r, const Line& l) {
-             markOptional(r.s.lbPwads, SplitSpaceList(l.quotedValue()));
+             markOptional(r.s.lbPwads, SplitSpaceList(textfile::decodePath(l.quotedValue())));
          }},
         {"setaltwads ",
-         [](Reader& r, const Line& l) { r.s.lbAltWads += SplitSpaceList(l.quotedValue()); }},
+         [](Reader& r, const Line& l) {
+             r.s.lbAltWads += SplitSpaceList(textfile::decodePath(l.quotedValue()));
+         }},
         {"banlist_url ", quotedText(&S::leBansURL)},
         {"minplayers ",
          [](Reader& r, const Line& l) {
@@ -315,9 +317,9 @@ QStringList settingsConfigLines(const ServerSettings& s) {
     add("acl ", quoted(s.edtACL));
     const QString optional = SplitPwadList(s.lbPwads).optional;
     if (!optional.isEmpty())
-        add("optional_wads ", quoted(optional));
+        add("optional_wads ", quoted(textfile::encodePath(optional)));
     if (!s.lbAltWads.isEmpty())
-        add("setaltwads ", quoted(s.lbAltWads.join(QLatin1Char(' '))));
+        add("setaltwads ", quoted(textfile::encodePath(s.lbAltWads.join(QLatin1Char(' ')))));
     add("motd ", quoted(motdValue(s.mMOTD)));
     lines.append(s.cbGtype == 0 ? QStringLiteral("deathmatch 0") : QStringLiteral("deathmatch 1"));
     if (s.cbGtype == 2)

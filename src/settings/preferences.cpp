@@ -16,10 +16,11 @@
 namespace preferences {
 
 void write(const ServerSettings& s) {
-    textfile::writeLines(
-        kFileName, {convert::boolToStr(s.rbWin32), s.leCustomExe, s.leResponse,
-                    convert::boolToStr(s.cbBackground), convert::boolToStr(s.cbBatch), s.edtBatch,
-                    convert::boolToStr(s.cbDelay), convert::boolToStr(s.cbCloseProgram)});
+    textfile::writeLines(kFileName,
+                         {convert::boolToStr(s.rbWin32), textfile::encodePath(s.leCustomExe),
+                          textfile::encodePath(s.leResponse), convert::boolToStr(s.cbBackground),
+                          convert::boolToStr(s.cbBatch), textfile::encodePath(s.edtBatch),
+                          convert::boolToStr(s.cbDelay), convert::boolToStr(s.cbCloseProgram)});
 }
 
 void read(ServerSettings& s) {
@@ -28,11 +29,11 @@ void read(ServerSettings& s) {
     const QStringList lines = textfile::readLines(kFileName);
     const auto line = [&lines](qsizetype n) { return lines.value(n - 1); };
     s.rbWin32 = convert::strToBool(line(1));
-    s.leCustomExe = line(2);
-    s.leResponse = line(3);
+    s.leCustomExe = textfile::decodePath(line(2));
+    s.leResponse = textfile::decodePath(line(3));
     s.cbBackground = convert::strToBool(line(4));
     s.setCbBatch(convert::strToBool(line(5)));
-    s.edtBatch = line(6);
+    s.edtBatch = textfile::decodePath(line(6));
     s.cbDelay = convert::strToBool(line(7));
     s.cbCloseProgram = convert::strToBool(line(8));
 }

@@ -2,8 +2,11 @@
 
 #include "platform/prompter.h"
 #include "settings/serversettings.h"
+#include "wads/wadscan.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 
 namespace iwads {
 
@@ -34,6 +37,27 @@ QString selectedFile(const ServerSettings& settings) {
             return QLatin1String(row.fileName);
     }
     return settings.customIwad;
+}
+
+QString serverFile(const ServerSettings& settings, const QString& waddir, const QStringList& dirs) {
+    const QString text = choiceText(settings);
+    const auto row = std::find_if(table().begin(), table().end(), [&text](const KnownIwad& r) {
+        return text == QLatin1String(r.title);
+    });
+    if (row == table().end())
+        return settings.customIwad;
+    const QString name = QLatin1String(row->fileName);
+    if (const auto here = wadscan::lookupFile(QStringLiteral("."), name))
+        return *here;
+    if (!waddir.isEmpty()) {
+        if (const auto there = wadscan::lookupFile(waddir, name))
+            return *there;
+    }
+    for (const QString& dir : dirs) {
+        if (const auto found = wadscan::lookupFile(dir, name))
+            return wadscan::joinPath(dir, *found);
+    }
+    return name;
 }
 
 QString wadFileFilter() {

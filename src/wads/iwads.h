@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -24,6 +25,13 @@ QString choiceText(const ServerSettings& settings);
 // The file name the IWAD choice stands for: the table's file name for a title, else the
 // custom IWAD file name.
 QString selectedFile(const ServerSettings& settings);
+
+// The IWAD as the "-iwad" line names it. A title names its file as found on disk, an equal
+// name preferred to one equal ignoring ASCII case: in the current directory or the `waddir`
+// folder by its bare name (the server looks there), else in the first of `dirs` that holds
+// it by that directory, "/" and the name; found nowhere, the table's file name. Otherwise
+// the custom IWAD file name.
+QString serverFile(const ServerSettings& settings, const QString& waddir, const QStringList& dirs);
 
 // The filter of the IWAD and PWAD file dialogs.
 QString wadFileFilter();

@@ -12,8 +12,9 @@ WadDirs::WadDirs(QString waddir) : m_waddir(std::move(waddir)) {}
 void WadDirs::load() {
     if (textfile::fileExists(kFileName)) {
         for (const QString& line : textfile::readLines(kFileName)) {
-            if (line != m_waddir)
-                m_entries.append(line);
+            const QString dir = textfile::decodePath(line);
+            if (dir != m_waddir)
+                m_entries.append(dir);
         }
     }
     if (!m_waddir.isEmpty())
@@ -21,7 +22,10 @@ void WadDirs::load() {
 }
 
 void WadDirs::save() const {
-    textfile::writeLines(kFileName, m_entries);
+    QStringList lines;
+    for (const QString& dir : m_entries)
+        lines.append(textfile::encodePath(dir));
+    textfile::writeLines(kFileName, lines);
 }
 
 void WadDirs::append(const QString& dir) {

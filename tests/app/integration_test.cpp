@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -191,6 +192,28 @@ TEST_F(Integration, RunStopsWhenTheSaveFails) {
     ASSERT_EQ(prompter.messages.size(), 1);
     EXPECT_TRUE(prompter.messages[0].text.contains(QStringLiteral("x.cfg")));
     EXPECT_TRUE(launcher.started.isEmpty());
+}
+
+TEST_F(Integration, ALineBreakPastedIntoAFieldIsRefusedAndNothingIsWrittenOrStarted) {
+    wadDirWith({});
+    open();
+    QApplication::clipboard()->setText(QStringLiteral("mine\"\nrcon_password \"mine"));
+    auto* hostname = find<QLineEdit>("edtHostname");
+    hostname->setFocus();
+    hostname->selectAll();
+    QTest::keyClick(hostname, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(settings().edtHostname.contains(QLatin1Char('\n')));
+    for (const int key : {Qt::Key_F2, Qt::Key_F9}) {
+        prompter.messages.clear();
+        press(key);
+        ASSERT_EQ(prompter.messages.size(), 1);
+        EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Error);
+        EXPECT_EQ(prompter.messages[0].text,
+                  QStringLiteral("Nothing was saved: \"Hostname\" holds a line break."));
+    }
+    EXPECT_TRUE(launcher.started.isEmpty());
+    for (const char* file : {"tervane.ini", "zserv.cfg", "default.rsp", "default.cfg"})
+        EXPECT_FALSE(QFile::exists(path(QLatin1String(file)))) << file;
 }
 
 TEST_F(Integration, ResetClearsTheBanGridAndLeavesTheBanFile) {

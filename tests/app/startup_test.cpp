@@ -51,7 +51,8 @@ class Startup : public TempDirTest {
         return s;
     }
     void saveEarlierRun() {
-        serverfiles::SaveSettings(savedSettings(), m_dir.path(), path(QStringLiteral("wads")));
+        const QString wads = path(QStringLiteral("wads"));
+        serverfiles::SaveSettings(savedSettings(), m_dir.path(), wads, {wads});
         savedResponse = readFile(QStringLiteral("default.rsp"));
         savedConfig = readFile(QStringLiteral("default.cfg"));
     }

@@ -156,6 +156,24 @@ TEST_F(BanlistWindowTest, SaveWritesTheRowsBackAndCloses) {
     EXPECT_EQ(readFile("zd_bans.txt"), kHeaderBytes + "; kept\r\n9.9.9.9#\r\n1.1.1.1#edited\r\n");
 }
 
+TEST_F(BanlistWindowTest, AnEmptyRowOfTheFileIsSavedButAnUntouchedNewRowIsNot) {
+    writeFile("zd_bans.txt", "#\r\n1.1.1.1#a\r\n");
+    showWindow();
+    ASSERT_EQ(grid->rowCount(), 2);
+    grid->setCurrentCell(1, 0);
+    QTest::keyClick(grid, Qt::Key_Down);
+    grid->setCurrentCell(0, 0);
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_EQ(grid->rowCount(), 4);
+
+    QTest::mouseClick(button("btnSave"), Qt::LeftButton);
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_EQ(readFile("zd_bans.txt"), "#\r\n1.1.1.1#a\r\n");
+    showWindow();
+    EXPECT_EQ(column(0), (QStringList{"", "1.1.1.1"}));
+    EXPECT_EQ(column(1), (QStringList{"", "a"}));
+}
+
 TEST_F(BanlistWindowTest, ARowThatWouldNotReadBackKeepsTheWindowOpenOnIt) {
     writeFile("zd_bans.txt", "1.1.1.1#a\r\n2.2.2.2#b\r\n3.3.3.3#c\r\n");
     showWindow();

@@ -91,6 +91,7 @@ TEST_F(BanListFileTest, WritesKeptLinesFirstThenOneLinePerRow) {
                                                   "no hash here\r\n"
                                                   ";9.9.9.9#commented out\r\n"
                                                   "3.3.3.3#new\r\n"
+                                                  "#\r\n"
                                                   "4.4.4.4#\r\n"
                                                   "#no mask\r\n"
                                                   " 5.5.5.5#a#b \r\n"
@@ -103,10 +104,14 @@ TEST_F(BanListFileTest, WritesTheHeaderWhenTheFileIsMissing) {
 }
 
 TEST_F(BanListFileTest, WrittenRowsReadBackAsThemselves) {
-    const QList<BanRow> rows = {
-        row("1.2.3.4", "a#b#c"),          row(" 10.0.0.*", " spaced "), row("", "#"),
-        row("1.1.1.1", ";not a comment"), row("1.1.1.1", "twice"),      row("1.1.1.1", "twice"),
-        row("\xe2\x82\xac", "")};
+    const QList<BanRow> rows = {row("1.2.3.4", "a#b#c"),
+                                row(" 10.0.0.*", " spaced "),
+                                row("", "#"),
+                                row("", ""),
+                                row("1.1.1.1", ";not a comment"),
+                                row("1.1.1.1", "twice"),
+                                row("1.1.1.1", "twice"),
+                                row("\xe2\x82\xac", "")};
     file.write(rows);
     EXPECT_EQ(file.read(), rows);
     file.write(rows);

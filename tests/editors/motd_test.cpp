@@ -77,4 +77,19 @@ TEST_F(MotdTest, ShowSettingsTakesTheLinesOfALoadOrReset) {
     EXPECT_EQ(settings.mMOTD, ServerSettings::defaultMotd());
 }
 
+// "\u00a0" is the no-break space, one byte (0xA0) in the settings config.
+TEST_F(MotdTest, NoBreakSpaceStaysANoBreakSpace) {
+    const QString nbsp(QChar(0xA0));
+    settings.mMOTD = {"Welcome" + nbsp + "home", "x"};
+    window.showSettings();
+    EXPECT_EQ(settings.mMOTD, (QStringList{"Welcome" + nbsp + "home", "x"}));
+
+    window.show();
+    memo()->clear();
+    QTest::keyClicks(memo(), "Happy" + nbsp + "fragging!");
+    QTest::keyClick(memo(), Qt::Key_Return);
+    QTest::keyClicks(memo(), nbsp);
+    EXPECT_EQ(settings.mMOTD, (QStringList{"Happy" + nbsp + "fragging!", nbsp}));
+}
+
 } // namespace

@@ -52,4 +52,14 @@ TEST(BansUrlEditTest, UrlWithoutPasswordIsEditableAsItStands) {
     EXPECT_EQ(edit.displayText(), edit.text());
 }
 
+TEST(BansUrlEditTest, HidesThePasswordForAnEmailUserAndAnIpv6Host) {
+    BansUrlEdit edit;
+    edit.setText(QStringLiteral("ftp://bob@example.com:hunter2@ftp.example.org:21/bans.txt"));
+    EXPECT_EQ(edit.displayText(),
+              QStringLiteral("ftp://bob@example.com:*******@ftp.example.org:21/bans.txt"));
+    edit.setText(QStringLiteral("ftp://ban:hunter2@2001:db8::5:2121/bans.txt"));
+    EXPECT_EQ(edit.displayText(), QStringLiteral("ftp://ban:*******@2001:db8::5:2121/bans.txt"));
+    EXPECT_TRUE(edit.findChild<QLineEdit*>()->isReadOnly());
+}
+
 } // namespace

@@ -13,7 +13,7 @@ QByteArray fixedKey(char fill) {
 
 class FtpSettingsFileTest : public TempDirTest {
   protected:
-    PasswordProtector m_protector{[] { return fixedKey('k'); }};
+    PasswordProtector m_protector{[](const keystore::KeyFits&) { return fixedKey('k'); }};
     QStringList m_unreadable;
     FtpSettings m_read;
 
@@ -21,8 +21,9 @@ class FtpSettingsFileTest : public TempDirTest {
     QString read(const QByteArray& bytes) {
         writeFile(ftpsettingsfile::kFileName, bytes);
         try {
-            ftpsettingsfile::read(ftpsettingsfile::kFileName, m_read, m_protector,
-                                  [this](const QString& field) { m_unreadable << field; });
+            ftpsettingsfile::read(
+                ftpsettingsfile::kFileName, m_read, m_protector,
+                [this](const QString& field) { m_unreadable << field; }, [](const QString&) {});
         } catch (const ConvertError& e) {
             return e.message();
         }
@@ -65,7 +66,9 @@ TEST_F(FtpSettingsFileTest, PasswordsAreStoredProtectedAndReadBack) {
     EXPECT_TRUE(lines[10].startsWith("enc1:"));
 
     FtpSettings back;
-    ftpsettingsfile::read(ftpsettingsfile::kFileName, back, m_protector, [](const QString&) {});
+    ftpsettingsfile::read(
+        ftpsettingsfile::kFileName, back, m_protector, [](const QString&) {},
+        [](const QString&) {});
     EXPECT_EQ(back.lePassword, s.lePassword);
     EXPECT_EQ(back.leProxyPassword, s.leProxyPassword);
 }
@@ -82,7 +85,7 @@ TEST_F(FtpSettingsFileTest, PlainPasswordReadsAsItselfAndIsProtectedAtTheNextWri
 }
 
 TEST_F(FtpSettingsFileTest, UndecryptablePasswordReadsEmptyWithOneWarningPerField) {
-    PasswordProtector other([] { return fixedKey('o'); });
+    PasswordProtector other([](const keystore::KeyFits&) { return fixedKey('o'); });
     const QByteArray foreign = other.protect(QStringLiteral("theirs")).toLatin1();
     ASSERT_EQ(read("h\r\np\r\n21\r\nu\r\n" + foreign +
                    "\r\nFALSE\r\n0\r\n\r\n2121\r\n\r\nenc1:!!notbase64\r\n"),
@@ -164,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FtpSettingsFileTest, NoFileKeepsTheDefaults) {
     FtpSettings s;
     s.leServer = QStringLiteral("kept");
-    EXPECT_FALSE(
-        ftpsettingsfile::read(ftpsettingsfile::kFileName, s, m_protector, [](const QString&) {}));
+    EXPECT_FALSE(ftpsettingsfile::read(
+        ftpsettingsfile::kFileName, s, m_protector, [](const QString&) {}, [](const QString&) {}));
     EXPECT_EQ(s.leServer, QStringLiteral("kept"));
 }
 

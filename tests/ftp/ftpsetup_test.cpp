@@ -18,8 +18,8 @@ const QByteArray kFile = "ftp.example.org\r\nbans.txt\r\n2100\r\nadmin\r\nplainp
 class FtpSetupTest : public TempDirTest {
   protected:
     std::unique_ptr<TfrmFTPSetup> create() {
-        return std::make_unique<TfrmFTPSetup>(m_prompter, m_client,
-                                              [] { return QByteArray(32, 'k'); });
+        return std::make_unique<TfrmFTPSetup>(
+            m_prompter, m_client, [](const keystore::KeyFits&) { return QByteArray(32, 'k'); });
     }
     template <typename T> static T* control(QWidget& window, const char* name) {
         T* found = window.findChild<T*>(QLatin1String(name));
@@ -69,7 +69,7 @@ TEST_F(FtpSetupTest, BadNumberStopsTheReadingAndAppliesNothing) {
 }
 
 TEST_F(FtpSetupTest, UndecryptablePasswordWarnsOnceNamingTheField) {
-    PasswordProtector other([] { return QByteArray(32, 'o'); });
+    PasswordProtector other([](const keystore::KeyFits&) { return QByteArray(32, 'o'); });
     writeFile(QStringLiteral("tervane_ftp.ini"), "h\r\np\r\n21\r\nu\r\n" +
                                                      other.protect(QStringLiteral("x")).toLatin1() +
                                                      "\r\nFALSE\r\n0\r\n\r\n2121\r\n\r\n\r\n");
@@ -79,6 +79,37 @@ TEST_F(FtpSetupTest, UndecryptablePasswordWarnsOnceNamingTheField) {
     EXPECT_TRUE(m_prompter.messages[0].text.contains(QStringLiteral("\"Password\"")));
     EXPECT_EQ(control<QLineEdit>(*window, "lePassword")->text(), QString());
     EXPECT_EQ(m_client.settings().host, QStringLiteral("h"));
+}
+
+// The stored password's key is out of reach (the keyring does not answer): the window
+// says so, and Yes leaves the file as it is instead of writing the empty password.
+TEST_F(FtpSetupTest, UnavailableKeyIsReportedAndYesKeepsTheFile) {
+    PasswordProtector other([](const keystore::KeyFits&) { return QByteArray(32, 'o'); });
+    const QByteArray bytes = "h\r\np\r\n21\r\nu\r\n" +
+                             other.protect(QStringLiteral("x")).toLatin1() +
+                             "\r\nFALSE\r\n0\r\n\r\n2121\r\n\r\n\r\n";
+    writeFile(QStringLiteral("tervane_ftp.ini"), bytes);
+    const auto keyring = [](const keystore::KeyFits& fits) {
+        const QByteArray fresh(32, 'n');
+        if (!fits(fresh))
+            throw keystore::KeyUnavailable(QStringLiteral("The keyring is unavailable."));
+        return fresh;
+    };
+    auto window = std::make_unique<TfrmFTPSetup>(m_prompter, m_client, keyring);
+    ASSERT_EQ(m_prompter.messages.size(), 1);
+    EXPECT_EQ(m_prompter.messages[0].kind, Prompter::Kind::Warning);
+    EXPECT_TRUE(m_prompter.messages[0].text.contains(QStringLiteral("\"tervane_ftp.ini\"")));
+    EXPECT_TRUE(
+        m_prompter.messages[0].text.endsWith(QStringLiteral("The keyring is unavailable.")));
+    EXPECT_EQ(m_client.settings().host, QStringLiteral("h"));
+
+    window->show();
+    closeWith(m_prompter, *window, Prompter::Button::Yes);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(m_prompter.messages.size(), 3);
+    EXPECT_EQ(m_prompter.messages[2].kind, Prompter::Kind::Error);
+    EXPECT_EQ(readFile(QStringLiteral("tervane_ftp.ini")), bytes);
+    closeWith(m_prompter, *window, Prompter::Button::No);
 }
 
 TEST_F(FtpSetupTest, YesWritesTheFileProtectedAndAppliesTheSettings) {

@@ -12,6 +12,11 @@
 
 namespace {
 
+// No password is stored yet, so any key fits.
+bool nothingStored(const QByteArray&) {
+    return true;
+}
+
 // Without a Secret Service on the bus the key lives in a file of the user's own.
 class KeyFileTest : public ::testing::Test {
   protected:
@@ -41,12 +46,12 @@ class KeyFileTest : public ::testing::Test {
 TEST_F(KeyFileTest, CreatesAPrivateKeyFileOnceAndReusesIt) {
     const QString file = m_config.path() + QStringLiteral("/tervane/ftp.key");
     ASSERT_EQ(keystore::keyFilePath(), file);
-    const QByteArray key = keystore::userKey();
+    const QByteArray key = keystore::userKey(nothingStored);
     EXPECT_EQ(key.size(), keystore::kKeySize);
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_EQ(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),
               QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_EQ(keystore::userKey(), key);
+    EXPECT_EQ(keystore::userKey(nothingStored), key);
     EXPECT_TRUE(keystore::secretServiceKey().isEmpty());
 }
 
@@ -57,10 +62,28 @@ TEST_F(KeyFileTest, DamagedKeyFileIsAnErrorNotANewKey) {
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write("short\n");
     out.close();
-    EXPECT_THROW(keystore::userKey(), IoError);
+    EXPECT_THROW(keystore::userKey(nothingStored), IoError);
     QFile in(file);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     EXPECT_EQ(in.readAll(), "short\n");
+}
+
+// Passwords are stored that a key cannot open: without the keyring such a key is neither
+// made nor taken from the file, and the file stays as it is.
+TEST_F(KeyFileTest, KeyThatCannotOpenTheStoredPasswordsIsRefused) {
+    const auto opensNothing = [](const QByteArray&) { return false; };
+    EXPECT_THROW(keystore::userKey(opensNothing), keystore::KeyUnavailable);
+    EXPECT_FALSE(QFile::exists(keystore::keyFilePath()));
+
+    const QByteArray key = keystore::userKey(nothingStored);
+    QFile in(keystore::keyFilePath());
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    in.close();
+    EXPECT_THROW(keystore::userKey(opensNothing), keystore::KeyUnavailable);
+    EXPECT_EQ(keystore::userKey([&key](const QByteArray& k) { return k == key; }), key);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), bytes);
 }
 
 } // namespace

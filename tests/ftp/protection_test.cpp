@@ -8,7 +8,7 @@ namespace {
 
 TEST(PasswordProtectorTest, SealsWithAFreshNonceAndDetectsTampering) {
     int keyFetches = 0;
-    PasswordProtector protector([&keyFetches] {
+    PasswordProtector protector([&keyFetches](const keystore::KeyFits&) {
         ++keyFetches;
         return QByteArray(32, 'k');
     });
@@ -32,7 +32,7 @@ TEST(PasswordProtectorTest, SealsWithAFreshNonceAndDetectsTampering) {
 }
 
 TEST(PasswordProtectorTest, KeyOfTheWrongSizeIsAnError) {
-    PasswordProtector protector([] { return QByteArray(16, 'k'); });
+    PasswordProtector protector([](const keystore::KeyFits&) { return QByteArray(16, 'k'); });
     EXPECT_ANY_THROW(protector.protect(QStringLiteral("pw")));
 }
 
@@ -59,6 +59,34 @@ TEST(BansUrlTest, MasksOnlyThePassword) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(bansurl::masked(c.url), c.shown) << c.url.toStdString();
+}
+
+// Whatever user name and host the FTP settings take, the built URL shows no password.
+TEST(BansUrlTest, MasksThePasswordOfEveryBuiltUrl) {
+    const struct {
+        QString user;
+        QString password;
+        QString host;
+        QString path;
+        QString shown;
+    } cases[] = {
+        {"bob@example.com", "secret", "ftp.example.org", "bans.txt",
+         "ftp://bob@example.com:******@ftp.example.org:21/bans.txt"},
+        {"bob@example.com", "p@ss:w/x", "10.0.0.2", "a@b:1.txt",
+         "ftp://bob@example.com:********@10.0.0.2:21/a@b:1.txt"},
+        {"ban", "secret", "::1", "bans.txt", "ftp://ban:******@::1:21/bans.txt"},
+        {"ban", "secret", "2001:db8::5", "/srv/bans.txt",
+         "ftp://ban:******@2001:db8::5:21//srv/bans.txt"},
+        {"ban", "secret", "fe80::1%eth0", "bans.txt", "ftp://ban:******@fe80::1%eth0:21/bans.txt"},
+        {"ban", "se@cret", "[::1]", "x", "ftp://ban:*******@[::1]:21/x"},
+        {"", "secret", "host", "me@home.txt", "ftp://:******@host:21/me@home.txt"},
+        // A user holding ":" cannot be told from the password; its tail is masked as well.
+        {"a:b", "pw", "host", "x", "ftp://a:****@host:21/x"},
+    };
+    for (const auto& c : cases) {
+        const QString url = bansurl::build(c.user, c.password, c.host, 21, c.path);
+        EXPECT_EQ(bansurl::masked(url), c.shown) << url.toStdString();
+    }
 }
 
 } // namespace

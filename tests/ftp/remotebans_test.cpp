@@ -5,6 +5,7 @@
 #include "support/tempdir.h"
 #include "testservers.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -106,6 +107,20 @@ TEST_F(RemoteBansTest, ReplaceWritesTheLocalBanFileOnly) {
     EXPECT_TRUE(m_prompter.messages.isEmpty());
 }
 
+TEST_F(RemoteBansTest, NoBreakSpaceIsUploadedAndReplacedAsItCame) {
+    const QByteArray list = "1.2.3.4#no\xA0"
+                            "spam\r\n\xA0\r\n";
+    writeFile(QStringLiteral("server/bans.txt"), list);
+    showWindow();
+    save("rbUpload");
+    EXPECT_EQ(readFile(QStringLiteral("server/bans.txt")), list);
+
+    showWindow();
+    save("rbReplace");
+    EXPECT_EQ(readFile(QStringLiteral("zd_bans.txt")), list);
+    EXPECT_TRUE(m_prompter.messages.isEmpty());
+}
+
 TEST_F(RemoteBansTest, AbsolutePathGivesTwoSlashesInTheUrl) {
     m_path = QStringLiteral("/bans.txt");
     writeFile(QStringLiteral("server/bans.txt"), "a#1\r\n");
@@ -144,6 +159,82 @@ TEST_F(RemoteBansTest, MissingFileIsReportedThenSaveCreatesIt) {
     EXPECT_EQ(readFile(QStringLiteral("server/new.txt")), "1.1.1.1#first\r\n");
     EXPECT_EQ(m_prompter.messages.size(), 1);
 }
+
+// The log-in fails for a passing reason (the server was restarting, a typo put right
+// since): the memo still holds the list of an earlier showing, older than the server's.
+class SaveAfterFailedLogInTest : public RemoteBansTest,
+                                 public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SaveAfterFailedLogInTest, SaysWhyAndWritesNothing) {
+    writeFile(QStringLiteral("server/bans.txt"), "old#1\r\n");
+    showWindow();
+    m_window->close();
+    writeFile(QStringLiteral("server/bans.txt"), "newer#2\r\n");
+    writeFile(QStringLiteral("zd_bans.txt"), "local#3\r\n");
+
+    const FtpClient::Settings good = m_client.settings();
+    FtpClient::Settings wrong = good;
+    wrong.password = QStringLiteral("wrong");
+    m_client.setSettings(wrong);
+    showWindow();
+    ASSERT_EQ(m_prompter.messages.size(), 1);
+    EXPECT_EQ(memo()->toPlainText(), QStringLiteral("old#1\n"));
+    m_client.setSettings(good);
+    save(GetParam());
+
+    EXPECT_EQ(readFile(QStringLiteral("server/bans.txt")), "newer#2\r\n");
+    EXPECT_EQ(readFile(QStringLiteral("zd_bans.txt")), "local#3\r\n");
+    EXPECT_EQ(m_url, QStringLiteral("unchanged"));
+    ASSERT_EQ(m_prompter.messages.size(), 2);
+    EXPECT_EQ(m_prompter.messages[1].kind, Prompter::Kind::Error);
+    const QString why = m_prompter.messages[1].text;
+    EXPECT_TRUE(why.startsWith(QString::fromLatin1(GetParam()) == "rbUpload"
+                                   ? QStringLiteral("Nothing is uploaded.")
+                                   : QStringLiteral("\"zd_bans.txt\" is not replaced.")))
+        << why.toStdString();
+    EXPECT_TRUE(why.contains(m_prompter.messages[0].text)) << why.toStdString();
+    EXPECT_FALSE(m_window->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(UploadAndReplace, SaveAfterFailedLogInTest,
+                         ::testing::Values("rbUpload", "rbReplace"));
+
+TEST_F(RemoteBansTest, ServerWithoutTheFileTakesANewOneButReplacesNothingLocally) {
+    m_path = QStringLiteral("new.txt");
+    writeFile(QStringLiteral("zd_bans.txt"), "local#3\r\n");
+    memo()->setPlainText(QStringLiteral("typed#1"));
+    showWindow();
+    save("rbReplace");
+    EXPECT_EQ(readFile(QStringLiteral("zd_bans.txt")), "local#3\r\n");
+    ASSERT_EQ(m_prompter.messages.size(), 2);
+    EXPECT_TRUE(m_prompter.messages[1].text.startsWith(QStringLiteral("\"zd_bans.txt\" is not")));
+}
+
+// A path that names a folder would fetch the folder's listing as if it were the list.
+class FolderPathTest : public RemoteBansTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FolderPathTest, IsRefusedNamingTheFieldAndNothingIsWritten) {
+    m_path = QString::fromLatin1(GetParam());
+    makeDir(QStringLiteral("server/sub"));
+    writeFile(QStringLiteral("server/sub/bans.txt"), "a#1\r\n");
+    memo()->setPlainText(QStringLiteral("kept"));
+    showWindow();
+    ASSERT_EQ(m_prompter.messages.size(), 1);
+    EXPECT_TRUE(m_prompter.messages[0].text.contains(QStringLiteral("\"Path to file:\"")))
+        << m_prompter.messages[0].text.toStdString();
+    EXPECT_EQ(memo()->toPlainText(), QStringLiteral("kept"));
+    EXPECT_FALSE(m_client.connected());
+    save("rbReplace");
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("zd_bans.txt"))));
+
+    showWindow();
+    save("rbUpload");
+    EXPECT_EQ(m_url, QStringLiteral("unchanged"));
+    EXPECT_EQ(QDir(path(QStringLiteral("server"))).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(m_prompter.messages.size(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(EmptyOrEndingInASlash, FolderPathTest, ::testing::Values("", "/", "sub/"));
 
 TEST_F(RemoteBansTest, FailedUploadKeepsTheUrlAndTheLocalCopyAndCloses) {
     writeFile(QStringLiteral("server/bans.txt"), "a#1\r\n");

@@ -16,7 +16,54 @@ TEST(TextCodec, EveryByteRoundTrips) {
 TEST(TextCodec, MapsTheHighHalfAsWindows1252) {
     const QString text = textfile::decode(QByteArray("\x80\x81\x9f\xe9", 4));
     EXPECT_EQ(text, QString::fromUtf8("\u20ac\u0081\u0178\u00e9"));
-    EXPECT_EQ(textfile::encode(QString::fromUtf8("a\u20acb\u4e2dc")), QByteArray("a\x80" "b?c"));
+    EXPECT_EQ(textfile::encode(QString::fromUtf8("a\u20acb\u00ffc")), QByteArray("a\x80"
+                                                                                 "b\xff"
+                                                                                 "c"));
+}
+
+TEST(TextCodec, RefusesWhatTheCodePageCannotHold) {
+    const QString cjk = QString::fromUtf8("a\u20acb\u4e2dc");
+    EXPECT_EQ(textfile::firstUnencodable(cjk), QString::fromUtf8("\u4e2d"));
+    EXPECT_EQ(textfile::firstUnencodable(QString::fromUtf8("x\U0001F600y\u0416")),
+              QString::fromUtf8("\U0001F600"));
+    EXPECT_EQ(textfile::firstUnencodable(QString::fromUtf8("caf\u00e9 \u20ac")), QString());
+    try {
+        textfile::encode(cjk);
+        FAIL() << "no error";
+    } catch (const ConvertError& error) {
+        EXPECT_EQ(error.message(),
+                  QString::fromUtf8("'\u4e2d' cannot be written in the Windows-1252 code page"));
+    }
+}
+
+TEST(TextCodec, PathsAreTheirBytesOnDiskAndComeBackWhole) {
+    struct Case {
+        const char* name;
+        QString path;
+        QByteArray bytes;
+    } cases[] = {
+        {"ASCII", QStringLiteral("/srv/wads/doom2.wad"), "/srv/wads/doom2.wad"},
+        {"accented", QString::fromUtf8("/srv/w\u00e4ds"),
+         "/srv/w\xc3\xa4"
+         "ds"},
+        {"Cyrillic", QString::fromUtf8("\u0412\u0430\u0434\u044b"),
+         "\xd0\x92\xd0\xb0\xd0\xb4\xd1\x8b"},
+        {"beyond the plane", QString::fromUtf8("\U0001F600.wad"), "\xf0\x9f\x98\x80.wad"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString field = textfile::encodePath(c.path);
+        EXPECT_EQ(textfile::encode(field), c.bytes);
+        EXPECT_EQ(textfile::decodePath(field), c.path);
+        EXPECT_EQ(textfile::decodePath(textfile::decode(c.bytes)), c.path);
+    }
+}
+
+TEST(TextCodec, APathThatIsNoUtf8ReadsAsWindows1252) {
+    // Written on Windows: "C:\Wäds\€" in the 8-bit code page.
+    const QString field = textfile::decode(QByteArray("C:\\W\xe4"
+                                                      "ds\\\x80"));
+    EXPECT_EQ(textfile::decodePath(field), QString::fromUtf8("C:\\W\u00e4ds\\\u20ac"));
 }
 
 TEST(TextLines, SplitsAtEveryLineEnd) {
@@ -40,7 +87,8 @@ TEST(TextLines, SplitsAtEveryLineEnd) {
 class TextFileTest : public TempDirTest {};
 
 TEST_F(TextFileTest, WritesCrLfAfterEveryLine) {
-    textfile::writeLines(QStringLiteral("out.txt"), {QStringLiteral("one"), QString(), QStringLiteral("\u00e9")});
+    textfile::writeLines(QStringLiteral("out.txt"),
+                         {QStringLiteral("one"), QString(), QStringLiteral("\u00e9")});
     EXPECT_EQ(readFile(QStringLiteral("out.txt")), QByteArray("one\r\n\r\n\xe9\r\n"));
     textfile::writeLines(QStringLiteral("lf.sh"), {QStringLiteral("#!/bin/sh")}, LineEnd::Lf);
     EXPECT_EQ(readFile(QStringLiteral("lf.sh")), QByteArray("#!/bin/sh\n"));
@@ -68,13 +116,16 @@ TEST_F(TextFileTest, FailedWriteLeavesTheOldFile) {
         unlockDir(QStringLiteral("keep"));
         GTEST_SKIP() << "cannot make a folder refuse writes here";
     }
-    EXPECT_THROW(textfile::writeLines(path(QStringLiteral("keep/data.txt")), {QStringLiteral("new")}), IoError);
+    EXPECT_THROW(
+        textfile::writeLines(path(QStringLiteral("keep/data.txt")), {QStringLiteral("new")}),
+        IoError);
     unlockDir(QStringLiteral("keep"));
     EXPECT_EQ(readFile(QStringLiteral("keep/data.txt")), QByteArray("old\r\n"));
 }
 
 TEST_F(TextFileTest, WriteIntoAMissingFolderFails) {
-    EXPECT_THROW(textfile::writeLines(path(QStringLiteral("nowhere/x.txt")), {QStringLiteral("a")}), IoError);
+    EXPECT_THROW(textfile::writeLines(path(QStringLiteral("nowhere/x.txt")), {QStringLiteral("a")}),
+                 IoError);
 }
 
 TEST_F(TextFileTest, FolderIsNoFile) {

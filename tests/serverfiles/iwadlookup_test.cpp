@@ -44,6 +44,17 @@ TEST_F(IwadLookupTest, LaterDirectoryWinsAndTheNameItselfWinsOverBoth) {
     EXPECT_TRUE(prompter.beeps.isEmpty());
 }
 
+TEST_F(IwadLookupTest, TheNameAsWrittenWinsOverOneEqualIgnoringCase) {
+    writeFile(QStringLiteral("DOOM2.WAD"), "a");
+    writeFile(QStringLiteral("Doom2.wad"), "b");
+    lookUpIwad(QStringLiteral("Doom2.wad"), s, context, prompter);
+    EXPECT_EQ(s.customIwad, QStringLiteral("Doom2.wad"));
+    writeFile(QStringLiteral("two/TNT.WAD"), "c");
+    writeFile(QStringLiteral("two/tnt.wad"), "d");
+    lookUpIwad(QStringLiteral("tnt.wad"), s, context, prompter);
+    EXPECT_EQ(s.customIwad, path(QStringLiteral("two/tnt.wad")));
+}
+
 TEST_F(IwadLookupTest, FoundFileIsNamedAsOnDisk) {
     writeFile(QStringLiteral("one/Sub Dir/tnt.wad"), "a");
     lookUpIwad(path(QStringLiteral("one/sub dir/TNT.wad")), s, context, prompter);

@@ -32,7 +32,7 @@ TEST_F(PreferencesTest, WritesEightLines) {
                          "FALSE\r\n"));
     s.rbWin32 = false;
     s.leCustomExe = QStringLiteral("/opt/zserv \u00e9");
-    s.leResponse = QStringLiteral("r.rsp");
+    s.leResponse = QStringLiteral("\u041e\u0442.rsp");
     s.cbBackground = true;
     s.setCbBatch(false);
     s.edtBatch = QString();
@@ -40,7 +40,8 @@ TEST_F(PreferencesTest, WritesEightLines) {
     preferences::write(s);
     EXPECT_EQ(
         readFile(QStringLiteral("tervane.ini")),
-        QByteArray("FALSE\r\n/opt/zserv \xe9\r\nr.rsp\r\nTRUE\r\nFALSE\r\n\r\nTRUE\r\nTRUE\r\n"));
+        QByteArray("FALSE\r\n/opt/zserv \xc3\xa9\r\n\xd0\x9e\xd1\x82.rsp\r\nTRUE\r\nFALSE\r\n\r\n"
+                   "TRUE\r\nTRUE\r\n"));
     ServerSettings back;
     preferences::read(back);
     EXPECT_EQ(launchFields(back), launchFields(s));

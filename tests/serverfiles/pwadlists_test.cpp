@@ -21,6 +21,9 @@ TEST(SplitPwadList, Cases) {
         {{"[abc", "abc]", "[]"}, "[abc abc] ", ""},
         {{"[one.wad]"}, "one.wad", "one.wad"},
         {{"same.wad", "same.wad"}, "same.wad same.wad", ""},
+        {{"/srv/my wads/ctf map.wad", "[x y.wad]", "q\"t.wad"},
+         "\"/srv/my wads/ctf map.wad\" \"x y.wad\" q\"t.wad",
+         "x y.wad"},
         // An optional name longer than 255 characters is written whole.
         {{QLatin1Char('[') + longName + QLatin1Char(']')}, longName, longName},
     };
@@ -45,6 +48,39 @@ TEST(SplitSpaceList, GivesNoEmptyNames) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(SplitSpaceList(c.text), c.names) << c.text.toStdString();
+}
+
+TEST(SplitFileList, ReadsBackEveryListableNameWhole) {
+    const QStringList names = {"a.wad",      "/srv/my wads/ctf map.wad",       "q\"t.wad", "end\"",
+                               "  spaced  ", "/\u0412\u0430\u0434\u044b/x.wad"};
+    QStringList listed;
+    for (const QString& name : names) {
+        ASSERT_TRUE(canListFile(name)) << name.toStdString();
+        listed.append(listedFile(name));
+    }
+    EXPECT_EQ(SplitFileList(listed.join(QLatin1Char(' '))), names);
+}
+
+TEST(SplitFileList, Cases) {
+    struct Case {
+        QString text;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a.wad  b.wad ", {"a.wad", "b.wad"}},
+        {"\"a b.wad\" c.wad", {"a b.wad", "c.wad"}},
+        {"\"unclosed b.wad", {"unclosed b.wad"}},
+        {"\"\"", {""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitFileList(c.text), c.names) << c.text.toStdString();
+}
+
+TEST(SplitFileList, NamesThatCannotBeQuotedAreTold) {
+    EXPECT_FALSE(canListFile("my \"best\" map.wad"));
+    EXPECT_FALSE(canListFile("\"quoted.wad"));
+    EXPECT_TRUE(canListFile("plain.wad"));
 }
 
 } // namespace

@@ -47,6 +47,24 @@ TEST_F(ResponseFileReaderTest, ArgumentLines) {
     EXPECT_TRUE(prompter.messages.isEmpty());
 }
 
+TEST_F(ResponseFileReaderTest, PathsReadAsUtf8OrAsWrittenOnWindows) {
+    writeFile(QString::fromUtf8("\u0412\u0430\u0434\u044b/Doom2.Wad"), "IWAD");
+    read("-cfg s\xc3\xb6rv\xc3\xa9r.cfg\r\n"
+         "-waddir /w\xc3\xa4"
+         "ds\r\n"
+         "-iwad \"\xd0\x92\xd0\xb0\xd0\xb4\xd1\x8b/Doom2.Wad\"\r\n"
+         "-file \"my w\xc3\xa4"
+         "ds/ctf map.wad\" q\"t.wad\r\n"
+         "-file C:\\W\xe4"
+         "ds\\a.wad \"C:\\My WADs\\\x80.wad\"\r\n");
+    EXPECT_EQ(s.leOutput, QString::fromUtf8("s\u00f6rv\u00e9r.cfg"));
+    EXPECT_EQ(context.dirs, QStringList{QString::fromUtf8("/w\u00e4ds")});
+    EXPECT_EQ(s.customIwad, QString::fromUtf8("\u0412\u0430\u0434\u044b/Doom2.Wad"));
+    EXPECT_EQ(s.lbPwads, (QStringList{QString::fromUtf8("my w\u00e4ds/ctf map.wad"), "q\"t.wad",
+                                      QString::fromUtf8("C:\\W\u00e4ds\\a.wad"),
+                                      QString::fromUtf8("C:\\My WADs\\\u20ac.wad")}));
+}
+
 TEST_F(ResponseFileReaderTest, PortAndBotsOutOfRange) {
     struct Case {
         const char* lines;

@@ -22,7 +22,7 @@ class RoundTripTest : public TempDirTest {
 
     // Save, then Load into settings that start elsewhere.
     ServerSettings saveAndLoad(const ServerSettings& saved) {
-        SaveSettings(saved, m_dir.path(), QString());
+        SaveSettings(saved, m_dir.path(), QString(), {});
         ServerSettings loaded = fullSettings();
         loaded.leResponse = saved.leResponse;
         ScriptedLoadContext context;

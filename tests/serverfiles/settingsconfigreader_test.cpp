@@ -192,6 +192,13 @@ TEST_F(SettingsConfigReaderTest, OptionalMarksFindEntriesByBareName) {
         {{"dir/B.wad", "b.wadx"}, "b.wad missing.wad", {"dir/B.wad", "b.wadx"}},
         {{"dir/"}, "", {"dir/"}},
         {{"a.wad"}, "  a.wad  ", {"[a.wad]"}},
+        // Names in UTF-8, or in the 8-bit code page of a file written on Windows.
+        {{"/w/\u0412.wad", "c:\\w\\\u00e9.wad"},
+         "\xd0\x92.wad",
+         {"[/w/\u0412.wad]", "c:\\w\\\u00e9.wad"}},
+        {{"/w/\u0412.wad", "c:\\w\\\u00e9.wad"},
+         "\xe9.wad",
+         {"/w/\u0412.wad", "[c:\\w\\\u00e9.wad]"}},
     };
     for (const Case& c : cases) {
         ServerSettings s;
@@ -205,8 +212,9 @@ TEST_F(SettingsConfigReaderTest, ListsAppend) {
     ServerSettings s;
     s.lbAltWads = {QStringLiteral("old")};
     read(s, "setaltwads \"a=b  c\"\r\nsetaltwads \"\"\r\nadd_cvaroverride map01 x 1\r\n"
-            "addmap map01\r\naddmap MAP07\r\n");
-    EXPECT_EQ(s.lbAltWads, QStringList({"old", "a=b", "c"}));
+            "addmap map01\r\naddmap MAP07\r\nsetaltwads \"\xd0\x92=\xc3\xa9\"\r\n"
+            "setaltwads \"\xe9=x\"\r\n");
+    EXPECT_EQ(s.lbAltWads, QStringList({"old", "a=b", "c", "\u0412=\u00e9", "\u00e9=x"}));
     EXPECT_EQ(s.lbCvars, QStringList({"map01 x 1"}));
     EXPECT_EQ(s.lbMaps, QStringList({"map01", "MAP07"}));
     EXPECT_TRUE(s.cbMaplist);

@@ -25,7 +25,7 @@ class WritersTest : public TempDirTest {
         return readFile(QStringLiteral("out.cfg"));
     }
     QByteArray response(const ServerSettings& s, const QString& waddir = {}) {
-        WriteResponseFile(QStringLiteral("out.rsp"), s, waddir);
+        WriteResponseFile(QStringLiteral("out.rsp"), s, waddir, {});
         return readFile(QStringLiteral("out.rsp"));
     }
 };

@@ -34,7 +34,15 @@ TEST_F(WadDirsTest, LoadsTheFileThenTheWaddirValueOnce) {
         {"empty line, no WADDIR", "a\r\n\r\nb\r\n", {}, {"a", "b"}},
         {"empty line, WADDIR", "a\r\n\r\nb\r\n", "/w", {"a", "", "b", "/w"}},
         {"any line end", "a\nb\rc", {}, {"a", "b", "c"}},
-        {"8-bit code page", "/jeux/\xe9t\xe9\r\n", {}, {QString::fromUtf8("/jeux/\u00e9t\u00e9")}},
+        {"UTF-8", "/jeux/\xc3\xa9t\xc3\xa9\r\n", {}, {QString::fromUtf8("/jeux/\u00e9t\u00e9")}},
+        {"written on Windows",
+         "/jeux/\xe9t\xe9\r\n",
+         {},
+         {QString::fromUtf8("/jeux/\u00e9t\u00e9")}},
+        {"WADDIR in UTF-8",
+         "/\xd0\x92\r\n",
+         QString::fromUtf8("/\u0412"),
+         {QString::fromUtf8("/\u0412")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -49,9 +57,14 @@ TEST_F(WadDirsTest, SavesEveryEntryWithCrLf) {
     WadDirs dirs(QStringLiteral("/w"));
     dirs.load();
     dirs.append(QString::fromUtf8("/\u00e9"));
+    dirs.append(QString::fromUtf8("/\u0412\u0430\u0434\u044b"));
     dirs.append(QStringLiteral("/w"));
     dirs.save();
-    EXPECT_EQ(readFile(WadDirs::kFileName), QByteArray("/w\r\n/\xe9\r\n/w\r\n"));
+    EXPECT_EQ(readFile(WadDirs::kFileName),
+              QByteArray("/w\r\n/\xc3\xa9\r\n/\xd0\x92\xd0\xb0\xd0\xb4\xd1\x8b\r\n/w\r\n"));
+    WadDirs back;
+    back.load();
+    EXPECT_EQ(back.entries(), dirs.entries());
 
     dirs.clear();
     dirs.save();
