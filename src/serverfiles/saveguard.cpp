@@ -33,7 +33,7 @@ QString execTarget(const QString& responseFile) {
     const QString prefix = QStringLiteral("+exec ");
     for (const QString& line : textfile::splitLines(textfile::decode(file.readAll()))) {
         if (line.startsWith(prefix))
-            return line.mid(prefix.size());
+            return textfile::decodePath(line.mid(prefix.size()));
     }
     return {};
 }

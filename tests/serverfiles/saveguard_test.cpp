@@ -68,6 +68,15 @@ TEST_F(SaveGuardTest, ALoadMakesTheResponseFileAndItsConfigKnown) {
     EXPECT_EQ(unseen(), QStringList{path(QStringLiteral("default.cfg"))});
 }
 
+// The name after "+exec " is the file system's bytes: UTF-8 here.
+TEST_F(SaveGuardTest, ALoadedConfigWithAnAccentedNameIsKnown) {
+    writeFile(QStringLiteral("default.rsp"), "+exec caf\xc3\xa9.cfg\r\n");
+    writeFile(QString::fromUtf8("caf\u00e9.cfg"), "x");
+    settings.leConfig = QString::fromUtf8("caf\u00e9.cfg");
+    guard->rememberLoad(QStringLiteral("default.rsp"));
+    EXPECT_TRUE(unseen().isEmpty());
+}
+
 TEST_F(SaveGuardTest, AFileChangedOnDiskSinceItWasWrittenIsUnseenAgain) {
     writeFile(QStringLiteral("default.rsp"), "+exec default.cfg\r\n");
     writeFile(QStringLiteral("default.cfg"), "hostname \"a\"\r\n");
