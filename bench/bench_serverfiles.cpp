@@ -32,6 +32,9 @@ class NoPrompter : public Prompter {
   public:
     void message(Kind, const QString&, const QString&) override { std::abort(); }
     Button ask(Kind, const QString&, int, const QString&) override { std::abort(); }
+    int choose(Kind, const QString&, const QStringList&, int, const QString&) override {
+        std::abort();
+    }
     void beep(Sound) override { std::abort(); }
     std::optional<QString> openFile(const FileDialog&) override { std::abort(); }
     QStringList openFiles(const FileDialog&) override { std::abort(); }

@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -37,11 +37,30 @@ QString defaultTitle(Prompter::Kind kind) {
     return {};
 }
 
-// A confirmed file makes its folder current: names without a directory chosen next resolve
-// there, until Save Settings returns to the start-up directory.
-void enterFolderOf(const QString& fileName) {
-    QDir::setCurrent(QFileInfo(fileName).absolutePath());
-}
+// Escape and the close box dismiss a question without an answer. QMessageBox would take
+// them as a press of its "No" button where there is no "Cancel", so they are caught first.
+class Dismissal : public QObject {
+  public:
+    explicit Dismissal(QMessageBox& box) : m_box(box) { box.installEventFilter(this); }
+    bool dismissed() const { return m_dismissed; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &m_box)
+            return false;
+        const bool escape = event->type() == QEvent::KeyPress &&
+                            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel);
+        if (!escape && event->type() != QEvent::Close)
+            return false;
+        m_dismissed = true;
+        m_box.done(QDialog::Rejected);
+        return true;
+    }
+
+  private:
+    QMessageBox& m_box;
+    bool m_dismissed = false;
+};
 
 QFileDialog* makeDialog(QWidget* parent, const Prompter::FileDialog& form,
                         QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode) {
@@ -64,8 +83,6 @@ QStringList runDialog(QWidget* parent, const Prompter::FileDialog& form,
     if (dialog->exec() == QDialog::Accepted)
         files = dialog->selectedFiles();
     delete dialog;
-    if (!files.isEmpty())
-        enterFolderOf(files.constFirst());
     return files;
 }
 
@@ -108,12 +125,32 @@ Prompter::Button DialogPrompter::ask(Kind kind, const QString& text, int buttons
         if (buttons & static_cast<int>(button))
             box.addButton(standard);
     }
-    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    const Dismissal dismissal(box);
+    box.exec();
+    if (dismissal.dismissed())
+        return Button::Cancel;
+    const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
     for (const auto& [button, standard] : map) {
         if (pressed == standard)
             return button;
     }
     return Button::Cancel;
+}
+
+int DialogPrompter::choose(Kind kind, const QString& text, const QStringList& buttons,
+                           int defaultButton, const QString& title) {
+    QMessageBox box(icon(kind), title.isEmpty() ? defaultTitle(kind) : title, text,
+                    QMessageBox::NoButton, m_parent);
+    QList<QPushButton*> added;
+    for (const QString& caption : buttons)
+        added << box.addButton(caption, QMessageBox::ActionRole);
+    if (defaultButton >= 0 && defaultButton < added.size())
+        box.setDefaultButton(added[defaultButton]);
+    const Dismissal dismissal(box);
+    box.exec();
+    if (dismissal.dismissed())
+        return -1;
+    return static_cast<int>(added.indexOf(box.clickedButton()));
 }
 
 void DialogPrompter::beep(Sound) {

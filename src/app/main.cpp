@@ -9,6 +9,7 @@
 #include "platform/prompter.h"
 #include "server/serverconsole.h"
 #include "server/servercontrol.h"
+#include "serverfiles/saveguard.h"
 #include "settings/preferences.h"
 #include "wads/iwads.h"
 
@@ -279,6 +280,7 @@ QWidget* TfrmMain::slot(const char* name) {
 void TfrmMain::FormCreate() {
     m_startupDir = QDir::currentPath();
     m_waddir = qEnvironmentVariable("WADDIR");
+    m_saveGuard = std::make_unique<serverfiles::SaveGuard>(m_startupDir);
 }
 
 void TfrmMain::FormShow() {

@@ -10,6 +10,10 @@
 #include <memory>
 #include <vector>
 
+namespace serverfiles {
+class SaveGuard;
+}
+
 class AltWadsGroup;
 class BansUrlEdit;
 class CvarGroup;
@@ -139,6 +143,10 @@ class TfrmMain : public QMainWindow {
     void connectButton(const char* name, void (TfrmMain::*handler)());
     void scanIWADs();
     void scanPWADs();
+    // Save Settings behind the question about files this run has not seen; false when the
+    // user chose not to save.
+    bool saveSettings();
+    void loadAtStart();
     void buildMenu();
     void addItem(QMenu* menu, const char* name, const QString& caption,
                  const QKeySequence& shortcut, void (TfrmMain::*handler)() = nullptr);
@@ -181,6 +189,7 @@ class TfrmMain : public QMainWindow {
     FtpClient m_mainFtp;
     std::unique_ptr<Hooks> m_hooks;
     ServerControl* m_server = nullptr;
+    std::unique_ptr<serverfiles::SaveGuard> m_saveGuard;
     bool m_shown = false;
     bool m_activated = false;
     std::vector<std::function<void()>> m_views;

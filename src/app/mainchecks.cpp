@@ -12,11 +12,11 @@ void TfrmMain::ShowCommand1Click() {
 }
 
 void TfrmMain::CheckSettings1Click() {
-    frmCheck->showProblems(
-        validation::checkSettings(m_settings, m_startupDir, m_waddir, m_launcher));
+    frmCheck->showProblems(validation::checkSettings(m_settings, m_startupDir, m_waddir,
+                                                     m_dirs.entries(), m_launcher));
 }
 
 bool TfrmMain::checkBeforeRun() {
-    return frmCheck->confirmRun(
-        validation::checkSettings(m_settings, m_startupDir, m_waddir, m_launcher));
+    return frmCheck->confirmRun(validation::checkSettings(m_settings, m_startupDir, m_waddir,
+                                                          m_dirs.entries(), m_launcher));
 }

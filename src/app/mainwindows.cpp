@@ -18,11 +18,13 @@
 #include "ftp/ftpsetup.h"
 #include "ftp/remotebans.h"
 #include "platform/prompter.h"
+#include "platform/textfile.h"
 #include "server/checkwindow.h"
 #include "server/commandwindow.h"
 #include "server/servercontrol.h"
 #include "server/serverwads.h"
 #include "serverfiles/filechoice.h"
+#include "serverfiles/saveguard.h"
 #include "serverfiles/saveload.h"
 #include "settings/gametypes.h"
 #include "settings/preferences.h"
@@ -34,6 +36,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QLayout>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -71,7 +74,9 @@ void TfrmMain::createWindows() {
     frmMOTD = new TfrmMOTD(m_settings, this);
     frmMaplist = new TfrmMaplist(
         m_settings,
-        [this] { return serverwads::readServerWads(m_settings, m_startupDir, m_waddir); },
+        [this] {
+            return serverwads::readServerWads(m_settings, m_startupDir, m_waddir, m_dirs.entries());
+        },
         m_prompter, this);
     frmDMCalc = new TfrmDMCalc(m_settings, this);
     frmBanlist = new TfrmBanlist(m_prompter, this);
@@ -87,7 +92,10 @@ void TfrmMain::createWindows() {
         this);
     frmAbout = new TfrmAbout(this);
     frmCommand = new TfrmCommand(
-        [this] { return makeCommandPreview(m_settings, m_startupDir, m_waddir, m_launcher); },
+        [this] {
+            return makeCommandPreview(m_settings, m_startupDir, m_waddir, m_dirs.entries(),
+                                      m_launcher);
+        },
         this);
     frmCheck = new TfrmCheck(m_prompter, this);
 
@@ -147,6 +155,15 @@ void TfrmMain::scanPWADs() {
 
 // ---- windows ----
 
+namespace {
+// Shows the settings when the handler ends, also when it fails half-way: what a failing
+// step changed before it stays and must be seen.
+struct ShowAfter {
+    TfrmMain& window;
+    ~ShowAfter() { window.showSettings(); }
+};
+} // namespace
+
 void TfrmMain::FormActivate() {
     // The directory window runs the IWAD scan itself when it closes with OK or Cancel.
     if (m_dirs.isEmpty())
@@ -154,7 +171,26 @@ void TfrmMain::FormActivate() {
     else
         scanIWADs();
     scanPWADs();
+    // The saved configuration comes back, or the next Save or Run would write the defaults
+    // over it. A failing load is reported and the start goes on.
+    runGuarded(m_prompter, [this] { loadAtStart(); });
     cbGtype->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmMain::loadAtStart() {
+    if (!textfile::fileExists(QDir(m_startupDir).absoluteFilePath(m_settings.leResponse)))
+        return;
+    // A load gives the launch fields their defaults; here they come from the preferences
+    // file just read, which names the response file, and stay, also when the load fails.
+    struct KeepLaunchFields {
+        TfrmMain& window;
+        const ServerSettings preferred;
+        ~KeepLaunchFields() {
+            preferences::copyLaunchFields(preferred, window.m_settings);
+            window.showSettings();
+        }
+    } keep{*this, m_settings};
+    btnLoadClick();
 }
 
 void TfrmMain::btnResetClick() {
@@ -227,24 +263,33 @@ void TfrmMain::BloodBath1Click() {
 
 // ---- files ----
 
-void TfrmMain::btnApplyClick() {
+bool TfrmMain::saveSettings() {
+    switch (m_saveGuard->confirmSave(m_settings, m_prompter)) {
+    case serverfiles::SaveGuard::Answer::Replace:
+        break;
+    case serverfiles::SaveGuard::Answer::LoadInstead:
+        btnLoadClick();
+        return false;
+    case serverfiles::SaveGuard::Answer::Cancel:
+        return false;
+    }
     serverfiles::SaveSettings(m_settings, m_startupDir, m_waddir, m_dirs.entries());
+    m_saveGuard->rememberSave(m_settings);
+    return true;
 }
 
-namespace {
-// Shows the settings when the handler ends, also when it fails half-way: what a failing
-// step changed before it stays and must be seen.
-struct ShowAfter {
-    TfrmMain& window;
-    ~ShowAfter() { window.showSettings(); }
-};
-} // namespace
+void TfrmMain::btnApplyClick() {
+    saveSettings();
+}
 
 void TfrmMain::btnLoadClick() {
     const ShowAfter showAfter{*this};
+    const QString responseFile = m_settings.leResponse;
     if (serverfiles::LoadSettings(m_settings, *m_hooks, m_prompter) ==
         serverfiles::LoadResult::MissingResponseFile)
         leResponse->setFocus(Qt::OtherFocusReason);
+    else
+        m_saveGuard->rememberLoad(responseFile);
 }
 
 void TfrmMain::btnOutputClick() {
@@ -263,16 +308,15 @@ void TfrmMain::btnConfigClick() {
 }
 
 void TfrmMain::Deletealldatafromdisk1Click() {
-    preferences::deleteProgramData(m_settings);
+    preferences::deleteProgramData(m_settings, m_prompter);
 }
 
 void TfrmMain::btnRunClick() {
     if (!m_server->readyToRun([this] { btnRunClick(); }) || !checkBeforeRun())
         return;
     const bool close = runServer(
-        m_settings, m_startupDir,
-        [this] { serverfiles::SaveSettings(m_settings, m_startupDir, m_waddir, m_dirs.entries()); },
-        m_launcher, m_prompter, &m_server->supervisor());
+        m_settings, m_startupDir, [this] { return saveSettings(); }, m_launcher, m_prompter,
+        &m_server->supervisor());
     if (close)
         this->close();
 }

@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <optional>
+
 namespace {
 
 QString tr(const char* text) {
@@ -36,18 +38,28 @@ void writeBatchFile(const LaunchPlan& plan) {
 } // namespace
 
 bool runServer(const ServerSettings& settings, const QString& startupDir,
-               const std::function<void()>& saveSettings, SystemLauncher& launcher,
+               const std::function<bool()>& saveSettings, SystemLauncher& launcher,
                Prompter& prompter, Supervisor* supervisor) {
     try {
         if (settings.cbBatch && settings.edtBatch.trimmed().isEmpty())
             throw TervaneError(tr("Enter a name for the batch file, or turn off \"Create batch "
                                   "file on server start\"."));
-        saveSettings();
+        if (!saveSettings())
+            return false;
         LaunchPlan plan = makeLaunchPlan(settings, startupDir, hostOs());
-        plan.process.program =
-            launcher.findProgram(plan.process.program, plan.process.workingDirectory);
+        // A missing program is reported after the batch file is written: the script, which
+        // looks the name up when it runs, is still wanted for a program installed later.
+        std::optional<TervaneError> notFound;
+        try {
+            plan.process.program =
+                launcher.findProgram(plan.process.program, plan.process.workingDirectory);
+        } catch (const TervaneError& error) {
+            notFound = error;
+        }
         if (!plan.batchFile.isEmpty())
             writeBatchFile(plan);
+        if (notFound)
+            throw *notFound;
         if (plan.startAt) {
             launcher.schedule(schedulerJob(plan, QTime::currentTime()));
             prompter.beep(Prompter::Sound::Information);

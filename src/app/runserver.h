@@ -9,13 +9,14 @@ class Supervisor;
 class SystemLauncher;
 struct ServerSettings;
 
-// Run Server: performs Save Settings through `saveSettings` (which throws on failure),
-// writes the batch file when cbBatch is on, then starts the server now or queues it
-// with the scheduler. An error is shown through the prompter and nothing after it is
+// Run Server: performs Save Settings through `saveSettings` (which throws on failure and
+// returns false when the user chose not to save), writes the batch file when cbBatch is
+// on, also when the program is not found, then starts the server now or queues it with
+// the scheduler. An error is shown through the prompter and nothing after it is
 // done. Returns whether the launcher should close now: cbCloseProgram is on and the
 // start or queueing succeeded. A start now with the launcher staying open and the server
 // in a window goes to `supervisor` when there is one. A start now is refused while its UDP
 // port is taken.
 bool runServer(const ServerSettings& settings, const QString& startupDir,
-               const std::function<void()>& saveSettings, SystemLauncher& launcher,
+               const std::function<bool()>& saveSettings, SystemLauncher& launcher,
                Prompter& prompter, Supervisor* supervisor = nullptr);

@@ -9,7 +9,7 @@
 // Every message box, sound and file, folder or colour dialog goes through this seam, so
 // that the rules can ask the user and tests can script the answers.
 class Prompter {
-public:
+  public:
     enum class Kind { Information, Warning, Error, Confirmation };
     enum class Button { Ok = 1, Yes = 2, No = 4, Cancel = 8 };
     enum class Sound { Default, Information, Warning, Error };
@@ -28,6 +28,10 @@ public:
     virtual void message(Kind kind, const QString& text, const QString& title = {}) = 0;
     // `buttons` is an OR of Button values; returns the one pressed (Cancel when closed).
     virtual Button ask(Kind kind, const QString& text, int buttons, const QString& title = {}) = 0;
+    // A question with buttons of its own texts, `defaultButton` an index into them. Returns
+    // the index of the one pressed, -1 when the box was closed (Escape, close box).
+    virtual int choose(Kind kind, const QString& text, const QStringList& buttons,
+                       int defaultButton, const QString& title = {}) = 0;
     virtual void beep(Sound sound) = 0;
 
     virtual std::optional<QString> openFile(const FileDialog& dialog) = 0;
@@ -41,4 +45,6 @@ public:
 constexpr int operator|(Prompter::Button a, Prompter::Button b) {
     return static_cast<int>(a) | static_cast<int>(b);
 }
-constexpr int operator|(int a, Prompter::Button b) { return a | static_cast<int>(b); }
+constexpr int operator|(int a, Prompter::Button b) {
+    return a | static_cast<int>(b);
+}

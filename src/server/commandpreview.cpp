@@ -23,7 +23,8 @@ QString startText(const CommandPreview& preview) {
 } // namespace
 
 CommandPreview makeCommandPreview(const ServerSettings& settings, const QString& startupDir,
-                                  const QString& waddir, const SystemLauncher& launcher) {
+                                  const QString& waddir, const QStringList& wadDirs,
+                                  const SystemLauncher& launcher) {
     const LaunchPlan plan = makeLaunchPlan(settings, startupDir, hostOs());
     CommandPreview preview;
     preview.process = plan.process;
@@ -36,7 +37,7 @@ CommandPreview makeCommandPreview(const ServerSettings& settings, const QString&
         preview.programProblem = error.message();
     }
     preview.responseFile = QDir(startupDir).absoluteFilePath(settings.leResponse);
-    preview.responseLines = serverfiles::responseFileLines(settings, waddir);
+    preview.responseLines = serverfiles::responseFileLines(settings, waddir, wadDirs);
     return preview;
 }
 

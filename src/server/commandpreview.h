@@ -24,7 +24,8 @@ struct CommandPreview {
 };
 
 CommandPreview makeCommandPreview(const ServerSettings& settings, const QString& startupDir,
-                                  const QString& waddir, const SystemLauncher& launcher);
+                                  const QString& waddir, const QStringList& wadDirs,
+                                  const SystemLauncher& launcher);
 
 // The preview as the window shows it: the start, one argument a line, then the response file.
 QString previewText(const CommandPreview& preview);

@@ -53,9 +53,10 @@ ServerWad readWad(const Search& search, ServerWad::Role role, const QString& nam
 
 } // namespace
 
-Search searchOf(const ServerSettings& settings, const QString& startupDir, const QString& waddir) {
+Search searchOf(const ServerSettings& settings, const QString& startupDir, const QString& waddir,
+                const QStringList& wadDirs) {
     Search search{startupDir, {}};
-    for (const QString& line : serverfiles::responseFileLines(settings, waddir)) {
+    for (const QString& line : serverfiles::responseFileLines(settings, waddir, wadDirs)) {
         if (line.startsWith(kWaddir))
             search.wadDirs.append(QDir(startupDir).absoluteFilePath(line.mid(kWaddir.size())));
     }
@@ -79,11 +80,11 @@ Found locate(const Search& search, const QString& name) {
 }
 
 QList<ServerWad> readServerWads(const ServerSettings& settings, const QString& startupDir,
-                                const QString& waddir) {
-    const Search search = searchOf(settings, startupDir, waddir);
+                                const QString& waddir, const QStringList& wadDirs) {
+    const Search search = searchOf(settings, startupDir, waddir, wadDirs);
     QList<ServerWad> wads;
     wads.append(readWad(search, ServerWad::Role::Iwad,
-                        iwadName(serverfiles::responseFileLines(settings, waddir))));
+                        iwadName(serverfiles::responseFileLines(settings, waddir, wadDirs))));
     for (const QString& entry : settings.lbPwads) {
         const QString name = pwadlist::wadOf(entry);
         if (!name.isEmpty())

@@ -21,7 +21,8 @@ struct Search {
     QStringList wadDirs; // absolute
 };
 
-Search searchOf(const ServerSettings& settings, const QString& startupDir, const QString& waddir);
+Search searchOf(const ServerSettings& settings, const QString& startupDir, const QString& waddir,
+                const QStringList& wadDirs);
 
 struct Found {
     QString path;     // the file the server opens; empty when there is none
@@ -42,7 +43,7 @@ struct ServerWad {
 
 // The IWAD, then the PWADs in load order, each located and its directory read.
 QList<ServerWad> readServerWads(const ServerSettings& settings, const QString& startupDir,
-                                const QString& waddir);
+                                const QString& waddir, const QStringList& wadDirs);
 
 // A file the server looks for and did not find, said in one sentence.
 QString notFoundText(const Search& search, const QString& name, const Found& found);

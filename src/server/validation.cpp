@@ -72,18 +72,20 @@ void checkAlternates(const ServerSettings& settings, const serverwads::Search& s
 } // namespace
 
 QList<Problem> checkSettings(const ServerSettings& settings, const QString& startupDir,
-                             const QString& waddir, const SystemLauncher& launcher) {
+                             const QString& waddir, const QStringList& wadDirs,
+                             const SystemLauncher& launcher) {
     QList<Problem> problems;
     checkProgram(settings, startupDir, launcher, problems);
     if (const auto problem = udpPortProblem(settings.leLocalIP, settings.sePort))
         problems.append({tr("Port"), *problem});
-    const auto wads = serverwads::readServerWads(settings, startupDir, waddir);
+    const auto wads = serverwads::readServerWads(settings, startupDir, waddir, wadDirs);
     const bool allRead = checkWads(wads, problems);
     // A map missing from what could be read may lie in a WAD that could not: only a
     // complete reading can say a map is nowhere. The server plays the list only when on.
     if (allRead && settings.cbMaplist)
         checkMaps(settings, wads, problems);
-    checkAlternates(settings, serverwads::searchOf(settings, startupDir, waddir), problems);
+    checkAlternates(settings, serverwads::searchOf(settings, startupDir, waddir, wadDirs),
+                    problems);
     return problems;
 }
 

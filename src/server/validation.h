@@ -21,6 +21,7 @@ struct Problem {
 // where the server looks, a WAD by its header, its directory readable), the map list against the
 // maps in those WADs, and the alternate WADs. An empty list means no problem was found.
 QList<Problem> checkSettings(const ServerSettings& settings, const QString& startupDir,
-                             const QString& waddir, const SystemLauncher& launcher);
+                             const QString& waddir, const QStringList& wadDirs,
+                             const SystemLauncher& launcher);
 
 } // namespace validation

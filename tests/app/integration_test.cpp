@@ -244,10 +244,21 @@ TEST_F(Integration, DeleteAllProgramDataRemovesTheSavedFiles) {
     wadDirWith({});
     open();
     press(Qt::Key_F2);
+    const char* names[] = {"tervane.ini", "zserv.cfg", "default.rsp", "default.cfg"};
+    prompter.queueChoice(1); // No
     press(Qt::Key_F8, Qt::ShiftModifier);
-    for (const char* name : {"tervane.ini", "zserv.cfg", "default.rsp", "default.cfg"})
+    for (const char* name : names)
+        EXPECT_TRUE(QFile::exists(path(QLatin1String(name)))) << name;
+    prompter.queueChoice(0); // Yes
+    press(Qt::Key_F8, Qt::ShiftModifier);
+    for (const char* name : names)
         EXPECT_FALSE(QFile::exists(path(QLatin1String(name)))) << name;
-    EXPECT_TRUE(prompter.messages.isEmpty());
+    ASSERT_EQ(prompter.messages.size(), 3);
+    EXPECT_EQ(prompter.choiceButtons, (QList<QStringList>(2, {"Yes", "*No"})));
+    for (const char* name : names)
+        EXPECT_TRUE(prompter.messages[0].text.contains(path(QLatin1String(name)))) << name;
+    EXPECT_EQ(prompter.messages[2].kind, Prompter::Kind::Information);
+    EXPECT_TRUE(prompter.messages[2].text.startsWith(QStringLiteral("Deleted:\n")));
 }
 
 TEST_F(Integration, GameTypeByTheUserAndPresetFromTheMenu) {

@@ -634,6 +634,8 @@ TEST_F(MainWindow, ShortcutsReachTheirActionsWhereverTheFocusIs) {
         for (QWidget* holder : focusHolders) {
             if (name == QLatin1String("FTPConnection1"))
                 prompter.queueButton(Prompter::Button::No); // "Write settings to config?"
+            if (name == QLatin1String("Deletealldatafromdisk1"))
+                prompter.queueChoice(1); // No: the saved files stay
             reactivate();
             holder->setFocus();
             ASSERT_TRUE(holder->hasFocus())

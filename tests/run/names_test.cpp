@@ -135,8 +135,12 @@ TEST_P(NamesRoundTrip, EveryNameArrivesAsItsBytesOnDiskAndLoadsBackAsItself) {
 
     const auto launcher = makeSystemLauncher();
     EXPECT_FALSE(runServer(
-        s, startupDir, [&] { serverfiles::SaveSettings(s, startupDir, waddir, dirs); }, *launcher,
-        prompter));
+        s, startupDir,
+        [&] {
+            serverfiles::SaveSettings(s, startupDir, waddir, dirs);
+            return true;
+        },
+        *launcher, prompter));
     EXPECT_TRUE(prompter.messages.isEmpty());
 
     const std::optional<standin::Record> arrived = standin::waitForRecord(record);

@@ -31,6 +31,7 @@ class RunServerTest : public TempDirTest {
                 if (saveFails)
                     throw IoError(QStringLiteral("default.rsp"), QStringLiteral("Access denied"));
                 writeFile(QStringLiteral("default.rsp"), "-port 10666\r\n");
+                return saveGoesAhead;
             },
             launcher, prompter);
     }
@@ -43,6 +44,7 @@ class RunServerTest : public TempDirTest {
     ServerSettings settings;
     QString startupDir;
     bool saveFails = false;
+    bool saveGoesAhead = true;
     RecordingLauncher launcher;
     ScriptedPrompter prompter;
 };
@@ -180,12 +182,33 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"SaveFails", Fail::Nothing, true, "myserver.bat", false,
                                 "\"default.rsp\": Access denied", 1, false},
                       ErrorCase{"ProgramNotFound", Fail::Find, false, "myserver.bat", false,
-                                "Server program \"zserv\" not found.", 2, false},
+                                "Server program \"zserv\" not found.", 2, true},
                       ErrorCase{"StartFails", Fail::Start, false, "myserver.bat", false,
                                 "Server program could not be started", 3, true},
                       ErrorCase{"SchedulerRefuses", Fail::Schedule, false, "myserver.bat", true,
                                 "Garbled time", 3, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The script looks the program up when it runs, so it is wanted for a program installed
+// later; the missing program is still reported.
+TEST_F(RunServerTest, AMissingProgramStillGetsItsBatchScript) {
+    launcher.fail = Fail::Find;
+    EXPECT_FALSE(run());
+    const QByteArray dir = startupDir.toUtf8();
+    EXPECT_EQ(readFile(QStringLiteral("myserver.bat")),
+              "#!/bin/sh\ncd -- '" + dir + "' && exec 'zserv' '@default.rsp'\n");
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].text, QStringLiteral("Server program \"zserv\" not found."));
+}
+
+TEST_F(RunServerTest, ASaveTheUserDeclinedEndsTheRunQuietly) {
+    saveGoesAhead = false;
+    writeFile(QStringLiteral("myserver.bat"), "old\n");
+    EXPECT_FALSE(run());
+    EXPECT_EQ(launcher.calls, QStringList{"save"});
+    EXPECT_EQ(readFile(QStringLiteral("myserver.bat")), QByteArray("old\n"));
+    EXPECT_TRUE(prompter.messages.isEmpty());
+}
 
 TEST_F(RunServerTest, ABatchFileThatCannotBeWrittenStopsBeforeTheStart) {
     makeDir(QStringLiteral("locked"));
@@ -218,7 +241,7 @@ TEST_F(RunServerTest, StartsTheRealProgramAndItsBatchScriptRunsFromElsewhere) {
 
     const auto real = makeSystemLauncher();
     EXPECT_TRUE(runServer(
-        settings, startupDir, [] {}, *real, prompter));
+        settings, startupDir, [] { return true; }, *real, prompter));
     EXPECT_TRUE(prompter.messages.isEmpty());
     const auto record = standin::waitForRecord(path(QStringLiteral("first.rec")));
     ASSERT_TRUE(record);

@@ -90,12 +90,16 @@ class CommandPreviewTest : public TempDirTest, public ::testing::WithParamInterf
 
 TEST_P(CommandPreviewTest, ShowsWhatTheServerReceives) {
     const std::unique_ptr<SystemLauncher> launcher = makeSystemLauncher();
-    const CommandPreview preview = makeCommandPreview(settings, startupDir, waddir, *launcher);
+    const CommandPreview preview = makeCommandPreview(settings, startupDir, waddir, {}, *launcher);
     EXPECT_TRUE(preview.programProblem.isEmpty()) << preview.programProblem.toStdString();
 
     ScriptedPrompter prompter;
     runServer(
-        settings, startupDir, [&] { serverfiles::SaveSettings(settings, startupDir, waddir); },
+        settings, startupDir,
+        [&] {
+            serverfiles::SaveSettings(settings, startupDir, waddir, {});
+            return true;
+        },
         *launcher, prompter);
     ASSERT_TRUE(prompter.messages.isEmpty()) << prompter.messages[0].text.toStdString();
     const std::optional<standin::Record> got = standin::waitForRecord(record());
@@ -105,8 +109,8 @@ TEST_P(CommandPreviewTest, ShowsWhatTheServerReceives) {
 
 TEST_P(CommandPreviewTest, TheCopiedCommandStartsTheSameInAShell) {
     const std::unique_ptr<SystemLauncher> launcher = makeSystemLauncher();
-    const CommandPreview preview = makeCommandPreview(settings, startupDir, waddir, *launcher);
-    serverfiles::SaveSettings(settings, startupDir, waddir);
+    const CommandPreview preview = makeCommandPreview(settings, startupDir, waddir, {}, *launcher);
+    serverfiles::SaveSettings(settings, startupDir, waddir, {});
     QDir::setCurrent(QDir::rootPath()); // the shell starts anywhere
 
     QProcess shell;
@@ -130,7 +134,7 @@ TEST_F(CommandPreviewText, AProgramNotFoundIsSaidUnderItsName) {
     settings.dtpDelay = QTime(21, 30, 5);
     const std::unique_ptr<SystemLauncher> launcher = makeSystemLauncher();
     const QString text =
-        previewText(makeCommandPreview(settings, m_dir.path(), QString(), *launcher));
+        previewText(makeCommandPreview(settings, m_dir.path(), QString(), {}, *launcher));
     EXPECT_TRUE(text.startsWith(QStringLiteral(
         "Program: /nonexistent/zserv\n  Server program \"/nonexistent/zserv\" not found.\n")))
         << text.toStdString();

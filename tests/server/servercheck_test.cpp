@@ -173,9 +173,10 @@ TEST_F(ServerCheckUi, ShowCommandFollowsTheSettingsAndCopiesTheCommand) {
         [&] { return text->toPlainText().endsWith(QStringLiteral("  +set extra 1\n")); }));
 
     find<QPushButton>("btnCopy")->click();
-    EXPECT_EQ(QApplication::clipboard()->text(),
-              copyCommand(makeCommandPreview(window->settings(), window->startupDir(),
-                                             window->waddir(), launcher)));
+    EXPECT_EQ(
+        QApplication::clipboard()->text(),
+        copyCommand(makeCommandPreview(window->settings(), window->startupDir(), window->waddir(),
+                                       window->wadDirs().entries(), launcher)));
     EXPECT_TRUE(QApplication::clipboard()->text().endsWith(QStringLiteral(" '@default.rsp'")));
 }
 

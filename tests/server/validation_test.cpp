@@ -62,7 +62,7 @@ class ValidationTest : public TempDirTest {
     }
 
     QList<Problem> check() {
-        return validation::checkSettings(settings, startup(), waddir, launcher);
+        return validation::checkSettings(settings, startup(), waddir, {}, launcher);
     }
 };
 
@@ -185,12 +185,12 @@ TEST_F(ValidationTest, TheProgramIsLookedUpAsRunStartsIt) {
     const std::unique_ptr<SystemLauncher> real = makeSystemLauncher();
     writeFile(QStringLiteral("plain"), "#!/bin/sh\n");
     settings.leCustomExe = QStringLiteral("./plain");
-    EXPECT_EQ(validation::checkSettings(settings, startup(), waddir, *real),
+    EXPECT_EQ(validation::checkSettings(settings, startup(), waddir, {}, *real),
               (QList<Problem>{{"Server program",
                                "Server program \"" + path("plain") + "\" is not executable."}}));
     QFile::setPermissions(path(QStringLiteral("plain")),
                           QFile::permissions(path(QStringLiteral("plain"))) | QFile::ExeOwner);
-    EXPECT_EQ(validation::checkSettings(settings, startup(), waddir, *real), QList<Problem>{});
+    EXPECT_EQ(validation::checkSettings(settings, startup(), waddir, {}, *real), QList<Problem>{});
 }
 
 } // namespace

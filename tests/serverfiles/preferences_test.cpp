@@ -2,9 +2,11 @@
 #include "platform/errors.h"
 #include "settings/preferences.h"
 #include "settings/serversettings.h"
+#include "support/scriptedprompter.h"
 #include "support/tempdir.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,7 @@ TEST_F(PreferencesTest, MissingFileChangesNothing) {
 class DeleteProgramDataTest : public TempDirTest {
   protected:
     ServerSettings s;
+    ScriptedPrompter prompter;
     QStringList names = {"tervane.ini", "waddirs.ini", "tervane_ftp.ini", "out.cfg",
                          "in.rsp",      "set.cfg",     "zd_bans.txt",     "go.bat"};
     void SetUp() override {
@@ -108,16 +111,32 @@ class DeleteProgramDataTest : public TempDirTest {
         s.leConfig = QStringLiteral("set.cfg");
         s.edtBatch = QStringLiteral("go.bat");
     }
+    QStringList paths(const QStringList& relative) const {
+        QStringList full;
+        for (const QString& name : relative)
+            full << path(name);
+        return full;
+    }
 };
 
-TEST_F(DeleteProgramDataTest, DeletesTheEightFilesAndNothingElse) {
+TEST_F(DeleteProgramDataTest, AsksNamingTheFilesThenDeletesTheEightAndNothingElse) {
     for (const QString& name : names)
         writeFile(name, "x");
     writeFile(QStringLiteral("remotebans.txt"), "x");
     writeFile(QStringLiteral("zcajun/bots.cfg"), "x");
     writeFile(QStringLiteral("default.rsp"), "x");
     const ServerSettings before = s;
-    preferences::deleteProgramData(s);
+    prompter.queueChoice(0);
+    preferences::deleteProgramData(s, prompter);
+
+    ASSERT_EQ(prompter.messages.size(), 2);
+    EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Confirmation);
+    EXPECT_EQ(prompter.choiceButtons, (QList<QStringList>{{"Yes", "*No"}}));
+    const QString list = paths(names).join(QLatin1Char('\n'));
+    EXPECT_TRUE(prompter.messages[0].text.contains(list))
+        << prompter.messages[0].text.toStdString();
+    EXPECT_EQ(prompter.messages[1].kind, Prompter::Kind::Information);
+    EXPECT_EQ(prompter.messages[1].text, "Deleted:\n" + list);
     for (const QString& name : names)
         EXPECT_FALSE(QFile::exists(path(name))) << name.toStdString();
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("remotebans.txt"))));
@@ -126,44 +145,60 @@ TEST_F(DeleteProgramDataTest, DeletesTheEightFilesAndNothingElse) {
     EXPECT_EQ(s.leOutput, before.leOutput);
 }
 
-TEST_F(DeleteProgramDataTest, NothingPresentIsNoError) {
+TEST_F(DeleteProgramDataTest, NoOrAClosedBoxDeletesNothing) {
+    for (const int answer : {1, -1}) {
+        writeFile(QStringLiteral("tervane.ini"), "x");
+        writeFile(QStringLiteral("zd_bans.txt"), "x");
+        prompter.messages.clear();
+        prompter.queueChoice(answer);
+        preferences::deleteProgramData(s, prompter);
+        ASSERT_EQ(prompter.messages.size(), 1) << answer;
+        EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Confirmation);
+        EXPECT_TRUE(prompter.messages[0].text.contains(path(QStringLiteral("zd_bans.txt"))));
+        EXPECT_FALSE(prompter.messages[0].text.contains(QStringLiteral("go.bat")));
+        EXPECT_TRUE(QFile::exists(path(QStringLiteral("tervane.ini")))) << answer;
+        EXPECT_TRUE(QFile::exists(path(QStringLiteral("zd_bans.txt")))) << answer;
+    }
+}
+
+TEST_F(DeleteProgramDataTest, NothingPresentAsksAndShowsNothing) {
     makeDir(QStringLiteral("tervane.ini")); // a folder of that name is no file
-    EXPECT_NO_THROW(preferences::deleteProgramData(s));
+    preferences::deleteProgramData(s, prompter);
+    EXPECT_TRUE(prompter.messages.isEmpty());
     EXPECT_TRUE(QDir(path(QStringLiteral("tervane.ini"))).exists());
 }
 
-TEST_F(DeleteProgramDataTest, NamesWithADirectoryAndTheCurrentDirectory) {
-    makeDir(QStringLiteral("cwd"));
-    writeFile(QStringLiteral("cwd/tervane.ini"), "x");
+TEST_F(DeleteProgramDataTest, ANameTwiceIsOneFileAndANameWithADirectoryIsUsedAsItIs) {
     writeFile(QStringLiteral("tervane.ini"), "x");
     writeFile(QStringLiteral("sub/out.cfg"), "x");
     s.leOutput = path(QStringLiteral("sub/out.cfg"));
-    ASSERT_TRUE(QDir::setCurrent(path(QStringLiteral("cwd"))));
-    preferences::deleteProgramData(s);
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("cwd/tervane.ini"))));
-    EXPECT_TRUE(QFile::exists(path(QStringLiteral("tervane.ini"))));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("sub/out.cfg"))));
+    s.leConfig = QStringLiteral("sub/../sub/out.cfg");
+    EXPECT_EQ(preferences::programDataFiles(s),
+              paths({QStringLiteral("tervane.ini"), QStringLiteral("sub/out.cfg")}));
 }
 
-TEST_F(DeleteProgramDataTest, StopsAtAFileThatCannotBeDeleted) {
+TEST_F(DeleteProgramDataTest, GoesOnPastAFileThatCannotBeDeletedAndSaysSo) {
     for (const QString& name : names)
         writeFile(name, "x");
     writeFile(QStringLiteral("locked/in.rsp"), "x");
     s.leResponse = QStringLiteral("locked/in.rsp");
     if (!lockDir(QStringLiteral("locked")))
         GTEST_SKIP() << "cannot make a folder refuse changes here";
-    try {
-        preferences::deleteProgramData(s);
-        ADD_FAILURE() << "no IoError";
-    } catch (const IoError& e) {
-        EXPECT_EQ(e.fileName(), QStringLiteral("locked/in.rsp"));
-    }
+    prompter.queueChoice(0);
+    preferences::deleteProgramData(s, prompter);
     unlockDir(QStringLiteral("locked"));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("locked/in.rsp"))));
-    for (const char* gone : {"tervane.ini", "waddirs.ini", "tervane_ftp.ini", "out.cfg"})
+    for (const char* gone : {"tervane.ini", "waddirs.ini", "set.cfg", "zd_bans.txt", "go.bat"})
         EXPECT_FALSE(QFile::exists(path(QLatin1String(gone)))) << gone;
-    for (const char* kept : {"set.cfg", "zd_bans.txt", "go.bat"})
-        EXPECT_TRUE(QFile::exists(path(QLatin1String(kept)))) << kept;
+    ASSERT_EQ(prompter.messages.size(), 2);
+    EXPECT_EQ(prompter.messages[1].kind, Prompter::Kind::Warning);
+    const QString report = prompter.messages[1].text;
+    EXPECT_TRUE(report.startsWith("Deleted:\n" + path(QStringLiteral("tervane.ini")) + "\n"))
+        << report.toStdString();
+    EXPECT_TRUE(
+        report.contains("\n\nCould not delete:\n" + path(QStringLiteral("locked/in.rsp")) + ": "))
+        << report.toStdString();
+    EXPECT_EQ(report.count(QStringLiteral("in.rsp")), 1) << report.toStdString();
 }
 
 } // namespace

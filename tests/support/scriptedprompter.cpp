@@ -28,6 +28,16 @@ Prompter::Button ScriptedPrompter::ask(Kind kind, const QString& text, int, cons
     return std::get<Button>(m_answers.dequeue());
 }
 
+int ScriptedPrompter::choose(Kind kind, const QString& text, const QStringList& buttons,
+                             int defaultButton, const QString& title) {
+    messages.append({kind, text, title});
+    QStringList offered = buttons;
+    if (defaultButton >= 0 && defaultButton < offered.size())
+        offered[defaultButton].prepend(QLatin1Char('*'));
+    choiceButtons.append(offered);
+    return next<Choice>("a choice").index;
+}
+
 std::optional<QString> ScriptedPrompter::openFile(const FileDialog& dialog) {
     fileDialogs.append(dialog);
     return next<std::optional<QString>>("an open dialog");
