@@ -25,7 +25,7 @@ struct Options {
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             tr("Displays this help.")};
     QCommandLineOption dir{QStringLiteral("dir"),
-                           tr("Folder of the saved files (default: the current one)."), tr("DIR")};
+                           tr("Folder of the saved files (default: current one)."), tr("DIR")};
     QCommandLineOption printCommand{QStringLiteral("print-command"),
                                     tr("Print the server's start, quoted for the shell.")};
     QCommandLineOption check{QStringLiteral("check"),

@@ -110,15 +110,16 @@ TEST_F(Commands, UsageErrorsAreRefusedWithStatus2) {
 TEST_F(Commands, HelpListsEveryCommandOnALineOfItsOwn) {
     const Result r = run({QStringLiteral("--help")});
     EXPECT_EQ(r.status, 0);
-    const QStringList lines = r.out.split('\n');
-    for (const char* option :
-         {"--dir <DIR>", "--print-command", "--check", "--run", "--at <HH:MM[:SS]>",
-          "--install-service <NAME>", "--remove-service <NAME>", "--version", "--help"}) {
-        const auto line = std::find_if(lines.cbegin(), lines.cend(),
-                                       [&](const QString& l) { return l.contains(option); });
-        ASSERT_NE(line, lines.cend()) << option;
-        EXPECT_LE(line->size(), 80) << line->toStdString();
+    const QString options = r.out.section(QStringLiteral("Options:\n"), 1);
+    QStringList names;
+    for (const QString& line : options.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        // Not wrapped: every line names an option.
+        EXPECT_TRUE(line.startsWith(QLatin1String("  -"))) << line.toStdString();
+        names.append(line.trimmed().section(QLatin1Char(' '), 0, 0));
     }
+    EXPECT_EQ(names.join(QLatin1Char(' ')),
+              QStringLiteral("-h, -v, --dir --print-command --check --run --at --install-service "
+                             "--remove-service"));
 }
 
 TEST_F(Commands, PrintCommandGivesALaunchThatPastesIntoAShell) {
