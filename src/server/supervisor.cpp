@@ -3,7 +3,7 @@
 #include "platform/errors.h"
 #include "platform/textfile.h"
 #include "server/portcheck.h"
-#include "server/serverprocess.h"
+#include "server/serverchild.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -97,7 +97,7 @@ void Supervisor::spawn(bool freshLog) {
             throw IoError(log, file.errorString());
     }
     const qint64 from = QFileInfo(log).size();
-    auto* process = new ServerProcess(m_start.process, log, this);
+    auto* process = new ServerChild(m_start.process, log, this);
     try {
         m_tail.open(log, from);
     } catch (...) {
@@ -105,7 +105,7 @@ void Supervisor::spawn(bool freshLog) {
         throw;
     }
     m_process = process;
-    connect(m_process, &ServerProcess::finished, this, &Supervisor::processFinished);
+    connect(m_process, &ServerChild::finished, this, &Supervisor::processFinished);
     m_watcher->addPath(log);
     m_startedAt = QDateTime::currentDateTime();
     m_runTime.start();

@@ -15,7 +15,7 @@
 
 class QFileSystemWatcher;
 class QTimer;
-class ServerProcess;
+class ServerChild;
 
 // A start the supervisor runs: the program as found, the log file its output goes to,
 // and the address and UDP port it serves.
@@ -98,7 +98,7 @@ class Supervisor : public QObject {
 
     SupervisedStart m_start;
     State m_state = State::Idle;
-    ServerProcess* m_process = nullptr;
+    ServerChild* m_process = nullptr;
     OutputTail m_tail;
     QFileSystemWatcher* m_watcher = nullptr;
     QTimer* m_graceTimer = nullptr;

@@ -12,13 +12,13 @@ class QSocketNotifier;
 // holds open for writing: nothing the server uses depends on this program staying alive,
 // so release() lets it run on after the launcher ends, still logging and never seeing
 // end of input. It runs in a session of its own, out of reach of the launcher's terminal.
-class ServerProcess : public QObject {
+class ServerChild : public QObject {
     Q_OBJECT
   public:
     // Starts the program; throws TervaneError naming the program or the log file.
-    ServerProcess(const ProcessStart& process, const QString& logFile, QObject* parent = nullptr);
+    ServerChild(const ProcessStart& process, const QString& logFile, QObject* parent = nullptr);
     // A child that was not released is killed and reaped.
-    ~ServerProcess() override;
+    ~ServerChild() override;
 
     qint64 pid() const { return m_pid; }
     bool isRunning() const { return m_pid > 0 && !m_reaped; }

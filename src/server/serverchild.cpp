@@ -1,4 +1,4 @@
-#include "server/serverprocess.h"
+#include "server/serverchild.h"
 
 #include "platform/errors.h"
 
@@ -68,7 +68,7 @@ struct Fd {
 
 } // namespace
 
-ServerProcess::ServerProcess(const ProcessStart& process, const QString& logFile, QObject* parent)
+ServerChild::ServerChild(const ProcessStart& process, const QString& logFile, QObject* parent)
     : QObject(parent) {
     const QByteArray logName = QFile::encodeName(logFile);
     Fd log{::open(logName.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644)};
@@ -133,7 +133,7 @@ ServerProcess::ServerProcess(const ProcessStart& process, const QString& logFile
     });
 }
 
-ServerProcess::~ServerProcess() {
+ServerChild::~ServerChild() {
     if (isRunning()) {
         ::kill(static_cast<pid_t>(m_pid), SIGKILL);
         reap();
@@ -141,12 +141,12 @@ ServerProcess::~ServerProcess() {
     closeFds();
 }
 
-void ServerProcess::sendSignal(int signal) {
+void ServerChild::sendSignal(int signal) {
     if (isRunning())
         ::kill(static_cast<pid_t>(m_pid), signal);
 }
 
-void ServerProcess::write(const QByteArray& bytes) {
+void ServerChild::write(const QByteArray& bytes) {
     qsizetype done = 0;
     while (m_input >= 0 && done < bytes.size()) {
         const ssize_t written = ::write(m_input, bytes.constData() + done, bytes.size() - done);
@@ -161,19 +161,19 @@ void ServerProcess::write(const QByteArray& bytes) {
         throw TervaneError(tr("The server is not running."));
 }
 
-void ServerProcess::release() {
+void ServerChild::release() {
     closeFds();
     m_reaped = true;
 }
 
-void ServerProcess::reap() {
+void ServerChild::reap() {
     int status = 0;
     while (::waitpid(static_cast<pid_t>(m_pid), &status, 0) < 0 && errno == EINTR) {
     }
     m_reaped = true;
 }
 
-void ServerProcess::closeFds() {
+void ServerChild::closeFds() {
     // Called from the notifier's own signal too: it may only go once that returns.
     if (m_exitNotifier) {
         m_exitNotifier->setEnabled(false);
