@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
