@@ -2,17 +2,14 @@
 #include "platform/errors.h"
 #include "platform/systemlauncher.h"
 #include "standin.h"
+#include "support/atdaemon.h"
 #include "support/tempdir.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <signal.h>
 
 namespace {
 
@@ -246,74 +243,21 @@ TEST_F(LauncherTest, AMissingSchedulerIsNamed) {
                 }).starts_with("The scheduler \"at\" could not be run: "));
 }
 
-// The real scheduler: its daemon is started here when it is not running, and stopped
-// again afterwards.
+// The real scheduler, its daemon started here when it is not running.
 class RealAt : public TempDirTest {
   protected:
-    static constexpr const char* kPidFile = "/run/atd.pid";
-
-    static pid_t daemonPid() {
-        QFile file(QString::fromLatin1(kPidFile));
-        if (!file.open(QIODevice::ReadOnly))
-            return 0;
-        const pid_t pid = file.readAll().trimmed().toInt();
-        return pid > 0 && isAlive(pid) ? pid : 0;
-    }
-
-    // A daemon that has ended may linger unreaped a while; it no longer counts.
-    static bool isAlive(pid_t pid) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray text = stat.readAll();
-        return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
-    }
-
     void SetUp() override {
         TempDirTest::SetUp();
-        if (daemonPid())
-            return;
-        QProcess atd;
-        atd.start(QStringLiteral("atd"), {});
-        if (!atd.waitForStarted() || !atd.waitForFinished() || atd.exitCode() != 0)
-            GTEST_SKIP() << "atd cannot run here: " << atd.errorString().toStdString()
-                         << atd.readAllStandardError().toStdString();
-        QDeadlineTimer deadline(5000);
-        while (!(m_started = daemonPid()) && !deadline.hasExpired())
-            QThread::msleep(20);
-        if (!m_started)
-            GTEST_SKIP() << "atd started but did not stay running";
+        if (const QString why = m_daemon.ensureRunning(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
     }
-    void TearDown() override {
-        if (m_started) {
-            ::kill(m_started, SIGTERM);
-            QDeadlineTimer deadline(5000);
-            while (isAlive(m_started) && !deadline.hasExpired())
-                QThread::msleep(20);
-        }
-        TempDirTest::TearDown();
-    }
-
-    static QStringList jobNumbers() {
-        QProcess atq;
-        atq.start(QStringLiteral("atq"), {});
-        atq.waitForFinished();
-        QStringList numbers;
-        for (const QByteArray& line : atq.readAllStandardOutput().split('\n'))
-            if (!line.isEmpty())
-                numbers.append(QString::fromLatin1(line.split('\t').value(0)));
-        return numbers;
-    }
-
+    static QStringList jobNumbers() { return AtDaemon::jobNumbers(); }
     static QString run(const QString& program, const QStringList& arguments) {
-        QProcess tool;
-        tool.start(program, arguments);
-        tool.waitForFinished();
-        return QString::fromLocal8Bit(tool.readAllStandardOutput());
+        return AtDaemon::run(program, arguments);
     }
 
   private:
-    pid_t m_started = 0;
+    AtDaemon m_daemon;
 };
 
 TEST_F(RealAt, QueuesAJobThatReadsBackAndIsRemoved) {

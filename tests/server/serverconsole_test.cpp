@@ -1,3 +1,4 @@
+#include "../app/modaldriver.h"
 #include "app/main.h"
 #include "server/serverconsole.h"
 #include "server/supervisor.h"
@@ -5,6 +6,7 @@
 #include "support/recordinglauncher.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
+#include "support/wadbuilder.h"
 
 #include <QApplication>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <csignal>
 #include <memory>
@@ -38,6 +41,8 @@ class ServerConsole : public TempDirTest {
     void SetUp() override {
         TempDirTest::SetUp();
         makeDir(QStringLiteral("wads"));
+        // A readable IWAD, so that Run's settings check has nothing to ask.
+        writeFile(QStringLiteral("wads/doom2.wad"), wadbuilder::build({}, "IWAD"));
         setWaddir(path(QStringLiteral("wads")));
     }
     void TearDown() override {
@@ -213,7 +218,18 @@ TEST_F(ServerConsole, ABusyPortIsReportedAndNothingStarts) {
     HeldUdpPort held;
     window->settings().sePort = held.port();
     window->showSettings();
+    // The check before Run lists the port first; past "Run anyway" the start refuses it too.
+    QStringList listed;
+    ModalDriver driver;
+    driver.then([&](QWidget* check) {
+        auto* problems = check->findChild<QTreeWidget*>(QStringLiteral("lvProblems"));
+        for (int i = 0; problems && i < problems->topLevelItemCount(); ++i)
+            listed << problems->topLevelItem(i)->text(0);
+        check->findChild<QPushButton*>(QStringLiteral("btnRunAnyway"))->click();
+    });
     press(Qt::Key_F9);
+    EXPECT_TRUE(driver.allUsed());
+    EXPECT_EQ(listed, QStringList{QStringLiteral("Port")});
     ASSERT_EQ(prompter.messages.size(), 1);
     EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Error);
     EXPECT_TRUE(prompter.messages[0].text.contains(QStringLiteral("UDP port %1").arg(held.port())))

@@ -1,0 +1,144 @@
+#include "cli/commandline.h"
+
+#include "cli/commands.h"
+#include "cli/savedfolder.h"
+#include "cli/userservice.h"
+#include "platform/errors.h"
+#include "platform/systemlauncher.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+
+namespace cli {
+namespace {
+
+constexpr int kBadUsage = 2;
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("cli", text);
+}
+
+struct Options {
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            tr("Displays this help.")};
+    QCommandLineOption dir{QStringLiteral("dir"),
+                           tr("Folder of the saved files (default: current one)."), tr("DIR")};
+    QCommandLineOption printCommand{QStringLiteral("print-command"),
+                                    tr("Print the server's start, quoted for the shell.")};
+    QCommandLineOption check{QStringLiteral("check"),
+                             tr("Check that the IWAD, PWADs and server are found.")};
+    QCommandLineOption run{QStringLiteral("run"), tr("Run the server in the foreground.")};
+    QCommandLineOption at{QStringLiteral("at"), tr("Queue the server's start with at."),
+                          tr("HH:MM[:SS]")};
+    QCommandLineOption install{QStringLiteral("install-service"),
+                               tr("Write the systemd user unit tervane-NAME.service."), tr("NAME")};
+    QCommandLineOption remove{QStringLiteral("remove-service"),
+                              tr("Remove the unit tervane-NAME.service written here."), tr("NAME")};
+
+    QList<const QCommandLineOption*> commands() const {
+        return {&printCommand, &check, &run, &at, &install, &remove};
+    }
+};
+
+bool hasDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+int usageError(const QString& error, const QCommandLineParser& parser) {
+    std::fprintf(stderr, "tervane: %s\n%s", qPrintable(error), qPrintable(parser.helpText()));
+    return kBadUsage;
+}
+
+int runCommand(const QCommandLineParser& parser, const Options& o,
+               const QCommandLineOption& command) {
+    QTime time;
+    if (&command == &o.at) {
+        time = parseTimeOfDay(parser.value(o.at));
+        if (!time.isValid())
+            return usageError(
+                tr("Time \"%1\" is no time of day (HH:MM or HH:MM:SS).").arg(parser.value(o.at)),
+                parser);
+    }
+    for (const QCommandLineOption* service : {&o.install, &o.remove}) {
+        if (&command == service && !userservice::isValidName(parser.value(*service)))
+            return usageError(tr("Service name \"%1\" is not valid: use letters, digits, \"_\", "
+                                 "\"-\" and \".\".")
+                                  .arg(parser.value(*service)),
+                              parser);
+    }
+    if (&command == &o.remove)
+        return removeService(parser.value(o.remove));
+
+    const std::unique_ptr<SystemLauncher> launcher = makeSystemLauncher();
+    SavedFolder folder;
+    try {
+        folder = loadSavedFolder(parser.isSet(o.dir) ? parser.value(o.dir) : QDir::currentPath());
+    } catch (const TervaneError& error) {
+        complain(error.message());
+        return 1;
+    }
+    if (&command == &o.printCommand)
+        return printCommand(folder, *launcher);
+    if (&command == &o.check)
+        return check(folder, *launcher);
+    if (&command == &o.run)
+        return run(folder, *launcher);
+    if (&command == &o.at)
+        return at(folder, *launcher, time);
+    return installService(folder, parser.value(o.install), QCoreApplication::applicationFilePath());
+}
+
+} // namespace
+
+std::optional<int> answerCommandLine(const QStringList& arguments) {
+    const Options o;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        tr("Launcher and configuration editor for the zserv dedicated server.\n"
+           "Without a command it opens its window; the commands need no display\n"
+           "and read the saved files of a folder without writing them."));
+    // Not addHelpOption(): its --help-all lists Qt's own options, which are refused here.
+    parser.addOption(o.help);
+    parser.addVersionOption();
+    parser.addOption(o.dir);
+    for (const QCommandLineOption* command : o.commands())
+        parser.addOption(*command);
+
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText(), parser);
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(
+            tr("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()), parser);
+    if (parser.isSet(o.help)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::printf("tervane %s\n", TERVANE_VERSION);
+        return 0;
+    }
+    QList<const QCommandLineOption*> chosen;
+    for (const QCommandLineOption* command : o.commands()) {
+        if (parser.isSet(*command))
+            chosen.append(command);
+    }
+    if (chosen.size() > 1)
+        return usageError(tr("Give one command at a time."), parser);
+    if (chosen.isEmpty() && parser.isSet(o.dir))
+        return usageError(tr("--dir needs a command."), parser);
+    if (!chosen.isEmpty())
+        return runCommand(parser, o, *chosen.constFirst());
+    if (!hasDisplay()) {
+        complain(tr("no display to open a window on; see tervane --help for the commands that "
+                    "need none."));
+        return kBadUsage;
+    }
+    return std::nullopt;
+}
+
+} // namespace cli

@@ -1,0 +1,143 @@
+#include "cli/commands.h"
+
+#include "app/launchplan.h"
+#include "cli/foregroundrun.h"
+#include "cli/savedfolder.h"
+#include "cli/userservice.h"
+#include "platform/errors.h"
+#include "server/supervisedrun.h"
+#include "server/validation.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+#include <cstdio>
+
+namespace cli {
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("cli", text);
+}
+
+void print(const QString& line) {
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+}
+
+// The notes of the load: what a window would have asked, and the answer taken.
+void showNotes(const SavedFolder& folder) {
+    for (const QString& note : folder.notes)
+        complain(tr("note: %1").arg(note));
+}
+
+// The launch Run Server would start now, with the program as found.
+LaunchPlan foundPlan(const SavedFolder& folder, const SystemLauncher& launcher) {
+    LaunchPlan plan = makeLaunchPlan(folder.settings, folder.dir, hostOs());
+    plan.process.program =
+        launcher.findProgram(plan.process.program, plan.process.workingDirectory);
+    return plan;
+}
+
+} // namespace
+
+void complain(const QString& text) {
+    std::fputs(qPrintable(QStringLiteral("tervane: ") + text + QLatin1Char('\n')), stderr);
+}
+
+int printCommand(const SavedFolder& folder, const SystemLauncher& launcher) {
+    showNotes(folder);
+    ProcessStart process = makeLaunchPlan(folder.settings, folder.dir, hostOs()).process;
+    int status = 0;
+    try {
+        process.program = launcher.findProgram(process.program, process.workingDirectory);
+    } catch (const TervaneError& error) {
+        complain(error.message());
+        status = 1;
+    }
+    print(QStringLiteral("cd -- ") + shellQuote(process.workingDirectory) + QStringLiteral(" &&"));
+    QStringList words{process.program};
+    words += process.arguments;
+    for (qsizetype i = 0; i < words.size(); ++i)
+        print(shellQuote(words.at(i)) + (i + 1 < words.size() ? QStringLiteral(" \\") : QString()));
+    return status;
+}
+
+int check(const SavedFolder& folder, const SystemLauncher& launcher) {
+    const QList<validation::Problem> problems = validation::checkSettings(
+        folder.settings, folder.dir, qEnvironmentVariable("WADDIR"), folder.wadDirs, launcher);
+    for (const validation::Problem& problem : problems)
+        print(problem.field + QStringLiteral(": ") + problem.message);
+    if (problems.isEmpty())
+        print(tr("No problems found in \"%1\".").arg(folder.dir));
+    return problems.isEmpty() ? 0 : 1;
+}
+
+int run(const SavedFolder& folder, const SystemLauncher& launcher) {
+    showNotes(folder);
+    ProcessStart process;
+    try {
+        process = foundPlan(folder, launcher).process;
+    } catch (const TervaneError& error) {
+        complain(error.message());
+        return 127;
+    }
+    try {
+        checkPortFree(folder.settings);
+    } catch (const TervaneError& error) {
+        complain(error.message());
+        return 1;
+    }
+    return runInForeground(process, folder.settings.cbAutoRestart);
+}
+
+int at(const SavedFolder& folder, SystemLauncher& launcher, QTime time) {
+    showNotes(folder);
+    try {
+        LaunchPlan plan = foundPlan(folder, launcher);
+        // Nothing is written: the job carries the launch rather than a batch file.
+        plan.batchFile.clear();
+        plan.startAt = time;
+        launcher.schedule(schedulerJob(plan, QTime::currentTime()));
+    } catch (const TervaneError& error) {
+        complain(error.message());
+        return 1;
+    }
+    print(
+        tr("Task added! The server starts at %1.").arg(time.toString(QStringLiteral("HH:mm:ss"))));
+    return 0;
+}
+
+int installService(const SavedFolder& folder, const QString& name, const QString& program) {
+    showNotes(folder);
+    try {
+        const QString path = userservice::install(name, program, folder.dir);
+        print(tr("Wrote \"%1\". To start it now and at every boot:").arg(path));
+        print(QStringLiteral("    systemctl --user enable --now ") + userservice::unitName(name));
+        print(QStringLiteral("    loginctl enable-linger"));
+    } catch (const TervaneError& error) {
+        complain(error.message());
+        return 1;
+    }
+    return 0;
+}
+
+int removeService(const QString& name) {
+    try {
+        print(tr("Removed \"%1\".").arg(userservice::remove(name)));
+    } catch (const TervaneError& error) {
+        complain(error.message());
+        return 1;
+    }
+    return 0;
+}
+
+QTime parseTimeOfDay(const QString& text) {
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,2}):(\\d\\d)(?::(\\d\\d))?$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return {};
+    return QTime(match.captured(1).toInt(), match.captured(2).toInt(),
+                 match.captured(3).isEmpty() ? 0 : match.captured(3).toInt());
+}
+
+} // namespace cli

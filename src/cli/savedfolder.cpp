@@ -1,0 +1,85 @@
+#include "cli/savedfolder.h"
+
+#include "platform/errors.h"
+#include "platform/prompter.h"
+#include "platform/textfile.h"
+#include "serverfiles/loadcontext.h"
+#include "serverfiles/saveload.h"
+#include "settings/preferences.h"
+#include "wads/waddirs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("cli", text);
+}
+
+// No one to ask: every question is answered No (else Cancel) and every message kept.
+class NoQuestions : public Prompter {
+  public:
+    explicit NoQuestions(QStringList& notes) : m_notes(notes) {}
+
+    void message(Kind, const QString& text, const QString&) override { m_notes.append(text); }
+    Button ask(Kind, const QString& text, int buttons, const QString&) override {
+        const bool no = buttons & static_cast<int>(Button::No);
+        m_notes.append(text + QLatin1Char(' ') + (no ? tr("Answered No.") : tr("Cancelled.")));
+        return no ? Button::No : Button::Cancel;
+    }
+    int choose(Kind, const QString& text, const QStringList&, int, const QString&) override {
+        m_notes.append(text + QLatin1Char(' ') + tr("Cancelled."));
+        return -1;
+    }
+    void beep(Sound) override {}
+    std::optional<QString> openFile(const FileDialog&) override { return {}; }
+    QStringList openFiles(const FileDialog&) override { return {}; }
+    std::optional<QString> saveFile(const FileDialog&) override { return {}; }
+    std::optional<QString> folder(const QString&, const QString&) override { return {}; }
+    std::optional<unsigned> color(unsigned, const QList<unsigned>&) override { return {}; }
+
+  private:
+    QStringList& m_notes;
+};
+
+// The scans of Reset only fill the lists a window offers; a load needs the directories.
+class FolderContext : public LoadContext {
+  public:
+    explicit FolderContext(QStringList& dirs) : m_dirs(dirs) {}
+
+    QStringList wadDirs() const override { return m_dirs; }
+    void addWadDir(const QString& dir) override { m_dirs.append(dir); }
+    void openDirSetup() override {}
+
+  private:
+    QStringList& m_dirs;
+};
+
+} // namespace
+
+SavedFolder loadSavedFolder(const QString& dir) {
+    const QFileInfo info(dir);
+    if (!info.isDir())
+        throw TervaneError(tr("Folder \"%1\" not found.").arg(dir));
+    SavedFolder folder;
+    folder.dir = info.canonicalFilePath();
+    if (!QDir::setCurrent(folder.dir))
+        throw IoError(folder.dir, tr("The directory cannot be made current"));
+
+    preferences::read(folder.settings);
+    WadDirs dirs(qEnvironmentVariable("WADDIR"));
+    dirs.load();
+    folder.wadDirs = dirs.entries();
+
+    const QString response = folder.settings.leResponse;
+    if (!textfile::fileExists(response))
+        throw TervaneError(
+            tr("Response file \"%1\" not found.").arg(QDir(folder.dir).absoluteFilePath(response)));
+    NoQuestions prompter(folder.notes);
+    FolderContext context(folder.wadDirs);
+    serverfiles::LoadSettings(folder.settings, context, prompter);
+    preferences::read(folder.settings);
+    return folder;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A systemd user unit "tervane-NAME.service" that runs "tervane --run --dir DIR", so the
+// system's service manager starts the server at boot and again after a failure.
+namespace userservice {
+
+// NAME: 1 to 200 letters, digits, "_", "-" and ".", not starting with "." or "-".
+bool isValidName(const QString& name);
+QString unitName(const QString& name);
+// $XDG_CONFIG_HOME/systemd/user, or ~/.config/systemd/user when that is unset or relative.
+QString unitDirectory();
+
+// One word of ExecStart=, quoted so systemd takes it exactly: no specifier, variable or
+// escape in it has an effect. Variables are expanded in arguments only.
+enum class ExecPart { Program, Argument };
+QString execWord(const QString& word, ExecPart part = ExecPart::Argument);
+// The unit's text; `program` and `dir` are absolute.
+QByteArray unitText(const QString& name, const QString& program, const QString& dir);
+
+// Writes the unit file and returns its path. The same text again is fine; a different
+// file of that name is refused (TervaneError naming it) and left as it is.
+QString install(const QString& name, const QString& program, const QString& dir);
+// Removes the unit file this program wrote and returns its path. Refused, naming the
+// file, when it is missing, was not written by install, or is still enabled.
+QString remove(const QString& name);
+
+} // namespace userservice

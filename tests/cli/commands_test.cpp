@@ -1,0 +1,314 @@
+#include "app/launchplan.h"
+#include "cli/userservice.h"
+#include "serverfiles/saveload.h"
+#include "serverfixture.h"
+#include "settings/serversettings.h"
+#include "support/atdaemon.h"
+#include "support/tempdir.h"
+#include "support/wadbuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTime>
+
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// The program itself, as on a server without a desktop: no display of any kind.
+class Commands : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        makeDir(QStringLiteral("srv"));
+        settings.leCustomExe = standinServer();
+        settings.customIwad = QStringLiteral("doom2.wad");
+        settings.lbPwads = {QStringLiteral("a.wad"), QStringLiteral("[b.wad]")};
+        settings.sePort = freeUdpPort();
+        settings.leLocalIP = QStringLiteral("127.0.0.1");
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("WADDIR"));
+        env.remove(QStringLiteral("TERVANE_STANDIN"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+    }
+    QString srv() const { return QDir(path(QStringLiteral("srv"))).canonicalPath(); }
+    // The folder as Save Settings leaves it, with the WADs it names.
+    void saveWithWads() {
+        writeFile(QStringLiteral("srv/DOOM2.WAD"), wadbuilder::build({}, "IWAD"));
+        for (const char* wad : {"srv/a.wad", "srv/b.wad"})
+            writeFile(QString::fromLatin1(wad), wadbuilder::build({}));
+        serverfiles::SaveSettings(settings, path(QStringLiteral("srv")), {}, {});
+    }
+    void start(QProcess& tervane, const QStringList& arguments) {
+        tervane.setProcessEnvironment(env);
+        tervane.setWorkingDirectory(path(QStringLiteral("srv")));
+        tervane.start(QStringLiteral(TERVANE_PROGRAM), arguments);
+        ASSERT_TRUE(tervane.waitForStarted());
+    }
+    Result run(const QStringList& arguments) {
+        QProcess tervane;
+        start(tervane, arguments);
+        tervane.closeWriteChannel();
+        EXPECT_TRUE(tervane.waitForFinished(60000));
+        EXPECT_EQ(tervane.exitStatus(), QProcess::NormalExit);
+        return {tervane.exitCode(), QString::fromUtf8(tervane.readAllStandardOutput()),
+                QString::fromUtf8(tervane.readAllStandardError())};
+    }
+
+    ServerSettings settings;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+};
+
+std::ostream& operator<<(std::ostream& out, const Result& r) {
+    return out << "status " << r.status << ", out: " << r.out.toStdString()
+               << ", err: " << r.err.toStdString();
+}
+
+TEST_F(Commands, UsageErrorsAreRefusedWithStatus2) {
+    const struct {
+        QStringList arguments;
+        QString message;
+        bool usage; // followed by the usage
+    } cases[] = {
+        {{},
+         "tervane: no display to open a window on; see tervane --help for the commands that "
+         "need none.\n",
+         false},
+        {{"--bogus"}, "tervane: Unknown option 'bogus'.\n", true},
+        {{"--check", "--run"}, "tervane: Give one command at a time.\n", true},
+        {{"--dir", "/srv"}, "tervane: --dir needs a command.\n", true},
+        {{"--at", "24:00"},
+         "tervane: Time \"24:00\" is no time of day (HH:MM or HH:MM:SS).\n",
+         true},
+        {{"--at", "9:5"}, "tervane: Time \"9:5\" is no time of day (HH:MM or HH:MM:SS).\n", true},
+        {{"--install-service", "../x"},
+         "tervane: Service name \"../x\" is not valid: use letters, digits, \"_\", \"-\" and "
+         "\".\".\n",
+         true},
+        {{"--remove-service", ""},
+         "tervane: Service name \"\" is not valid: use letters, digits, \"_\", \"-\" and \".\".\n",
+         true},
+    };
+    for (const auto& c : cases) {
+        const Result r = run(c.arguments);
+        EXPECT_EQ(r.status, 2) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(r.err.startsWith(c.message)) << r.err.toStdString();
+        EXPECT_EQ(r.err.contains(QStringLiteral("Usage:")), c.usage) << r.err.toStdString();
+    }
+}
+
+TEST_F(Commands, HelpListsEveryCommandOnALineOfItsOwn) {
+    const Result r = run({QStringLiteral("--help")});
+    EXPECT_EQ(r.status, 0);
+    const QString options = r.out.section(QStringLiteral("Options:\n"), 1);
+    QStringList names;
+    for (const QString& line : options.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        // Not wrapped: every line names an option.
+        EXPECT_TRUE(line.startsWith(QLatin1String("  -"))) << line.toStdString();
+        names.append(line.trimmed().section(QLatin1Char(' '), 0, 0));
+    }
+    EXPECT_EQ(names.join(QLatin1Char(' ')),
+              QStringLiteral("-h, -v, --dir --print-command --check --run --at --install-service "
+                             "--remove-service"));
+}
+
+TEST_F(Commands, PrintCommandGivesALaunchThatPastesIntoAShell) {
+    // A program and response file whose names need quoting, found in the folder.
+    ASSERT_TRUE(QFile::copy(standinServer(), path(QStringLiteral("srv/it's zserv"))));
+    QFile(path(QStringLiteral("srv/it's zserv")))
+        .setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    settings.leCustomExe = QStringLiteral("it's zserv");
+    settings.leResponse = QStringLiteral("my $(server).rsp");
+    saveWithWads();
+
+    env.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
+    const Result r = run({QStringLiteral("--print-command")});
+    EXPECT_EQ(r.status, 0) << r;
+    EXPECT_EQ(
+        r.out,
+        QStringLiteral("cd -- '%1' &&\n'%1/it'\\''s zserv' \\\n'@my $(server).rsp'\n").arg(srv()));
+    // No window system is touched: no platform plug-in is even looked for.
+    EXPECT_FALSE(r.err.contains(QStringLiteral("platforms"))) << r.err.toStdString();
+
+    QProcess sh;
+    QProcessEnvironment shellEnv = env;
+    shellEnv.insert(QStringLiteral("TERVANE_STANDIN"), QStringLiteral("exit 7"));
+    sh.setProcessEnvironment(shellEnv);
+    sh.setWorkingDirectory(QStringLiteral("/"));
+    sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), r.out});
+    ASSERT_TRUE(sh.waitForFinished(30000));
+    EXPECT_EQ(sh.exitCode(), 7);
+    EXPECT_EQ(sh.readAllStandardOutput(), "standin started\n");
+}
+
+TEST_F(Commands, PrintCommandAndCheckNameWhatIsMissing) {
+    settings.leCustomExe.clear();
+    serverfiles::SaveSettings(settings, path(QStringLiteral("srv")), {}, {});
+    env.insert(QStringLiteral("PATH"), path(QStringLiteral("nothing")));
+    const QString iwadNote = QStringLiteral(
+        "tervane: note: File \"DOOM2.WAD\" not found! Do you want to enter a new WAD "
+        "directory? Answered No.\n");
+    const struct {
+        const char* command;
+        Result expected;
+    } cases[] = {
+        {"--print-command",
+         {1, QStringLiteral("cd -- '%1' &&\n'zserv' \\\n'@default.rsp'\n").arg(srv()),
+          iwadNote + "tervane: Server program \"zserv\" not found.\n"}},
+        {"--check",
+         {1,
+          QStringLiteral("Server program: Server program \"zserv\" not found.\n"
+                         "IWAD: \"DOOM2.WAD\" was not found in the start-up directory \"%1\".\n"
+                         "PWADs: \"a.wad\" was not found in the start-up directory \"%1\".\n"
+                         "PWADs: \"b.wad\" was not found in the start-up directory \"%1\".\n")
+              .arg(srv()),
+          ""}},
+        {"--run", {127, "", iwadNote + "tervane: Server program \"zserv\" not found.\n"}},
+    };
+    for (const auto& c : cases) {
+        const Result r = run({QString::fromLatin1(c.command), QStringLiteral("--dir"), srv()});
+        EXPECT_EQ(r.status, c.expected.status) << c.command;
+        EXPECT_EQ(r.out, c.expected.out) << c.command << ": " << r;
+        EXPECT_EQ(r.err, c.expected.err) << c.command;
+    }
+}
+
+TEST_F(Commands, EveryCommandOnAFolderWithoutSavedFilesNamesTheResponseFile) {
+    for (const char* command : {"--print-command", "--check", "--run", "--at"}) {
+        QStringList arguments{QString::fromLatin1(command)};
+        if (arguments.first() == QLatin1String("--at"))
+            arguments.append(QStringLiteral("21:30"));
+        const Result r = run(arguments << QStringLiteral("--dir") << path(QStringLiteral("srv")));
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_EQ(
+            r.err,
+            QStringLiteral("tervane: Response file \"%1/default.rsp\" not found.\n").arg(srv()))
+            << command;
+    }
+}
+
+TEST_F(Commands, CheckPassesWhenEverythingIsFound) {
+    saveWithWads();
+    const Result r = run({QStringLiteral("--check")});
+    EXPECT_EQ(r.status, 0) << r;
+    EXPECT_EQ(r.out, QStringLiteral("No problems found in \"%1\".\n").arg(srv()));
+    EXPECT_EQ(r.err, QString());
+}
+
+TEST_F(Commands, RunReturnsTheServersStatus) {
+    saveWithWads();
+    env.insert(QStringLiteral("TERVANE_STANDIN"), QStringLiteral("exit 5"));
+    const Result r = run({QStringLiteral("--run"), QStringLiteral("--dir"), srv()});
+    EXPECT_EQ(r.status, 5) << r;
+    EXPECT_EQ(r.out, QStringLiteral("standin started\n"));
+}
+
+TEST_F(Commands, RunRefusesAPortAlreadyTaken) {
+    const HeldUdpPort held;
+    settings.sePort = held.port();
+    saveWithWads();
+    const Result r = run({QStringLiteral("--run")});
+    EXPECT_EQ(r.status, 1) << r;
+    EXPECT_TRUE(r.err.contains(QString::number(held.port()))) << r.err.toStdString();
+    EXPECT_EQ(r.out, QString());
+}
+
+// Standard input reaches the server; a signal to tervane is passed on, the server is not
+// started again although it restarts after a crash, and its ending is the status.
+TEST_F(Commands, RunPassesInputAndSignalsOn) {
+    settings.cbAutoRestart = true;
+    saveWithWads();
+    for (const int signal : {SIGINT, SIGTERM}) {
+        QProcess tervane;
+        start(tervane, {QStringLiteral("--run")});
+        QByteArray output;
+        const auto waitFor = [&](const QByteArray& text) {
+            while (!output.contains(text) && tervane.waitForReadyRead(30000))
+                output += tervane.readAllStandardOutput();
+            return output.contains(text);
+        };
+        ASSERT_TRUE(waitFor("ready\n")) << output.toStdString();
+        tervane.write("hello\n");
+        ASSERT_TRUE(waitFor("echo: hello\n")) << output.toStdString();
+        ::kill(static_cast<pid_t>(tervane.processId()), signal);
+        ASSERT_TRUE(tervane.waitForFinished(30000));
+        output += tervane.readAllStandardOutput();
+        EXPECT_EQ(tervane.exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(tervane.exitCode(), 128 + signal);
+        EXPECT_EQ(output.count("standin started"), 1) << output.toStdString();
+    }
+}
+
+TEST_F(Commands, AtQueuesTheLaunchWithTheRealScheduler) {
+    AtDaemon daemon;
+    if (const QString why = daemon.ensureRunning(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    saveWithWads();
+    // Two minutes ago: almost a whole day ahead.
+    const QTime time = QTime::currentTime().addSecs(-120);
+    const QStringList before = AtDaemon::jobNumbers();
+    const Result r = run({QStringLiteral("--at"), time.toString(QStringLiteral("H:mm")),
+                          QStringLiteral("--dir"), srv()});
+    QStringList added = AtDaemon::jobNumbers();
+    for (const QString& number : before)
+        added.removeAll(number);
+    ASSERT_EQ(added.size(), 1) << r;
+    const QString queued =
+        AtDaemon::run(QStringLiteral("at"), {QStringLiteral("-c"), added.first()});
+    AtDaemon::run(QStringLiteral("atrm"), {added.first()});
+
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, QStringLiteral("Task added! The server starts at %1.\n")
+                         .arg(time.toString(QStringLiteral("HH:mm:00"))));
+    // The launch itself, not the batch file, which is not written.
+    const ProcessStart launch{standinServer(), {QStringLiteral("@default.rsp")}, srv(), false};
+    EXPECT_TRUE(queued.contains(QStringLiteral("sleep 0\n") + shellLaunchLine(launch) + "\n"))
+        << queued.right(300).toStdString();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("srv/myserver.bat"))));
+}
+
+TEST_F(Commands, InstallAndRemoveAService) {
+    saveWithWads();
+    const QString unit = path(QStringLiteral("config/systemd/user/tervane-zd.service"));
+    const QString enable = QStringLiteral("Wrote \"%1\". To start it now and at every boot:\n"
+                                          "    systemctl --user enable --now tervane-zd.service\n"
+                                          "    loginctl enable-linger\n")
+                               .arg(unit);
+    const struct {
+        QStringList arguments;
+        Result expected;
+    } steps[] = {
+        {{"--install-service", "zd"}, {0, enable, ""}},
+        {{"--install-service", "zd"}, {0, enable, ""}},
+        {{"--install-service", "zd", "--dir", "/"},
+         {1, "", "tervane: Response file \"/default.rsp\" not found.\n"}},
+        {{"--remove-service", "zd"}, {0, QStringLiteral("Removed \"%1\".\n").arg(unit), ""}},
+        {{"--remove-service", "zd"},
+         {1, "", QStringLiteral("tervane: No unit \"%1\".\n").arg(unit)}},
+    };
+    for (const auto& step : steps) {
+        const Result r = run(step.arguments);
+        EXPECT_EQ(r.status, step.expected.status) << step.arguments.join(' ').toStdString();
+        EXPECT_EQ(r.out, step.expected.out) << step.arguments.join(' ').toStdString();
+        EXPECT_EQ(r.err, step.expected.err) << step.arguments.join(' ').toStdString();
+        if (step.arguments.first() == QLatin1String("--install-service") && r.status == 0) {
+            EXPECT_EQ(readFile(QStringLiteral("config/systemd/user/tervane-zd.service")),
+                      userservice::unitText(QStringLiteral("zd"), QStringLiteral(TERVANE_PROGRAM),
+                                            srv()));
+        }
+    }
+}
+
+} // namespace
