@@ -130,8 +130,6 @@ class TfrmMain : public QMainWindow {
 
     void createWindows();
     void connectButton(const char* name, void (TfrmMain::*handler)());
-    void scanIWADs();
-    void scanPWADs();
     void buildMenu();
     void addItem(QMenu* menu, const char* name, const QString& caption,
                  const QKeySequence& shortcut, void (TfrmMain::*handler)() = nullptr);

@@ -48,9 +48,9 @@ void TfrmMain::Hooks::scanPWADs(WadListing& listing) {
     m_window.showSettings();
 }
 
-void TfrmMain::Hooks::addWadDir(const QString& dir) {
-    m_window.m_dirs.append(dir);
-    m_window.frmDirSetup->showEntries();
+bool TfrmMain::Hooks::addWadDir(const QString& dir) {
+    // The directory window shows the list afresh each time it opens.
+    return m_window.m_dirs.append(dir);
 }
 
 void TfrmMain::Hooks::openDirSetup() {
@@ -123,25 +123,16 @@ void TfrmMain::connectButton(const char* name, void (TfrmMain::*handler)()) {
             [this, handler] { runGuardedHandler(handler); });
 }
 
-void TfrmMain::scanIWADs() {
-    WadListing listing;
-    m_hooks->scanIWADs(listing);
-}
-
-void TfrmMain::scanPWADs() {
-    WadListing listing;
-    m_hooks->scanPWADs(listing);
-}
-
 // ---- windows ----
 
 void TfrmMain::FormActivate() {
     // The directory window runs the IWAD scan itself when it closes with OK or Cancel.
+    WadListing listing;
     if (m_dirs.isEmpty())
         frmDirSetup->exec();
     else
-        scanIWADs();
-    scanPWADs();
+        m_hooks->scanIWADs(listing);
+    m_hooks->scanPWADs(listing);
     cbGtype->setFocus(Qt::OtherFocusReason);
 }
 

@@ -73,21 +73,54 @@ void sortIgnoringCase(QStringList& names) {
         names.append(std::move(name));
 }
 
-std::optional<QString> entryIn(const QString& base, const QString& part, bool wantDir) {
+bool isWadName(const QString& name) {
+    return name.size() >= 4 && equalIgnoringAsciiCase(name.right(4), QStringLiteral(".WAD"));
+}
+
+// A "*.wad" name is found among the listing's names; any other name is looked for by reading
+// the directory, as the listing keeps no other names.
+std::optional<QString> entryIn(const QString& base, const QString& part, bool wantDir,
+                               WadListing* listing) {
     const auto fits = [&](const QString& name) {
         const QFileInfo info(joinPath(base, name));
         return info.exists() && info.isDir() == wantDir;
     };
     if (fits(part))
         return part;
-    QStringList names = entryNames(
-        base, [&](NativeName name) { return equalIgnoringAsciiCase(fromNative(name), part); });
-    sortIgnoringCase(names);
+    QStringList names;
+    if (listing && isWadName(part)) {
+        for (const QString& name : listing->wadNames(base)) {
+            if (equalIgnoringAsciiCase(name, part))
+                names.append(name);
+        }
+    } else {
+        names = entryNames(
+            base, [&](NativeName name) { return equalIgnoringAsciiCase(fromNative(name), part); });
+        sortIgnoringCase(names);
+    }
     for (const QString& name : names) {
         if (fits(name))
             return name;
     }
     return std::nullopt;
+}
+
+std::optional<QString> lookupThrough(const QString& dir, const QString& name, WadListing* listing) {
+    if (name.isEmpty() || name.endsWith(QLatin1Char('/')))
+        return std::nullopt;
+    QStringList parts = name.split(QLatin1Char('/'));
+    // An absolute name starts with an empty part; joining to "" then starts at the root.
+    QString base = name.startsWith(QLatin1Char('/')) ? QString() : dir;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (parts[i].isEmpty())
+            continue;
+        const std::optional<QString> real = entryIn(base, parts[i], i + 1 < parts.size(), listing);
+        if (!real)
+            return std::nullopt;
+        parts[i] = *real;
+        base = joinPath(base, *real);
+    }
+    return parts.join(QLatin1Char('/'));
 }
 
 } // namespace
@@ -120,21 +153,11 @@ QString joinPath(const QString& dir, const QString& name) {
 }
 
 std::optional<QString> lookupFile(const QString& dir, const QString& name) {
-    if (name.isEmpty() || name.endsWith(QLatin1Char('/')))
-        return std::nullopt;
-    QStringList parts = name.split(QLatin1Char('/'));
-    // An absolute name starts with an empty part; joining to "" then starts at the root.
-    QString base = name.startsWith(QLatin1Char('/')) ? QString() : dir;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (parts[i].isEmpty())
-            continue;
-        const std::optional<QString> real = entryIn(base, parts[i], i + 1 < parts.size());
-        if (!real)
-            return std::nullopt;
-        parts[i] = *real;
-        base = joinPath(base, *real);
-    }
-    return parts.join(QLatin1Char('/'));
+    return lookupThrough(dir, name, nullptr);
+}
+
+std::optional<QString> lookupFile(const QString& dir, const QString& name, WadListing& listing) {
+    return lookupThrough(dir, name, &listing);
 }
 
 void ScanIWADs(ServerSettings& settings, const QStringList& dirs) {
