@@ -8,9 +8,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <filesystem>
+#include <memory>
 #include <string_view>
-#include <type_traits>
+
+#include <dirent.h>
 
 namespace wadscan {
 namespace {
@@ -19,13 +20,10 @@ char16_t asciiUpperChar(char16_t c) {
     return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
 }
 
-using NativeName = std::basic_string_view<std::filesystem::path::value_type>;
+using NativeName = std::string_view;
 
-template <typename Char> QString fromNative(std::basic_string_view<Char> name) {
-    if constexpr (std::is_same_v<Char, wchar_t>)
-        return QString::fromWCharArray(name.data(), qsizetype(name.size()));
-    else
-        return QFile::decodeName(QByteArray(name.data(), qsizetype(name.size())));
+QString fromNative(NativeName name) {
+    return QFile::decodeName(QByteArray::fromRawData(name.data(), qsizetype(name.size())));
 }
 
 bool endsWithWad(NativeName name) {
@@ -42,43 +40,61 @@ bool endsWithWad(NativeName name) {
     return true;
 }
 
-// Every entry name of the directory, hidden and system ones included, that `keep` accepts
-// by its native spelling. Only the kept names are converted: a WAD folder holds thousands of
-// other files.
+// Every entry name of the directory, hidden and system ones included, that
+// `keep` accepts by its native spelling. Only the kept names are converted: a
+// WAD folder holds thousands of other files. Read with readdir() itself: a path
+// object per entry cost more than the reading.
 template <typename Keep> QStringList entryNames(const QString& dir, Keep keep) {
-    namespace fs = std::filesystem;
     QStringList names;
-    std::error_code error;
-    fs::directory_iterator it(fs::path((dir + QLatin1Char('/')).toStdU16String()),
-                              fs::directory_options::skip_permission_denied, error);
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        const NativeName path = it->path().native();
-        const NativeName name = path.substr(path.find_last_of(fs::path::preferred_separator) + 1);
+    const std::unique_ptr<DIR, int (*)(DIR*)> stream(
+        opendir(QFile::encodeName(dir + QLatin1Char('/')).constData()), closedir);
+    if (!stream)
+        return names;
+    while (const dirent* entry = readdir(stream.get())) {
+        const NativeName name(entry->d_name);
         if (keep(name))
             names.append(fromNative(name));
     }
     return names;
 }
 
-// The order a Windows folder listing shows: ignoring case, ties in code order so that the
-// result never depends on the file system's own order.
+// The order a Windows folder listing shows: ignoring case, ties in code order
+// so that the result never depends on the file system's own order. Compared in
+// place: no upper-cased copies.
+bool lessIgnoringCase(const QString& a, const QString& b) {
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = asciiUpperChar(a[i].unicode());
+        const char16_t y = asciiUpperChar(b[i].unicode());
+        if (x != y)
+            return x < y;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b;
+}
+
 void sortIgnoringCase(QStringList& names) {
-    std::vector<std::pair<QString, QString>> keyed;
-    keyed.reserve(names.size());
-    for (QString& name : names)
-        keyed.emplace_back(asciiUpper(name), std::move(name));
-    std::sort(keyed.begin(), keyed.end());
-    names.clear();
-    for (auto& [key, name] : keyed)
-        names.append(std::move(name));
+    std::sort(names.begin(), names.end(), lessIgnoringCase);
+}
+
+// True when `name` upper-cased from a to z is `upper`.
+bool equalsUpper(const QString& name, QLatin1StringView upper) {
+    if (name.size() != upper.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (asciiUpperChar(name[i].unicode()) != char16_t(upper[i].unicode()))
+            return false;
+    }
+    return true;
 }
 
 bool isWadName(const QString& name) {
     return name.size() >= 4 && equalIgnoringAsciiCase(name.right(4), QStringLiteral(".WAD"));
 }
 
-// A "*.wad" name is found among the listing's names; any other name is looked for by reading
-// the directory, as the listing keeps no other names.
+// A "*.wad" name is found among the listing's names; any other name is looked
+// for by reading the directory, as the listing keeps no other names.
 std::optional<QString> entryIn(const QString& base, const QString& part, bool wantDir,
                                WadListing* listing) {
     const auto fits = [&](const QString& name) {
@@ -109,7 +125,8 @@ std::optional<QString> lookupThrough(const QString& dir, const QString& name, Wa
     if (name.isEmpty() || name.endsWith(QLatin1Char('/')))
         return std::nullopt;
     QStringList parts = name.split(QLatin1Char('/'));
-    // An absolute name starts with an empty part; joining to "" then starts at the root.
+    // An absolute name starts with an empty part; joining to "" then starts at
+    // the root.
     QString base = name.startsWith(QLatin1Char('/')) ? QString() : dir;
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (parts[i].isEmpty())
@@ -170,9 +187,8 @@ void ScanIWADs(ServerSettings& settings, const QStringList& dirs, WadListing& li
     std::array<bool, std::tuple_size_v<std::decay_t<decltype(table)>>> found{};
     const auto mark = [&](const QString& dir) {
         for (const QString& name : listing.wadNames(dir)) {
-            const QString upper = asciiUpper(name);
             for (std::size_t row = 0; row < table.size(); ++row) {
-                if (upper == QLatin1String(table[row].upperName))
+                if (equalsUpper(name, QLatin1StringView(table[row].upperName)))
                     found[row] = true;
             }
         }
