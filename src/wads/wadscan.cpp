@@ -63,9 +63,11 @@ template <typename Keep> QStringList entryNames(const QString& dir, Keep keep) {
 // place: no upper-cased copies.
 bool lessIgnoringCase(const QString& a, const QString& b) {
     const qsizetype common = std::min(a.size(), b.size());
+    const QChar* p = a.constData();
+    const QChar* q = b.constData();
     for (qsizetype i = 0; i < common; ++i) {
-        const char16_t x = asciiUpperChar(a[i].unicode());
-        const char16_t y = asciiUpperChar(b[i].unicode());
+        const char16_t x = asciiUpperChar(p[i].unicode());
+        const char16_t y = asciiUpperChar(q[i].unicode());
         if (x != y)
             return x < y;
     }
@@ -166,7 +168,10 @@ QStringList wadNames(const QString& dir) {
 }
 
 QString joinPath(const QString& dir, const QString& name) {
-    return dir + QLatin1Char('/') + name;
+    QString path;
+    path.reserve(dir.size() + 1 + name.size());
+    path.append(dir).append(QLatin1Char('/')).append(name);
+    return path;
 }
 
 std::optional<QString> lookupFile(const QString& dir, const QString& name) {
@@ -213,6 +218,10 @@ void ScanPWADs(ServerSettings& settings, const QStringList& dirs) {
 
 void ScanPWADs(ServerSettings& settings, const QStringList& dirs, WadListing& listing) {
     settings.cbPWADSItems.clear();
+    qsizetype count = 0;
+    for (const QString& dir : dirs)
+        count += listing.wadNames(dir).size();
+    settings.cbPWADSItems.reserve(count);
     for (const QString& dir : dirs) {
         for (const QString& name : listing.wadNames(dir))
             settings.cbPWADSItems.append(joinPath(dir, name));
