@@ -80,14 +80,14 @@ void BM_Save(benchmark::State& state) {
     Workspace workspace;
     const ServerSettings settings = largeSettings(state);
     for (auto _ : state)
-        serverfiles::SaveSettings(settings, workspace.dir.path(), QString());
+        serverfiles::SaveSettings(settings, workspace.dir.path(), QString(), QStringList());
     state.counters["pwads"] = static_cast<double>(settings.lbPwads.size());
 }
 
 void BM_Load(benchmark::State& state) {
     Workspace workspace;
     const ServerSettings saved = largeSettings(state);
-    serverfiles::SaveSettings(saved, workspace.dir.path(), QString());
+    serverfiles::SaveSettings(saved, workspace.dir.path(), QString(), QStringList());
     QuietContext context;
     NoPrompter prompter;
     ServerSettings loaded;
