@@ -2,11 +2,16 @@
 // (half optional, each with a directory), 10,000 maps, 10,000 CVAR overrides and a
 // message of the day of 1 MB. Doubling the scale should at most about double the time.
 // A second argument of 1 gives every PWAD the same file name in its own directory, the
-// hardest case for putting the optional marks back.
+// hardest case for putting the optional marks back. BM_LoadWaddirLines: a response file of
+// that many "-waddir" lines should cost time linear in their number.
 #include "platform/prompter.h"
+#include "platform/textfile.h"
 #include "serverfiles/loadcontext.h"
 #include "serverfiles/saveload.h"
 #include "settings/serversettings.h"
+#include "wads/waddirs.h"
+#include "wads/wadlisting.h"
+#include "wads/wadscan.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +28,7 @@ constexpr int kBase = 10000;
 class QuietContext : public LoadContext {
   public:
     QStringList wadDirs() const override { return {}; }
-    void addWadDir(const QString&) override {}
+    bool addWadDir(const QString&) override { return false; }
     void openDirSetup() override {}
 };
 
@@ -78,14 +83,14 @@ void BM_Save(benchmark::State& state) {
     Workspace workspace;
     const ServerSettings settings = largeSettings(state);
     for (auto _ : state)
-        serverfiles::SaveSettings(settings, workspace.dir.path(), QString());
+        serverfiles::SaveSettings(settings, workspace.dir.path(), QString(), QStringList());
     state.counters["pwads"] = static_cast<double>(settings.lbPwads.size());
 }
 
 void BM_Load(benchmark::State& state) {
     Workspace workspace;
     const ServerSettings saved = largeSettings(state);
-    serverfiles::SaveSettings(saved, workspace.dir.path(), QString());
+    serverfiles::SaveSettings(saved, workspace.dir.path(), QString(), QStringList());
     QuietContext context;
     NoPrompter prompter;
     ServerSettings loaded;
@@ -105,8 +110,54 @@ void BM_Load(benchmark::State& state) {
         state.SkipWithError("the load did not bring the configuration back");
 }
 
+// Search directories kept as the main window keeps them, scanned for real through the
+// load's listing: the cost of a response file's "-waddir" lines.
+class DirsContext : public LoadContext {
+  public:
+    WadDirs dirs;
+    ServerSettings scanned;
+    void scanIWADs(WadListing& listing) override {
+        wadscan::ScanIWADs(scanned, dirs.entries(), listing);
+    }
+    void scanPWADs(WadListing& listing) override {
+        wadscan::ScanPWADs(scanned, dirs.entries(), listing);
+    }
+    QStringList wadDirs() const override { return dirs.entries(); }
+    bool addWadDir(const QString& dir) override { return dirs.append(dir); }
+    void openDirSetup() override {}
+};
+
+void BM_LoadWaddirLines(benchmark::State& state) {
+    Workspace workspace;
+    QStringList lines;
+    for (int i = 0; i < state.range(0); ++i) {
+        const QString dir = QStringLiteral("%1/dir%2").arg(workspace.dir.path()).arg(i);
+        QDir().mkpath(dir);
+        lines.append(QStringLiteral("-waddir ") + dir);
+    }
+    lines.append(QStringLiteral("-iwad \"doom2.wad\""));
+    textfile::writeLines(QStringLiteral("default.rsp"), lines);
+    NoPrompter prompter;
+    for (auto _ : state) {
+        DirsContext context;
+        ServerSettings loaded;
+        if (serverfiles::LoadSettings(loaded, context, prompter) !=
+                serverfiles::LoadResult::Loaded ||
+            context.dirs.entries().size() != state.range(0))
+            state.SkipWithError("the load did not add every directory");
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(BM_LoadWaddirLines)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Args({1, 0})->Args({2, 0})->Args({4, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)
     ->Args({1, 0})

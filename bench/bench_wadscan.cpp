@@ -1,5 +1,7 @@
-// Scanning 5 search directories of 20,000 entries (one in ten a WAD, mixed case) against
-// find over the same directories, and the PWAD combo with 10,000 offered WADs.
+// Scanning 5 search directories of 20,000 entries (one in ten a WAD, mixed
+// case) against find over the same directories and against a bare readdir() of
+// them (also with every entry a WAD), and the PWAD combo with 10,000 offered
+// WADs.
 #include "app/dialogprompter.h"
 #include "settings/serversettings.h"
 #include "wads/pwadpanel.h"
@@ -18,6 +20,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string_view>
+
+#include <dirent.h>
 
 namespace {
 
@@ -27,21 +32,25 @@ constexpr int kEntries = 20000;
 struct Tree {
     QTemporaryDir root;
     QStringList dirs;
+    int wads = 0;
 
-    Tree() {
+    explicit Tree(bool allWads = false) {
         const char* suffixes[] = {".wad", ".WAD", ".Wad", ".wAd"};
         for (int d = 0; d < kDirs; ++d) {
             const QString dir = root.filePath(QStringLiteral("D%1").arg(d + 1));
             QDir().mkpath(dir);
             dirs.append(dir);
             for (int i = 0; i < kEntries; ++i) {
+                const bool wad = allWads || i % 10 == 0;
+                wads += wad;
                 const QString name =
-                    i % 10 == 0 ? QStringLiteral("map%1%2").arg(i).arg(suffixes[i / 10 % 4])
-                                : QStringLiteral("file%1.txt").arg(i);
+                    wad ? QStringLiteral("map%1%2").arg(i).arg(suffixes[(allWads ? i : i / 10) % 4])
+                        : QStringLiteral("file%1.txt").arg(i);
                 QFile(dir + QLatin1Char('/') + name).open(QIODevice::WriteOnly);
             }
         }
-        // An empty current directory, so that the IWAD scan reads the five and no more.
+        // An empty current directory, so that the IWAD scan reads the five and no
+        // more.
         QDir().mkpath(root.filePath(QStringLiteral("empty")));
         QDir::setCurrent(root.filePath(QStringLiteral("empty")));
     }
@@ -52,15 +61,62 @@ Tree& tree() {
     return instance;
 }
 
-void scanBoth(const QStringList& dirs) {
+Tree& wadTree() {
+    static Tree instance(true);
+    return instance;
+}
+
+void scanBoth(const QStringList& dirs, int wads = kDirs * kEntries / 10) {
     ServerSettings settings;
     WadListing listing;
     wadscan::ScanIWADs(settings, dirs, listing);
     wadscan::ScanPWADs(settings, dirs, listing);
-    if (settings.cbPWADSItems.size() != kDirs * kEntries / 10)
+    if (settings.cbPWADSItems.size() != wads)
         throw std::runtime_error("the scan missed WADs");
     benchmark::DoNotOptimize(settings.cbPWADSItems.data());
 }
+
+// The floor: reading the names and checking their ending, nothing kept.
+void bareReaddir(const QStringList& dirs, int wads) {
+    int seen = 0;
+    for (const QString& dir : dirs) {
+        DIR* stream = opendir(QFile::encodeName(dir).constData());
+        if (!stream)
+            throw std::runtime_error("a directory could not be read");
+        while (const dirent* entry = readdir(stream)) {
+            const std::string_view name(entry->d_name);
+            seen += name.size() >= 4 && (name[name.size() - 1] | 0x20) == 'd' &&
+                    (name[name.size() - 2] | 0x20) == 'a' &&
+                    (name[name.size() - 3] | 0x20) == 'w' && name[name.size() - 4] == '.';
+        }
+        closedir(stream);
+    }
+    if (seen != wads)
+        throw std::runtime_error("readdir missed WADs");
+}
+
+// The scan and readdir in turn within one loop, so that the ratio compares like
+// with like. Argument 1: every entry a WAD.
+void BM_ScanOverReaddir(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    Tree& t = state.range(0) ? wadTree() : tree();
+    Clock::duration scan{}, bare{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        scanBoth(t.dirs, t.wads);
+        const auto t1 = Clock::now();
+        bareReaddir(t.dirs, t.wads);
+        bare += Clock::now() - t1;
+        scan += t1 - t0;
+    }
+    const auto ms = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / state.iterations();
+    };
+    state.counters["scan_ms"] = ms(scan);
+    state.counters["readdir_ms"] = ms(bare);
+    state.counters["ratio"] = ms(scan) / ms(bare);
+}
+BENCHMARK(BM_ScanOverReaddir)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void runFind(const QStringList& dirs) {
     QProcess find;

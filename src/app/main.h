@@ -22,6 +22,7 @@ class Prompter;
 class PwadPanel;
 class SystemLauncher;
 class TfrmAbout;
+class WadListing;
 class TfrmAdvRcon;
 class TfrmBanlist;
 class TfrmBotSetup;
@@ -141,12 +142,12 @@ class TfrmMain : public QMainWindow {
 
     void createWindows();
     void connectButton(const char* name, void (TfrmMain::*handler)());
-    void scanIWADs();
-    void scanPWADs();
     // Save Settings behind the question about files this run has not seen; false when the
     // user chose not to save.
     bool saveSettings();
-    void loadAtStart();
+    // Load Settings reading each WAD folder once through `listing`.
+    void loadSettings(WadListing& listing);
+    void loadAtStart(WadListing& listing);
     void buildMenu();
     void addItem(QMenu* menu, const char* name, const QString& caption,
                  const QKeySequence& shortcut, void (TfrmMain::*handler)() = nullptr);

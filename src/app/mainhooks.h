@@ -9,15 +9,13 @@ class TfrmMain::Hooks : public LoadContext, public WadScanner {
   public:
     explicit Hooks(TfrmMain& window) : m_window(window) {}
 
-    void scanIWADs() override { m_window.scanIWADs(); }
-    void scanPWADs() override { m_window.scanPWADs(); }
     void clearBanlist() override;
 
     void scanIWADs(WadListing& listing) override;
     void scanPWADs(WadListing& listing) override;
 
     QStringList wadDirs() const override { return m_window.m_dirs.entries(); }
-    void addWadDir(const QString& dir) override;
+    bool addWadDir(const QString& dir) override;
     void openDirSetup() override;
 
   private:

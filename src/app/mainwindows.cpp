@@ -55,9 +55,9 @@ void TfrmMain::Hooks::scanPWADs(WadListing& listing) {
     m_window.showSettings();
 }
 
-void TfrmMain::Hooks::addWadDir(const QString& dir) {
-    m_window.m_dirs.append(dir);
-    m_window.frmDirSetup->showEntries();
+bool TfrmMain::Hooks::addWadDir(const QString& dir) {
+    // The directory window shows the list afresh each time it opens.
+    return m_window.m_dirs.append(dir);
 }
 
 void TfrmMain::Hooks::openDirSetup() {
@@ -143,16 +143,6 @@ void TfrmMain::connectButton(const char* name, void (TfrmMain::*handler)()) {
             [this, handler] { runGuardedHandler(handler); });
 }
 
-void TfrmMain::scanIWADs() {
-    WadListing listing;
-    m_hooks->scanIWADs(listing);
-}
-
-void TfrmMain::scanPWADs() {
-    WadListing listing;
-    m_hooks->scanPWADs(listing);
-}
-
 // ---- windows ----
 
 namespace {
@@ -166,18 +156,19 @@ struct ShowAfter {
 
 void TfrmMain::FormActivate() {
     // The directory window runs the IWAD scan itself when it closes with OK or Cancel.
+    WadListing listing;
     if (m_dirs.isEmpty())
         frmDirSetup->exec();
     else
-        scanIWADs();
-    scanPWADs();
+        m_hooks->scanIWADs(listing);
+    m_hooks->scanPWADs(listing);
     // The saved configuration comes back, or the next Save or Run would write the defaults
     // over it. A failing load is reported and the start goes on.
-    runGuarded(m_prompter, [this] { loadAtStart(); });
+    runGuarded(m_prompter, [this, &listing] { loadAtStart(listing); });
     cbGtype->setFocus(Qt::OtherFocusReason);
 }
 
-void TfrmMain::loadAtStart() {
+void TfrmMain::loadAtStart(WadListing& listing) {
     if (!textfile::fileExists(QDir(m_startupDir).absoluteFilePath(m_settings.leResponse)))
         return;
     // A load gives the launch fields their defaults; here they come from the preferences
@@ -190,7 +181,7 @@ void TfrmMain::loadAtStart() {
             window.showSettings();
         }
     } keep{*this, m_settings};
-    btnLoadClick();
+    loadSettings(listing);
 }
 
 void TfrmMain::btnResetClick() {
@@ -283,9 +274,14 @@ void TfrmMain::btnApplyClick() {
 }
 
 void TfrmMain::btnLoadClick() {
+    WadListing listing;
+    loadSettings(listing);
+}
+
+void TfrmMain::loadSettings(WadListing& listing) {
     const ShowAfter showAfter{*this};
     const QString responseFile = m_settings.leResponse;
-    if (serverfiles::LoadSettings(m_settings, *m_hooks, m_prompter) ==
+    if (serverfiles::LoadSettings(m_settings, *m_hooks, m_prompter, listing) ==
         serverfiles::LoadResult::MissingResponseFile)
         leResponse->setFocus(Qt::OtherFocusReason);
     else

@@ -47,14 +47,14 @@ class NoQuestions : public Prompter {
 // The scans of Reset only fill the lists a window offers; a load needs the directories.
 class FolderContext : public LoadContext {
   public:
-    explicit FolderContext(QStringList& dirs) : m_dirs(dirs) {}
+    explicit FolderContext(WadDirs& dirs) : m_dirs(dirs) {}
 
-    QStringList wadDirs() const override { return m_dirs; }
-    void addWadDir(const QString& dir) override { m_dirs.append(dir); }
+    QStringList wadDirs() const override { return m_dirs.entries(); }
+    bool addWadDir(const QString& dir) override { return m_dirs.append(dir); }
     void openDirSetup() override {}
 
   private:
-    QStringList& m_dirs;
+    WadDirs& m_dirs;
 };
 
 } // namespace
@@ -71,15 +71,15 @@ SavedFolder loadSavedFolder(const QString& dir) {
     preferences::read(folder.settings);
     WadDirs dirs(qEnvironmentVariable("WADDIR"));
     dirs.load();
-    folder.wadDirs = dirs.entries();
 
     const QString response = folder.settings.leResponse;
     if (!textfile::fileExists(response))
         throw TervaneError(
             tr("Response file \"%1\" not found.").arg(QDir(folder.dir).absoluteFilePath(response)));
     NoQuestions prompter(folder.notes);
-    FolderContext context(folder.wadDirs);
+    FolderContext context(dirs);
     serverfiles::LoadSettings(folder.settings, context, prompter);
+    folder.wadDirs = dirs.entries();
     preferences::read(folder.settings);
     return folder;
 }

@@ -82,7 +82,7 @@ void TfrmRemoteBans::FormActivate() {
             removeRemoteFile();
             m_runner.run(tr("Downloading %1...").arg(path),
                          [this, &path] { m_mainFtp.download(path, kRemoteFile); });
-            loadMemo(kRemoteFile);
+            loadMemo(kRemoteFile, path);
             m_list = List::Downloaded;
         } catch (const FtpError& error) {
             m_whyNoList = error.message();
@@ -160,10 +160,21 @@ void TfrmRemoteBans::forgetList() {
     m_whyNoList = tr("the window has not fetched it yet.");
 }
 
-void TfrmRemoteBans::loadMemo(const QString& fileName) {
+void TfrmRemoteBans::loadMemo(const QString& fileName, const QString& path) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw IoError(fileName, file.errorString());
+    if (file.size() > kMaxListBytes) {
+        const qint64 size = file.size();
+        file.close();
+        removeRemoteFile();
+        throw TervaneError(tr("The ban list \"%1\" is %2 bytes; this window shows lists of up "
+                              "to %3 bytes (4 MB), as a larger one would freeze it. The list on "
+                              "the server is unchanged.")
+                               .arg(path)
+                               .arg(size)
+                               .arg(kMaxListBytes));
+    }
     QString text = textfile::decode(file.readAll());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));

@@ -23,6 +23,9 @@ class TfrmRemoteBans : public QDialog {
 
     inline static const QString kRemoteFile = QStringLiteral("remotebans.txt");
     inline static const QString kLocalBanFile = QStringLiteral("zd_bans.txt");
+    // The largest list the window shows: some 150,000 bans, far beyond any real list. A text
+    // box holding 100 MB froze the window for half a minute at six times that in memory.
+    static constexpr qint64 kMaxListBytes = 4 * 1024 * 1024;
 
     TfrmRemoteBans(Prompter& prompter, FtpClient& mainFtp, PathSource path, BansUrlSink setBansUrl,
                    QWidget* parent = nullptr);
@@ -42,7 +45,8 @@ class TfrmRemoteBans : public QDialog {
     // What the memo holds in this showing, which decides what Save may do with it.
     enum class List { None, Downloaded, NewFile };
     void forgetList();
-    void loadMemo(const QString& fileName);
+    // `path`: the list's name on the server, for the refusal of one too large.
+    void loadMemo(const QString& fileName, const QString& path);
     QByteArray memoBytes() const;
     static void removeRemoteFile();
 

@@ -3,6 +3,7 @@
 #include "platform/prompter.h"
 #include "serverfiles/loadcontext.h"
 #include "settings/serversettings.h"
+#include "wads/wadlisting.h"
 #include "wads/wadscan.h"
 
 #include <QCoreApplication>
@@ -22,15 +23,18 @@ QString findFileIgnoringCase(const QString& path) {
 }
 
 void lookUpIwad(const QString& name, ServerSettings& settings, LoadContext& context,
-                Prompter& prompter) {
+                Prompter& prompter, WadListing& listing) {
+    const auto find = [&listing](const QString& path) {
+        return wadscan::lookupFile(QStringLiteral("."), path, listing).value_or(QString());
+    };
     const QString upper = wadscan::asciiUpper(name);
     QString inDirectory;
     for (const QString& dir : context.wadDirs()) {
-        const QString path = findFileIgnoringCase(wadscan::joinPath(dir, name));
+        const QString path = find(wadscan::joinPath(dir, name));
         if (!path.isEmpty())
             inDirectory = path;
     }
-    const QString itself = findFileIgnoringCase(name);
+    const QString itself = find(name);
     if (!itself.isEmpty() || !inDirectory.isEmpty()) {
         selectCustom(settings, itself.isEmpty() ? inDirectory : itself);
         return;

@@ -4,6 +4,7 @@
 
 class LoadContext;
 class Prompter;
+class WadListing;
 struct ServerSettings;
 
 namespace serverfiles {
@@ -13,8 +14,9 @@ namespace serverfiles {
 // the name itself (which wins over them). Found: "Custom..." is
 // selected with the found path. Not found: a warning asks whether to enter a new WAD
 // directory; Yes opens that window, No selects "Custom..." with the upper-case name.
+// Directories are read through `listing`.
 void lookUpIwad(const QString& name, ServerSettings& settings, LoadContext& context,
-                Prompter& prompter);
+                Prompter& prompter, WadListing& listing);
 
 // The path of an existing file named `path` (relative to the current directory, or
 // absolute), found and spelt as wadscan::lookupFile does; empty when there is none.

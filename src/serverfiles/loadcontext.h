@@ -12,8 +12,9 @@ class LoadContext : public ResetSteps {
   public:
     // The WAD search directories, in list order.
     virtual QStringList wadDirs() const = 0;
-    // Appends a directory to the WAD search directories.
-    virtual void addWadDir(const QString& dir) = 0;
+    // Appends a directory to the WAD search directories unless they hold it already; true
+    // when it was appended.
+    virtual bool addWadDir(const QString& dir) = 0;
     // Shows the WAD search directories window modally (its closing rescans as it always does).
     virtual void openDirSetup() = 0;
 };

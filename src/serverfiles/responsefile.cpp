@@ -10,6 +10,7 @@
 #include "settings/numberfield.h"
 #include "settings/serversettings.h"
 #include "wads/iwads.h"
+#include "wads/wadlisting.h"
 
 #include <algorithm>
 
@@ -29,9 +30,29 @@ void readPort(const QString& value, ServerSettings& s) {
     }
 }
 
+// The reading of the argument lines: "-waddir" lines only note that the scans are due, and
+// the scans run once before anything that needs their outcome, so that any number of
+// such lines costs one scan.
+struct ArgumentReader {
+    ServerSettings& s;
+    LoadContext& context;
+    Prompter& prompter;
+    WadListing& listing;
+    bool scansDue = false;
+
+    void runDueScans() {
+        if (!scansDue)
+            return;
+        scansDue = false;
+        context.scanIWADs(listing);
+        context.scanPWADs(listing);
+    }
+
+    void apply(const QString& line);
+};
+
 // Applies one argument line; lines the reader does not know are passed over.
-void applyArgument(const QString& line, ServerSettings& s, LoadContext& context,
-                   Prompter& prompter) {
+void ArgumentReader::apply(const QString& line) {
     const auto rest = [&line](const char* prefix) {
         return line.mid(static_cast<qsizetype>(qstrlen(prefix)));
     };
@@ -39,16 +60,14 @@ void applyArgument(const QString& line, ServerSettings& s, LoadContext& context,
         s.leOutput = textfile::decodePath(rest("-cfg "));
     } else if (line.startsWith(QLatin1String("-waddir "))) {
         // Every load reads the line again; a directory listed already is not added twice.
-        const QString dir = textfile::decodePath(rest("-waddir "));
-        if (context.wadDirs().contains(dir))
-            return;
-        context.addWadDir(dir);
-        context.scanIWADs();
-        context.scanPWADs();
+        if (context.addWadDir(textfile::decodePath(rest("-waddir "))))
+            scansDue = true;
     } else if (line.startsWith(QLatin1String("-iwad "))) {
-        // The name between the quotes; neither quote is checked.
+        // The name between the quotes; neither quote is checked. The lookup selects among
+        // the scanned IWADs.
+        runDueScans();
         lookUpIwad(textfile::decodePath(line.mid(7, std::max<qsizetype>(0, line.size() - 8))), s,
-                   context, prompter);
+                   context, prompter, listing);
     } else if (line.startsWith(QLatin1String("-file "))) {
         s.lbPwads += SplitFileList(textfile::decodePath(rest("-file ")));
     } else if (line.startsWith(QLatin1String("-nbots "))) {
@@ -122,14 +141,22 @@ void WriteResponseFile(const QString& fileName, const ServerSettings& settings,
 }
 
 void ReadResponseFile(const QString& fileName, ServerSettings& settings, LoadContext& context,
-                      Prompter& prompter) {
+                      Prompter& prompter, WadListing& listing) {
     const QStringList lines = textfile::readLines(fileName);
     settings.cbGenLog = settings.cbConnLog = settings.cbWeapLog = false;
     settings.cbFragLog = settings.cbDbgLog = settings.cbUPNP = false;
 
+    ArgumentReader reader{settings, context, prompter, listing};
     qsizetype i = 0;
-    for (; i < lines.size() && !lines.at(i).startsWith(kExec); ++i)
-        applyArgument(lines.at(i), settings, context, prompter);
+    try {
+        for (; i < lines.size() && !lines.at(i).startsWith(kExec); ++i)
+            reader.apply(lines.at(i));
+    } catch (...) {
+        // The lines before the failing one stand applied, their directories scanned.
+        reader.runDueScans();
+        throw;
+    }
+    reader.runDueScans();
     if (i == lines.size())
         return;
 

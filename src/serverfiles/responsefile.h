@@ -5,6 +5,7 @@
 
 class LoadContext;
 class Prompter;
+class WadListing;
 struct ServerSettings;
 
 namespace serverfiles {
@@ -20,8 +21,9 @@ void WriteResponseFile(const QString& fileName, const ServerSettings& settings,
 
 // Applies the argument lines in order, reads the settings config file named at "+exec "
 // (when it exists) and gathers the lines after it into leAddParam. Errors (IoError,
-// ConvertError) stop at the failing line with the lines before it applied.
+// ConvertError) stop at the failing line with the lines before it applied. Directories are
+// read through `listing`, which the Load shares with its Reset.
 void ReadResponseFile(const QString& fileName, ServerSettings& settings, LoadContext& context,
-                      Prompter& prompter);
+                      Prompter& prompter, WadListing& listing);
 
 } // namespace serverfiles

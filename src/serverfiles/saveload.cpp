@@ -9,6 +9,7 @@
 #include "serverfiles/settingsconfig.h"
 #include "settings/preferences.h"
 #include "settings/serversettings.h"
+#include "wads/wadlisting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,6 +35,12 @@ void SaveSettings(const ServerSettings& settings, const QString& startupDir, con
 }
 
 LoadResult LoadSettings(ServerSettings& settings, LoadContext& context, Prompter& prompter) {
+    WadListing listing;
+    return LoadSettings(settings, context, prompter, listing);
+}
+
+LoadResult LoadSettings(ServerSettings& settings, LoadContext& context, Prompter& prompter,
+                        WadListing& listing) {
     const QString fileName = settings.leResponse;
     if (!textfile::fileExists(fileName)) {
         prompter.beep(Prompter::Sound::Error);
@@ -42,8 +49,8 @@ LoadResult LoadSettings(ServerSettings& settings, LoadContext& context, Prompter
             QCoreApplication::translate("serverfiles", "Please select correct response file."));
         return LoadResult::MissingResponseFile;
     }
-    settings.reset(context);
-    ReadResponseFile(fileName, settings, context, prompter);
+    settings.reset(context, listing);
+    ReadResponseFile(fileName, settings, context, prompter, listing);
     return LoadResult::Loaded;
 }
 

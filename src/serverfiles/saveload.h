@@ -5,6 +5,7 @@
 
 class LoadContext;
 class Prompter;
+class WadListing;
 struct ServerSettings;
 
 namespace serverfiles {
@@ -30,7 +31,10 @@ enum class LoadResult {
 
 // Load Settings: the response file named by leResponse, relative to the current directory,
 // read after Reset (through `context`). A failure (IoError, ConvertError) stops the load
-// at the failing line; the reset and the lines before it stay.
+// at the failing line; the reset and the lines before it stay. Each directory is read once,
+// through one listing for the whole load.
 LoadResult LoadSettings(ServerSettings& settings, LoadContext& context, Prompter& prompter);
+LoadResult LoadSettings(ServerSettings& settings, LoadContext& context, Prompter& prompter,
+                        WadListing& listing);
 
 } // namespace serverfiles

@@ -1,5 +1,7 @@
 #include "settings/serversettings.h"
 
+#include "wads/wadlisting.h"
+
 #include <QLocale>
 
 const QString ServerSettings::kHostname = QStringLiteral("ZDaemon 1.08.07 Server");
@@ -73,6 +75,11 @@ void ServerSettings::cbBalanceChange() {
 }
 
 void ServerSettings::reset(ResetSteps& steps) {
+    WadListing listing;
+    reset(steps, listing);
+}
+
+void ServerSettings::reset(ResetSteps& steps, WadListing& listing) {
     const ServerSettings d;
 
     cbGtype = d.cbGtype;
@@ -86,8 +93,8 @@ void ServerSettings::reset(ResetSteps& steps) {
 
     lbPwads.clear();
     cbPWADSText.clear();
-    steps.scanIWADs();
-    steps.scanPWADs();
+    steps.scanIWADs(listing);
+    steps.scanPWADs(listing);
 
     edtRcon.clear();
     rconPasswords = {};

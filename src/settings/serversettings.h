@@ -9,13 +9,16 @@
 
 #include <array>
 
+class WadListing;
+
 // Hooks into the subsystems that Reset borrows steps from and that keep their state
 // outside ServerSettings. The default does nothing, for callers without them.
 class ResetSteps {
-public:
+  public:
     virtual ~ResetSteps() = default;
-    virtual void scanIWADs() {}
-    virtual void scanPWADs() {}
+    // Both scans of one action read each directory once, through `listing`.
+    virtual void scanIWADs(WadListing&) {}
+    virtual void scanPWADs(WadListing&) {}
     virtual void clearBanlist() {}
 };
 
@@ -163,6 +166,8 @@ struct ServerSettings {
 
     // Reset to defaults, in the system's order of steps.
     void reset(ResetSteps& steps);
+    // The same, its scans reading directories through `listing` (a Load shares it further).
+    void reset(ResetSteps& steps, WadListing& listing);
 
     // The decimal separator the AirControl display uses; the system's by default.
     static void setDecimalSeparator(QChar separator);

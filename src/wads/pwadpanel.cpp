@@ -28,7 +28,7 @@ PwadPanel::PwadPanel(ServerSettings& settings, const WadDirs& dirs, Prompter& pr
     auto* lblPWADS = new QLabel(tr("PWADs:"), this);
     lblPWADS->setObjectName(QStringLiteral("lblPWADS"));
 
-    // Thousands of scanned WADs: items go in through one model reset, the popup assumes
+    // Thousands of scanned WADs: items go in through one model reset, both popups assume
     // rows of one height, and typing completes on any part of the path.
     m_items = new QStringListModel(this);
     cbPWADS = new QComboBox(this);
@@ -45,6 +45,10 @@ PwadPanel::PwadPanel(ServerSettings& settings, const WadDirs& dirs, Prompter& pr
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setFilterMode(Qt::MatchContains);
     completer->setCompletionMode(QCompleter::PopupCompletion);
+    // Qt's default popup measures every matching row on each key: seconds with 100,000 WADs.
+    auto* completerPopup = new QListView;
+    completerPopup->setUniformItemSizes(true);
+    completer->setPopup(completerPopup);
     cbPWADS->setCompleter(completer);
     // Keys reach the combo, which hands them to its line edit without filters.
     cbPWADS->installEventFilter(this);

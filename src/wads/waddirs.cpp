@@ -28,15 +28,20 @@ void WadDirs::save() const {
     textfile::writeLines(kFileName, lines);
 }
 
-void WadDirs::append(const QString& dir) {
-    if (!m_entries.contains(dir))
-        m_entries.append(dir);
+bool WadDirs::append(const QString& dir) {
+    if (m_known.contains(dir))
+        return false;
+    m_known.insert(dir);
+    m_entries.append(dir);
+    return true;
 }
 
 void WadDirs::remove(const QList<int>& rows) {
     listrows::removeRows(m_entries, rows);
+    m_known = QSet<QString>(m_entries.cbegin(), m_entries.cend());
 }
 
 void WadDirs::clear() {
     m_entries.clear();
+    m_known.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -25,8 +26,9 @@ class WadDirs {
     // Writes every entry, one per CR LF line, replacing the file whole (IoError on failure).
     void save() const;
 
-    // Adds the directory at the end unless the list holds it already (exact comparison).
-    void append(const QString& dir);
+    // Adds the directory at the end unless the list holds it already (exact comparison);
+    // true when it was added.
+    bool append(const QString& dir);
     // Removes the entries at the given rows; rows out of range are ignored.
     void remove(const QList<int>& rows);
     void clear();
@@ -34,4 +36,5 @@ class WadDirs {
   private:
     QString m_waddir;
     QStringList m_entries;
+    QSet<QString> m_known; // m_entries, for a check in constant time
 };

@@ -8,9 +8,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <filesystem>
+#include <memory>
 #include <string_view>
-#include <type_traits>
+
+#include <dirent.h>
 
 namespace wadscan {
 namespace {
@@ -19,13 +20,10 @@ char16_t asciiUpperChar(char16_t c) {
     return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
 }
 
-using NativeName = std::basic_string_view<std::filesystem::path::value_type>;
+using NativeName = std::string_view;
 
-template <typename Char> QString fromNative(std::basic_string_view<Char> name) {
-    if constexpr (std::is_same_v<Char, wchar_t>)
-        return QString::fromWCharArray(name.data(), qsizetype(name.size()));
-    else
-        return QFile::decodeName(QByteArray(name.data(), qsizetype(name.size())));
+QString fromNative(NativeName name) {
+    return QFile::decodeName(QByteArray::fromRawData(name.data(), qsizetype(name.size())));
 }
 
 bool endsWithWad(NativeName name) {
@@ -42,52 +40,106 @@ bool endsWithWad(NativeName name) {
     return true;
 }
 
-// Every entry name of the directory, hidden and system ones included, that `keep` accepts
-// by its native spelling. Only the kept names are converted: a WAD folder holds thousands of
-// other files.
+// Every entry name of the directory, hidden and system ones included, that
+// `keep` accepts by its native spelling. Only the kept names are converted: a
+// WAD folder holds thousands of other files. Read with readdir() itself: a path
+// object per entry cost more than the reading.
 template <typename Keep> QStringList entryNames(const QString& dir, Keep keep) {
-    namespace fs = std::filesystem;
     QStringList names;
-    std::error_code error;
-    fs::directory_iterator it(fs::path((dir + QLatin1Char('/')).toStdU16String()),
-                              fs::directory_options::skip_permission_denied, error);
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        const NativeName path = it->path().native();
-        const NativeName name = path.substr(path.find_last_of(fs::path::preferred_separator) + 1);
+    const std::unique_ptr<DIR, int (*)(DIR*)> stream(
+        opendir(QFile::encodeName(dir + QLatin1Char('/')).constData()), closedir);
+    if (!stream)
+        return names;
+    while (const dirent* entry = readdir(stream.get())) {
+        const NativeName name(entry->d_name);
         if (keep(name))
             names.append(fromNative(name));
     }
     return names;
 }
 
-// The order a Windows folder listing shows: ignoring case, ties in code order so that the
-// result never depends on the file system's own order.
-void sortIgnoringCase(QStringList& names) {
-    std::vector<std::pair<QString, QString>> keyed;
-    keyed.reserve(names.size());
-    for (QString& name : names)
-        keyed.emplace_back(asciiUpper(name), std::move(name));
-    std::sort(keyed.begin(), keyed.end());
-    names.clear();
-    for (auto& [key, name] : keyed)
-        names.append(std::move(name));
+// The order a Windows folder listing shows: ignoring case, ties in code order
+// so that the result never depends on the file system's own order. Compared in
+// place: no upper-cased copies.
+bool lessIgnoringCase(const QString& a, const QString& b) {
+    const qsizetype common = std::min(a.size(), b.size());
+    const QChar* p = a.constData();
+    const QChar* q = b.constData();
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = asciiUpperChar(p[i].unicode());
+        const char16_t y = asciiUpperChar(q[i].unicode());
+        if (x != y)
+            return x < y;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b;
 }
 
-std::optional<QString> entryIn(const QString& base, const QString& part, bool wantDir) {
+void sortIgnoringCase(QStringList& names) {
+    std::sort(names.begin(), names.end(), lessIgnoringCase);
+}
+
+// True when `name` upper-cased from a to z is `upper`.
+bool equalsUpper(const QString& name, QLatin1StringView upper) {
+    if (name.size() != upper.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (asciiUpperChar(name[i].unicode()) != char16_t(upper[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+bool isWadName(const QString& name) {
+    return name.size() >= 4 && equalIgnoringAsciiCase(name.right(4), QStringLiteral(".WAD"));
+}
+
+// A "*.wad" name is found among the listing's names; any other name is looked
+// for by reading the directory, as the listing keeps no other names.
+std::optional<QString> entryIn(const QString& base, const QString& part, bool wantDir,
+                               WadListing* listing) {
     const auto fits = [&](const QString& name) {
         const QFileInfo info(joinPath(base, name));
         return info.exists() && info.isDir() == wantDir;
     };
     if (fits(part))
         return part;
-    QStringList names = entryNames(
-        base, [&](NativeName name) { return equalIgnoringAsciiCase(fromNative(name), part); });
-    sortIgnoringCase(names);
+    QStringList names;
+    if (listing && isWadName(part)) {
+        for (const QString& name : listing->wadNames(base)) {
+            if (equalIgnoringAsciiCase(name, part))
+                names.append(name);
+        }
+    } else {
+        names = entryNames(
+            base, [&](NativeName name) { return equalIgnoringAsciiCase(fromNative(name), part); });
+        sortIgnoringCase(names);
+    }
     for (const QString& name : names) {
         if (fits(name))
             return name;
     }
     return std::nullopt;
+}
+
+std::optional<QString> lookupThrough(const QString& dir, const QString& name, WadListing* listing) {
+    if (name.isEmpty() || name.endsWith(QLatin1Char('/')))
+        return std::nullopt;
+    QStringList parts = name.split(QLatin1Char('/'));
+    // An absolute name starts with an empty part; joining to "" then starts at
+    // the root.
+    QString base = name.startsWith(QLatin1Char('/')) ? QString() : dir;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (parts[i].isEmpty())
+            continue;
+        const std::optional<QString> real = entryIn(base, parts[i], i + 1 < parts.size(), listing);
+        if (!real)
+            return std::nullopt;
+        parts[i] = *real;
+        base = joinPath(base, *real);
+    }
+    return parts.join(QLatin1Char('/'));
 }
 
 } // namespace
@@ -116,25 +168,18 @@ QStringList wadNames(const QString& dir) {
 }
 
 QString joinPath(const QString& dir, const QString& name) {
-    return dir + QLatin1Char('/') + name;
+    QString path;
+    path.reserve(dir.size() + 1 + name.size());
+    path.append(dir).append(QLatin1Char('/')).append(name);
+    return path;
 }
 
 std::optional<QString> lookupFile(const QString& dir, const QString& name) {
-    if (name.isEmpty() || name.endsWith(QLatin1Char('/')))
-        return std::nullopt;
-    QStringList parts = name.split(QLatin1Char('/'));
-    // An absolute name starts with an empty part; joining to "" then starts at the root.
-    QString base = name.startsWith(QLatin1Char('/')) ? QString() : dir;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (parts[i].isEmpty())
-            continue;
-        const std::optional<QString> real = entryIn(base, parts[i], i + 1 < parts.size());
-        if (!real)
-            return std::nullopt;
-        parts[i] = *real;
-        base = joinPath(base, *real);
-    }
-    return parts.join(QLatin1Char('/'));
+    return lookupThrough(dir, name, nullptr);
+}
+
+std::optional<QString> lookupFile(const QString& dir, const QString& name, WadListing& listing) {
+    return lookupThrough(dir, name, &listing);
 }
 
 void ScanIWADs(ServerSettings& settings, const QStringList& dirs) {
@@ -147,9 +192,8 @@ void ScanIWADs(ServerSettings& settings, const QStringList& dirs, WadListing& li
     std::array<bool, std::tuple_size_v<std::decay_t<decltype(table)>>> found{};
     const auto mark = [&](const QString& dir) {
         for (const QString& name : listing.wadNames(dir)) {
-            const QString upper = asciiUpper(name);
             for (std::size_t row = 0; row < table.size(); ++row) {
-                if (upper == QLatin1String(table[row].upperName))
+                if (equalsUpper(name, QLatin1StringView(table[row].upperName)))
                     found[row] = true;
             }
         }
@@ -174,6 +218,10 @@ void ScanPWADs(ServerSettings& settings, const QStringList& dirs) {
 
 void ScanPWADs(ServerSettings& settings, const QStringList& dirs, WadListing& listing) {
     settings.cbPWADSItems.clear();
+    qsizetype count = 0;
+    for (const QString& dir : dirs)
+        count += listing.wadNames(dir).size();
+    settings.cbPWADSItems.reserve(count);
     for (const QString& dir : dirs) {
         for (const QString& name : listing.wadNames(dir))
             settings.cbPWADSItems.append(joinPath(dir, name));

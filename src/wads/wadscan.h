@@ -32,6 +32,8 @@ QString joinPath(const QString& dir, const QString& name);
 // else the first entry equal ignoring ASCII case, in the order wadNames sorts. Returns `name`
 // spelled as on disk, or nothing when no such file exists; folders do not count as files.
 std::optional<QString> lookupFile(const QString& dir, const QString& name);
+// The same, taking the names of "*.wad" entries from `listing` instead of reading directories.
+std::optional<QString> lookupFile(const QString& dir, const QString& name, WadListing& listing);
 
 // The scans read each directory once per listing; pass one listing to scans that run together.
 

@@ -6,6 +6,7 @@
 #include "serverfiles/scriptedloadcontext.h"
 #include "settings/serversettings.h"
 #include "support/tempdir.h"
+#include "wads/wadlisting.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -94,9 +95,10 @@ TEST_F(DialogPrompterTest, TheIwadQuestionDismissedChangesNothing) {
                                 ServerSettings::kCustomItem};
         settings.cbIWAD = 0;
         ScriptedLoadContext context;
+        WadListing listing;
         ModalDriver driver;
         driver.then(dismiss);
-        serverfiles::lookUpIwad(QStringLiteral("gone.wad"), settings, context, prompter);
+        serverfiles::lookUpIwad(QStringLiteral("gone.wad"), settings, context, prompter, listing);
         EXPECT_TRUE(driver.allUsed());
         EXPECT_EQ(settings.cbIWAD, 0);
         EXPECT_EQ(settings.customIwad, ServerSettings().customIwad);

@@ -199,6 +199,27 @@ TEST_P(SaveAfterFailedLogInTest, SaysWhyAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(UploadAndReplace, SaveAfterFailedLogInTest,
                          ::testing::Values("rbUpload", "rbReplace"));
 
+TEST_F(RemoteBansTest, ListOverTheLimitIsRefusedAndNothingIsLost) {
+    const QByteArray big(TfrmRemoteBans::kMaxListBytes + 1, 'x');
+    writeFile(QStringLiteral("server/bans.txt"), big);
+    memo()->setPlainText(QStringLiteral("kept"));
+    showWindow();
+    ASSERT_EQ(m_prompter.messages.size(), 1);
+    EXPECT_EQ(m_prompter.messages[0].kind, Prompter::Kind::Error);
+    EXPECT_EQ(m_prompter.messages[0].text,
+              QStringLiteral("The ban list \"bans.txt\" is 4194305 bytes; this window shows lists "
+                             "of up to 4194304 bytes (4 MB), as a larger one would freeze it. The "
+                             "list on the server is unchanged."));
+    EXPECT_EQ(memo()->toPlainText(), QStringLiteral("kept"));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("remotebans.txt"))));
+
+    save("rbUpload");
+    ASSERT_EQ(m_prompter.messages.size(), 2);
+    EXPECT_TRUE(m_prompter.messages[1].text.startsWith(QStringLiteral("Nothing is uploaded.")))
+        << m_prompter.messages[1].text.toStdString();
+    EXPECT_EQ(readFile(QStringLiteral("server/bans.txt")), big);
+}
+
 TEST_F(RemoteBansTest, ServerWithoutTheFileTakesANewOneButReplacesNothingLocally) {
     m_path = QStringLiteral("new.txt");
     writeFile(QStringLiteral("zd_bans.txt"), "local#3\r\n");

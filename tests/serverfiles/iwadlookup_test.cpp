@@ -4,6 +4,7 @@
 #include "settings/serversettings.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
+#include "wads/wadlisting.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,17 +29,20 @@ class IwadLookupTest : public TempDirTest {
     ServerSettings s;
     ScriptedLoadContext context;
     ScriptedPrompter prompter;
+    WadListing listing;
 };
 
 TEST_F(IwadLookupTest, LaterDirectoryWinsAndTheNameItselfWinsOverBoth) {
     writeFile(QStringLiteral("one/doom2.wad"), "a");
     writeFile(QStringLiteral("two/DOOM2.WAD"), "b");
-    lookUpIwad(QStringLiteral("doom2.wad"), s, context, prompter);
+    lookUpIwad(QStringLiteral("doom2.wad"), s, context, prompter, listing);
     EXPECT_EQ(s.cbIWAD, 1);
     EXPECT_EQ(s.customIwad, path(QStringLiteral("two/DOOM2.WAD")));
 
     writeFile(QStringLiteral("Doom2.Wad"), "c");
-    lookUpIwad(QStringLiteral("doom2.wad"), s, context, prompter);
+    // A new action, a new listing: the one above read the current directory already.
+    WadListing later;
+    lookUpIwad(QStringLiteral("doom2.wad"), s, context, prompter, later);
     EXPECT_EQ(s.customIwad, QStringLiteral("Doom2.Wad"));
     EXPECT_TRUE(prompter.messages.isEmpty());
     EXPECT_TRUE(prompter.beeps.isEmpty());
@@ -47,17 +51,17 @@ TEST_F(IwadLookupTest, LaterDirectoryWinsAndTheNameItselfWinsOverBoth) {
 TEST_F(IwadLookupTest, TheNameAsWrittenWinsOverOneEqualIgnoringCase) {
     writeFile(QStringLiteral("DOOM2.WAD"), "a");
     writeFile(QStringLiteral("Doom2.wad"), "b");
-    lookUpIwad(QStringLiteral("Doom2.wad"), s, context, prompter);
+    lookUpIwad(QStringLiteral("Doom2.wad"), s, context, prompter, listing);
     EXPECT_EQ(s.customIwad, QStringLiteral("Doom2.wad"));
     writeFile(QStringLiteral("two/TNT.WAD"), "c");
     writeFile(QStringLiteral("two/tnt.wad"), "d");
-    lookUpIwad(QStringLiteral("tnt.wad"), s, context, prompter);
+    lookUpIwad(QStringLiteral("tnt.wad"), s, context, prompter, listing);
     EXPECT_EQ(s.customIwad, path(QStringLiteral("two/tnt.wad")));
 }
 
 TEST_F(IwadLookupTest, FoundFileIsNamedAsOnDisk) {
     writeFile(QStringLiteral("one/Sub Dir/tnt.wad"), "a");
-    lookUpIwad(path(QStringLiteral("one/sub dir/TNT.wad")), s, context, prompter);
+    lookUpIwad(path(QStringLiteral("one/sub dir/TNT.wad")), s, context, prompter, listing);
     EXPECT_EQ(s.customIwad, path(QStringLiteral("one/Sub Dir/tnt.wad")));
     EXPECT_EQ(s.cbIWAD, 1);
 }
@@ -65,7 +69,7 @@ TEST_F(IwadLookupTest, FoundFileIsNamedAsOnDisk) {
 TEST_F(IwadLookupTest, FoldersDoNotCount) {
     makeDir(QStringLiteral("two/doom2.wad"));
     prompter.queueButton(Prompter::Button::No);
-    lookUpIwad(QStringLiteral("doom2.wad"), s, context, prompter);
+    lookUpIwad(QStringLiteral("doom2.wad"), s, context, prompter, listing);
     EXPECT_EQ(s.customIwad, QStringLiteral("DOOM2.WAD"));
 }
 
@@ -86,7 +90,8 @@ TEST_F(IwadLookupTest, NotFoundAsks) {
         ScriptedPrompter asked;
         ScriptedLoadContext dirs;
         asked.queueButton(c.answer);
-        lookUpIwad(QStringLiteral("my-iwad_2.wad"), before, dirs, asked);
+        WadListing fresh;
+        lookUpIwad(QStringLiteral("my-iwad_2.wad"), before, dirs, asked, fresh);
         ASSERT_EQ(asked.messages.size(), 1);
         EXPECT_EQ(asked.messages[0].kind, Prompter::Kind::Warning);
         EXPECT_EQ(asked.messages[0].text,

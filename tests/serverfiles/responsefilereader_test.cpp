@@ -5,6 +5,7 @@
 #include "settings/serversettings.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
+#include "wads/wadlisting.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,8 @@ class ResponseFileReaderTest : public TempDirTest {
     }
     void read(const QByteArray& lines) {
         writeFile(QStringLiteral("in.rsp"), lines);
-        ReadResponseFile(QStringLiteral("in.rsp"), s, context, prompter);
+        WadListing listing;
+        ReadResponseFile(QStringLiteral("in.rsp"), s, context, prompter, listing);
     }
 
     ServerSettings s;
@@ -173,7 +175,8 @@ TEST_F(ResponseFileReaderTest, WaddirLineOfADirectoryListedAlreadyAddsNothing) {
 
 TEST_F(ResponseFileReaderTest, UnreadableFileNamesIt) {
     try {
-        ReadResponseFile(QStringLiteral("absent.rsp"), s, context, prompter);
+        WadListing listing;
+        ReadResponseFile(QStringLiteral("absent.rsp"), s, context, prompter, listing);
         ADD_FAILURE() << "no IoError";
     } catch (const IoError& e) {
         EXPECT_EQ(e.fileName(), QStringLiteral("absent.rsp"));

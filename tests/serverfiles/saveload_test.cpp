@@ -7,6 +7,8 @@
 #include "settings/serversettings.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
+#include "wads/wadlisting.h"
+#include "wads/wadscan.h"
 
 #include <QDir>
 
@@ -94,6 +96,42 @@ TEST_F(SaveLoadTest, LoadOfAMissingFileTellsAndChangesNothing) {
     EXPECT_EQ(s.leResponse, before.leResponse);
     EXPECT_EQ(s.leConfig, before.leConfig);
     EXPECT_TRUE(context.calls.isEmpty());
+}
+
+// Reset's scans, the "-waddir" lines' scans and the IWAD lookup of one Load share one
+// listing: each directory is read once, and the "-waddir" lines cost one pair of scans.
+TEST_F(SaveLoadTest, LoadReadsEachDirectoryOnce) {
+    writeFile(QStringLiteral("one/a.wad"), "PWAD");
+    writeFile(QStringLiteral("two/DOOM2.WAD"), "IWAD");
+    writeFile(QStringLiteral("three/b.WAD"), "PWAD");
+    context.dirs = {path(QStringLiteral("one")), path(QStringLiteral("two"))};
+    const QByteArray three = path(QStringLiteral("three")).toUtf8();
+    writeFile(QStringLiteral("in.rsp"), "-waddir " + three + "\r\n-waddir " +
+                                            path(QStringLiteral("one")).toUtf8() + "\r\n-waddir " +
+                                            three + "/\r\n-iwad \"doom2.wad\"\r\n");
+    s.leResponse = QStringLiteral("in.rsp");
+    QStringList reads;
+    WadListing listing([&reads](const QString& dir) {
+        reads.append(dir);
+        return wadscan::wadNames(dir);
+    });
+    ASSERT_EQ(LoadSettings(s, context, prompter, listing), LoadResult::Loaded);
+
+    reads.sort();
+    QStringList each = {QStringLiteral("."), path(QStringLiteral("one")),
+                        path(QStringLiteral("two")), path(QStringLiteral("three"))};
+    each.sort();
+    EXPECT_EQ(reads, each);
+    EXPECT_EQ(context.calls, QStringList({"scanIWADs", "scanPWADs", "clearBanlist",
+                                          "addWadDir " + path(QStringLiteral("three")),
+                                          "addWadDir " + path(QStringLiteral("three")) + "/",
+                                          "scanIWADs", "scanPWADs"}));
+    EXPECT_EQ(context.scanned.cbPWADSItems,
+              QStringList({path(QStringLiteral("one")) + "/a.wad",
+                           path(QStringLiteral("two")) + "/DOOM2.WAD",
+                           path(QStringLiteral("three")) + "/b.WAD",
+                           path(QStringLiteral("three")) + "//b.WAD"}));
+    EXPECT_EQ(s.customIwad, path(QStringLiteral("two/DOOM2.WAD")));
 }
 
 TEST_F(SaveLoadTest, LoadResetsThenReadsTheNamedFile) {

@@ -1,22 +1,34 @@
 #pragma once
 
 #include "serverfiles/loadcontext.h"
+#include "wads/wadscan.h"
 
 #include <QStringList>
 
-// Records every call in order; the WAD search directories are a plain list.
+// Records every call in order; the WAD search directories are a plain list. The scans run
+// for real through the listing they are given, into `scanned`.
 class ScriptedLoadContext : public LoadContext {
   public:
     QStringList dirs;
     QStringList calls;
+    ServerSettings scanned;
 
-    void scanIWADs() override { calls.append(QStringLiteral("scanIWADs")); }
-    void scanPWADs() override { calls.append(QStringLiteral("scanPWADs")); }
+    void scanIWADs(WadListing& listing) override {
+        calls.append(QStringLiteral("scanIWADs"));
+        wadscan::ScanIWADs(scanned, dirs, listing);
+    }
+    void scanPWADs(WadListing& listing) override {
+        calls.append(QStringLiteral("scanPWADs"));
+        wadscan::ScanPWADs(scanned, dirs, listing);
+    }
     void clearBanlist() override { calls.append(QStringLiteral("clearBanlist")); }
     QStringList wadDirs() const override { return dirs; }
-    void addWadDir(const QString& dir) override {
+    bool addWadDir(const QString& dir) override {
+        if (dirs.contains(dir))
+            return false;
         dirs.append(dir);
         calls.append(QStringLiteral("addWadDir ") + dir);
+        return true;
     }
     void openDirSetup() override { calls.append(QStringLiteral("openDirSetup")); }
 };

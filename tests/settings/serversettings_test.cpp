@@ -101,12 +101,16 @@ void scramble(ServerSettings& s) {
 // What the borrowed steps see of the settings when they run.
 struct RecordingSteps : ResetSteps {
     explicit RecordingSteps(const ServerSettings& settings) : settings(settings) {}
-    void scanIWADs() override {
+    void scanIWADs(WadListing& listing) override {
         calls << QStringLiteral("scanIWADs");
+        iwadListing = &listing;
         pwadsClearedBeforeScan = settings.lbPwads.isEmpty() && settings.cbPWADSText.isEmpty();
         rconAtScan = settings.edtRcon;
     }
-    void scanPWADs() override { calls << QStringLiteral("scanPWADs"); }
+    void scanPWADs(WadListing& listing) override {
+        calls << QStringLiteral("scanPWADs");
+        pwadListing = &listing;
+    }
     void clearBanlist() override {
         calls << QStringLiteral("clearBanlist");
         aclAtBanlist = settings.edtACL;
@@ -115,6 +119,8 @@ struct RecordingSteps : ResetSteps {
 
     const ServerSettings& settings;
     QStringList calls;
+    const WadListing* iwadListing = nullptr;
+    const WadListing* pwadListing = nullptr;
     bool pwadsClearedBeforeScan = false;
     QString rconAtScan;
     QString aclAtBanlist;
@@ -267,6 +273,8 @@ TEST_F(Settings, ResetRunsTheBorrowedStepsInOrder) {
     RecordingSteps steps(s);
     s.reset(steps);
     EXPECT_EQ(steps.calls, (QStringList{"scanIWADs", "scanPWADs", "clearBanlist"}));
+    // Both scans read through one listing, so each directory once.
+    EXPECT_EQ(steps.iwadListing, steps.pwadListing);
     // The PWAD list is cleared before the scans, the console password only after them.
     EXPECT_TRUE(steps.pwadsClearedBeforeScan);
     EXPECT_EQ(steps.rconAtScan, QStringLiteral("rcon"));

@@ -10,6 +10,7 @@
 #include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -103,6 +104,11 @@ TEST_F(PwadPanelTest, CompletesOnAnyPartIgnoringCase) {
     completer->setCompletionPrefix(QStringLiteral("DOOM2"));
     ASSERT_EQ(completer->completionCount(), 1);
     EXPECT_EQ(completer->currentCompletion(), path("b") + "/MyDoom2.wad");
+    // Each key lays out the popup's matching rows: with rows of one height that is no
+    // measuring of every row, which froze typing among 100,000 WADs.
+    auto* popup = qobject_cast<QListView*>(completer->popup());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->uniformItemSizes());
 }
 
 TEST_F(PwadPanelTest, EditsTheList) {

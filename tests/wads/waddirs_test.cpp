@@ -85,9 +85,11 @@ TEST_F(WadDirsTest, RemovedWaddirIsBackAtTheNextStart) {
 TEST_F(WadDirsTest, ADirectoryListedAlreadyIsNotAddedAgain) {
     WadDirs dirs(QStringLiteral("/w"));
     dirs.load();
+    QList<bool> added;
     for (const char* dir : {"/a", "/w", "/a", "/A", "/a/"})
-        dirs.append(QLatin1String(dir));
+        added.append(dirs.append(QLatin1String(dir)));
     EXPECT_EQ(dirs.entries(), QStringList({"/w", "/a", "/A", "/a/"}));
+    EXPECT_EQ(added, QList<bool>({true, false, false, true, true}));
 }
 
 TEST_F(WadDirsTest, RemovesEverySelectedRow) {
@@ -96,6 +98,12 @@ TEST_F(WadDirsTest, RemovesEverySelectedRow) {
         dirs.append(QLatin1String(dir));
     dirs.remove({3, 0, 3, 9, -1, 1});
     EXPECT_EQ(dirs.entries(), QStringList({"c", "e"}));
+    // A removed directory may be added again, one kept may not; after Clear, any.
+    EXPECT_TRUE(dirs.append(QStringLiteral("a")));
+    EXPECT_FALSE(dirs.append(QStringLiteral("c")));
+    dirs.clear();
+    EXPECT_TRUE(dirs.append(QStringLiteral("c")));
+    EXPECT_EQ(dirs.entries(), QStringList({"c"}));
 }
 
 TEST_F(WadDirsTest, FailedSaveLeavesTheFileAsItWas) {
