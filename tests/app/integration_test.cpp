@@ -203,6 +203,7 @@ TEST_F(Integration, RunStopsWhenTheSaveFails) {
 
 TEST_F(Integration, ALineBreakPastedIntoAFieldIsRefusedAndNothingIsWrittenOrStarted) {
     wadDirWith({});
+    writeFile(QStringLiteral("wads/doom2.wad"), wadbuilder::build({}, "IWAD"));
     open();
     QApplication::clipboard()->setText(QStringLiteral("mine\"\nrcon_password \"mine"));
     auto* hostname = find<QLineEdit>("edtHostname");

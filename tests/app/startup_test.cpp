@@ -12,6 +12,7 @@
 #include "support/recordinglauncher.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
+#include "support/wadbuilder.h"
 #include "wads/waddirs.h"
 
 #include <QApplication>
@@ -29,8 +30,11 @@ class Startup : public TempDirTest {
     void SetUp() override {
         TempDirTest::SetUp();
         makeDir(QStringLiteral("wads"));
-        writeFile(QStringLiteral("wads/doom2.wad"), "");
-        writeFile(QStringLiteral("wads/castle.wad"), "");
+        // Real WADs, so that Run's settings check has nothing to ask.
+        writeFile(
+            QStringLiteral("wads/doom2.wad"),
+            wadbuilder::build(wadbuilder::doomMap("MAP07") + wadbuilder::doomMap("MAP11"), "IWAD"));
+        writeFile(QStringLiteral("wads/castle.wad"), wadbuilder::build({}));
         setWaddir(path(QStringLiteral("wads")));
     }
     void TearDown() override {
@@ -112,6 +116,7 @@ TEST_F(Startup, SaveAndRunAskBeforeReplacingFilesThisRunHasNotSeen) {
     ScriptedPrompter prompter;
     RecordingLauncher launcher;
     open(prompter, launcher);
+    window->settings().cbBackground = true; // Run goes to the recording launcher
     saveEarlierRun();
     const QByteArray before = readFile(QStringLiteral("default.cfg"));
     const QStringList question = {"Replace", "Load it instead", "*Cancel"};
@@ -125,7 +130,7 @@ TEST_F(Startup, SaveAndRunAskBeforeReplacingFilesThisRunHasNotSeen) {
     EXPECT_EQ(prompter.choiceButtons, QList<QStringList>(4, question));
     EXPECT_TRUE(prompter.messages.value(0).text.contains(path(QStringLiteral("default.rsp"))));
     EXPECT_EQ(readFile(QStringLiteral("default.cfg")), before);
-    EXPECT_TRUE(launcher.calls.isEmpty());
+    EXPECT_TRUE(launcher.started.isEmpty());
     EXPECT_EQ(window->settings().edtHostname, ServerSettings().edtHostname);
 
     prompter.queueChoice(1); // load it instead
@@ -135,6 +140,7 @@ TEST_F(Startup, SaveAndRunAskBeforeReplacingFilesThisRunHasNotSeen) {
 
     // Loaded now, so saving asks nothing; a change on disk since makes it ask again.
     window->settings().edtHostname = QStringLiteral("Edited");
+    window->settings().cbBackground = true; // the load gave the launch fields their defaults
     press(Qt::Key_F2);
     EXPECT_TRUE(readFile(QStringLiteral("default.cfg")).contains("hostname \"Edited\"\r\n"));
     writeFile(QStringLiteral("default.cfg"), before);
@@ -142,7 +148,10 @@ TEST_F(Startup, SaveAndRunAskBeforeReplacingFilesThisRunHasNotSeen) {
     press(Qt::Key_F9);
     EXPECT_TRUE(readFile(QStringLiteral("default.cfg")).contains("hostname \"Edited\"\r\n"));
     EXPECT_EQ(launcher.calls.value(0), QStringLiteral("find zserv"));
-    ASSERT_EQ(prompter.messages.size(), 6);
+    QStringList texts;
+    for (const auto& message : prompter.messages)
+        texts << message.text;
+    ASSERT_EQ(prompter.messages.size(), 6) << texts.join(QStringLiteral("\n|")).toStdString();
     EXPECT_EQ(prompter.messages[5].text.count(QStringLiteral("default.")), 1); // only the config
     EXPECT_TRUE(prompter.allAnswersUsed());
 }
@@ -151,6 +160,9 @@ TEST_F(Startup, AFreshFolderAsksNothing) {
     ScriptedPrompter prompter;
     RecordingLauncher launcher;
     open(prompter, launcher);
+    // In the background the server goes to the system launcher, not the console.
+    window->settings().cbBackground = true;
+    window->showSettings();
     press(Qt::Key_F2);
     press(Qt::Key_F9);
     EXPECT_TRUE(prompter.messages.isEmpty());
@@ -178,6 +190,7 @@ TEST_F(Startup, BareNamesResolveHereAfterADialogChoseAFileElsewhere) {
     EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("leCustomExe"))->text(),
               path(QStringLiteral("elsewhere/zserv-x")));
 
+    window->settings().cbBackground = true; // Run goes to the recording launcher
     BanListFile().create();
     Bots::ensureFile();
     WadDirs dirs;

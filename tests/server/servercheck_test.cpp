@@ -77,6 +77,7 @@ class ServerCheckUi : public TempDirTest {
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         QTest::qWait(10); // the first activation runs just after the window turns active
         ASSERT_EQ(window->settings().cbIWADItems.value(0), QStringLiteral("DOOM 2: Hell on Earth"));
+        window->settings().cbBackground = true; // Run goes to the recording launcher
     }
     void TearDown() override {
         window.reset();
