@@ -1,5 +1,6 @@
 #include "editors/botfile.h"
 
+#include "editors/botlexer.h"
 #include "platform/textfile.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,10 @@
 #include <array>
 
 namespace {
+
+using botlexer::isLineEnd;
+using botlexer::Lexer;
+using botlexer::Token;
 
 QString tr(const char* text) {
     return QCoreApplication::translate("BotFile", text);
@@ -19,87 +24,9 @@ const std::array<QLatin1StringView, 9> kKeys = {
     QLatin1StringView("reaction"), QLatin1StringView("isp"),    QLatin1StringView("color"),
     QLatin1StringView("skin"),     QLatin1StringView("voice"),  QLatin1StringView("pwo")};
 
-bool isLineEnd(QChar c) {
-    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
-}
-
 bool isBlank(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
-
-struct Token {
-    enum Kind { Open, Close, Word, Text, End } kind;
-    qsizetype begin;
-    qsizetype end;
-    int line;
-};
-
-class Lexer {
-  public:
-    Lexer(const QString& text, const QString& fileName) : m_text(text), m_fileName(fileName) {}
-
-    Token next() {
-        skipSpace();
-        const qsizetype begin = m_pos;
-        if (m_pos >= m_text.size())
-            return {Token::End, begin, begin, m_line};
-        const QChar c = m_text[m_pos];
-        if (c == QLatin1Char('{') || c == QLatin1Char('}')) {
-            ++m_pos;
-            return {c == QLatin1Char('{') ? Token::Open : Token::Close, begin, m_pos, m_line};
-        }
-        if (c == QLatin1Char('"')) {
-            ++m_pos;
-            while (m_pos < m_text.size() && m_text[m_pos] != QLatin1Char('"') &&
-                   !isLineEnd(m_text[m_pos]))
-                ++m_pos;
-            if (m_pos >= m_text.size() || m_text[m_pos] != QLatin1Char('"'))
-                throw BotFileError(m_fileName, m_line, tr("a text has no closing quote"));
-            ++m_pos;
-            return {Token::Text, begin, m_pos, m_line};
-        }
-        while (m_pos < m_text.size() && !stopsWord(m_pos))
-            ++m_pos;
-        return {Token::Word, begin, m_pos, m_line};
-    }
-
-  private:
-    bool stopsWord(qsizetype at) const {
-        const QChar c = m_text[at];
-        return c.isSpace() || c == QLatin1Char('{') || c == QLatin1Char('}') ||
-               c == QLatin1Char('"') || startsComment(at);
-    }
-    bool startsComment(qsizetype at) const {
-        return at + 1 < m_text.size() && m_text[at] == QLatin1Char('/') &&
-               m_text[at + 1] == QLatin1Char('/');
-    }
-    void skipSpace() {
-        while (m_pos < m_text.size()) {
-            const QChar c = m_text[m_pos];
-            if (c == QLatin1Char('\r')) {
-                ++m_line;
-                ++m_pos;
-                if (m_pos < m_text.size() && m_text[m_pos] == QLatin1Char('\n'))
-                    ++m_pos;
-            } else if (c == QLatin1Char('\n')) {
-                ++m_line;
-                ++m_pos;
-            } else if (c.isSpace()) {
-                ++m_pos;
-            } else if (startsComment(m_pos)) {
-                while (m_pos < m_text.size() && !isLineEnd(m_text[m_pos]))
-                    ++m_pos;
-            } else {
-                return;
-            }
-        }
-    }
-
-    const QString& m_text;
-    const QString& m_fileName;
-    qsizetype m_pos = 0;
-    int m_line = 1;
-};
 
 QString valueText(const QString& text, const Token& token) {
     if (token.kind == Token::Text)
