@@ -29,6 +29,8 @@ struct FtpSettings {
     void setSePort(int value);
     void setSeProxyPort(int value);
     void setCbProxyTypes(int index); // an index outside the items selects none
+
+    friend bool operator==(const FtpSettings&, const FtpSettings&) = default;
 };
 
 // The settings file "tervane_ftp.ini": eleven lines, CR LF, passwords protected.

@@ -632,8 +632,6 @@ TEST_F(MainWindow, ShortcutsReachTheirActionsWhereverTheFocusIs) {
         ASSERT_NE(action, nullptr) << name.toStdString();
         const QKeyCombination key = action->shortcut()[0];
         for (QWidget* holder : focusHolders) {
-            if (name == QLatin1String("FTPConnection1"))
-                prompter.queueButton(Prompter::Button::No); // "Write settings to config?"
             if (name == QLatin1String("Deletealldatafromdisk1"))
                 prompter.queueChoice(1); // No: the saved files stay
             reactivate();
