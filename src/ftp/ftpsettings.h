@@ -55,6 +55,9 @@ void write(const QString& fileName, const FtpSettings& settings, PasswordProtect
 
 } // namespace ftpsettingsfile
 
+// A connection needs a server. Throws FtpError naming where to set one.
+void checkFtpServer(const QString& host);
+
 // The path of the ban file must name a file: an empty path or one ending in "/" names a
 // folder, whose listing is no ban list. Throws FtpError naming the field to fill.
 void checkBanFilePath(const QString& path);

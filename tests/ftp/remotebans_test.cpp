@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(UploadAndReplace, SaveAfterFailedLogInTest,
                          ::testing::Values("rbUpload", "rbReplace"));
 
 TEST_F(RemoteBansTest, ListOverTheLimitIsRefusedAndNothingIsLost) {
-    const QByteArray big(TfrmRemoteBans::kMaxListBytes + 1, 'x');
+    const QByteArray big(RemoteBanList::kMaxListBytes + 1, 'x');
     writeFile(QStringLiteral("server/bans.txt"), big);
     memo()->setPlainText(QStringLiteral("kept"));
     showWindow();
