@@ -1,7 +1,6 @@
 #include "ftp/ftpclient.h"
 #include "ftp/remotebanlist.h"
 #include "platform/errors.h"
-#include "support/tempdir.h"
 #include "testservers.h"
 
 #include <QDir>
@@ -12,24 +11,10 @@
 
 namespace {
 
-const QString kUser = QStringLiteral("banadmin");
-const QString kPassword = QStringLiteral("pw:@x");
-
 // The remote ban workflow against a real FTP server, with no window: the steps it hands
 // to the runner are recorded, as the window runs exactly those off its thread.
-class RemoteBanListTest : public TempDirTest {
+class RemoteBanListTest : public BanServerTest {
   protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        makeDir("server");
-        const QString failure = testservers::startFtp(m_server, path("server"), kUser, kPassword);
-        if (!failure.isEmpty())
-            GTEST_SKIP() << failure.toStdString();
-        FtpClient::Settings s = testservers::localSettings(m_server.port(), kUser, kPassword);
-        s.passive = true;
-        m_client.setSettings(s);
-    }
-
     // The text opening showed, or nothing when it showed none.
     std::optional<QString> open(const QString& path = QStringLiteral("bans.txt")) {
         std::optional<QString> shown;
@@ -50,8 +35,6 @@ class RemoteBanListTest : public TempDirTest {
         m_client.setSettings(s);
     }
 
-    ServerProcess m_server;
-    FtpClient m_client;
     QString m_url = QStringLiteral("unchanged");
     QStringList m_steps;
     RemoteBanList m_list{m_client, [this](const QString& url) { m_url = url; },
