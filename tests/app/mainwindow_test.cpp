@@ -566,8 +566,8 @@ TEST_F(MainWindow, MenuHoldsEveryItemWithItsShortcut) {
         {"File1",
          "Server",
          {"Run1=Run=F9", "ServerConsole1=Server Console=Ctrl+L", "Save1=Save=F2", "Load1=Load=F3",
-          "Reset1=Reset=F8", "ShowCommand1=Show Command=Ctrl+P", "CheckSettings1=Check Settings=",
-          "N1", "Exit1=Exit=F10"}},
+          "Reset1=Reset=F8", "ShowCommand1=Show Command=Ctrl+P",
+          "CheckSettings1=Check Settings=", "N1", "Exit1=Exit=F10"}},
         {"Options1",
          "Options",
          {"Directories1=Directories=F5", "FTPConnection1=FTP Connection=Shift+F5", "N2",
@@ -632,8 +632,6 @@ TEST_F(MainWindow, ShortcutsReachTheirActionsWhereverTheFocusIs) {
         ASSERT_NE(action, nullptr) << name.toStdString();
         const QKeyCombination key = action->shortcut()[0];
         for (QWidget* holder : focusHolders) {
-            if (name == QLatin1String("FTPConnection1"))
-                prompter.queueButton(Prompter::Button::No); // "Write settings to config?"
             if (name == QLatin1String("Deletealldatafromdisk1"))
                 prompter.queueChoice(1); // No: the saved files stay
             reactivate();
