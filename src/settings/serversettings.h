@@ -155,6 +155,8 @@ struct ServerSettings {
 
     bool rbConsole() const { return !rbWin32; }
 
+    bool operator==(const ServerSettings&) const = default;
+
     // Switches: set from code runs the click handler when the state changes.
     void setCbBatch(bool on);
     void setCbMaplist(bool on);

@@ -127,14 +127,32 @@ struct RecordingSteps : ResetSteps {
     QString bansUrlAtBanlist;
 };
 
-// The state Reset leads to: the start state but for the message of the day, and the
-// AirControl text, which Reset's move of the slider recomputes with the system separator.
-QStringList resetState() {
+// The state Reset leads to from `before`: a fresh start but for the message of the day,
+// the suggestions the scans own (no scan runs here) and the AirControl text, which
+// Reset's move of the slider recomputes with the system separator.
+ServerSettings resetState(const ServerSettings& before) {
     ServerSettings fresh;
     fresh.mMOTD = ServerSettings::defaultMotd();
     fresh.stAircontrol = ServerSettings::aircontrolText(1, ServerSettings::decimalSeparator());
-    return dump(fresh);
+    fresh.cbIWADItems = before.cbIWADItems;
+    fresh.cbIWAD = before.cbIWAD;
+    fresh.cbPWADSItems = before.cbPWADSItems;
+    return fresh;
 }
+
+// Scans that find one IWAD and one PWAD, as the real ones fill the suggestions.
+struct FindingSteps : ResetSteps {
+    explicit FindingSteps(ServerSettings& settings) : settings(settings) {}
+    void scanIWADs(WadListing&) override {
+        settings.cbIWADItems = {QStringLiteral("DOOM II: Hell on Earth"),
+                                ServerSettings::kCustomItem};
+        settings.cbIWAD = 0;
+    }
+    void scanPWADs(WadListing&) override {
+        settings.cbPWADSItems = {QStringLiteral("/wads/found.wad")};
+    }
+    ServerSettings& settings;
+};
 
 } // namespace
 
@@ -240,7 +258,7 @@ TEST_F(Settings, StartValues) {
     EXPECT_EQ(s.mMOTD.size(), 7);
 }
 
-TEST_F(Settings, ResetPutsEveryFieldBack) {
+TEST_F(Settings, ResetEqualsAFreshStartButForTheMotdAndTheScans) {
     ServerSettings s;
     scramble(s);
     const QStringList start = dump(ServerSettings());
@@ -253,18 +271,23 @@ TEST_F(Settings, ResetPutsEveryFieldBack) {
         EXPECT_NE(scrambled[i], start[i]);
     }
 
+    const ServerSettings before = s;
     ResetSteps none;
     s.reset(none);
-    QStringList expected = resetState();
-    // The scans own the IWAD and PWAD suggestions; without them those stay as they were.
-    for (qsizetype i = 0; i < expected.size(); ++i) {
-        if (expected[i].startsWith(QLatin1String("cbIWAD")) ||
-            expected[i].startsWith(QLatin1String("cbPWADSItems")))
-            expected[i] = scrambled[i];
-    }
-    EXPECT_EQ(dump(s), expected);
+    EXPECT_EQ(s, resetState(before));
     EXPECT_EQ(s.mMOTD, ServerSettings::defaultMotd());
     EXPECT_EQ(s.mMOTD.size(), 5);
+}
+
+TEST_F(Settings, ResetKeepsWhatTheScansFound) {
+    ServerSettings s;
+    scramble(s);
+    FindingSteps steps(s);
+    s.reset(steps);
+    EXPECT_EQ(s, resetState(s));
+    EXPECT_EQ(s.cbIWADItems, (QStringList{"DOOM II: Hell on Earth", ServerSettings::kCustomItem}));
+    EXPECT_EQ(s.cbIWAD, 0);
+    EXPECT_EQ(s.cbPWADSItems, QStringList{"/wads/found.wad"});
 }
 
 TEST_F(Settings, ResetRunsTheBorrowedStepsInOrder) {
@@ -295,7 +318,7 @@ TEST_F(Settings, ResetTwiceEqualsOnce) {
     twice.reset(stepsTwice);
     twice.reset(stepsTwice);
 
-    EXPECT_EQ(dump(twice), dump(once));
+    EXPECT_EQ(twice, once);
     EXPECT_EQ(stepsTwice.calls.size(), 2 * stepsOnce.calls.size());
 }
 
