@@ -5,12 +5,12 @@
 
 #include "app/guard.h"
 #include "app/launchplan.h"
-#include "app/numberedit.h"
 #include "platform/prompter.h"
 #include "server/serverconsole.h"
 #include "server/servercontrol.h"
 #include "serverfiles/saveguard.h"
 #include "settings/preferences.h"
+#include "settings/settingsbinder.h"
 #include "wads/iwads.h"
 
 #include <QAction>
@@ -41,6 +41,7 @@ TfrmMain::TfrmMain(Prompter& prompter, SystemLauncher& launcher, QWidget* parent
                    Qt::WindowCloseButtonHint);
     FormCreate();
 
+    m_fields = new SettingsBinder(m_settings, this);
     buildMenu();
     tnOptions = new QTabWidget(this);
     tnOptions->setObjectName(QStringLiteral("tnOptions"));
@@ -135,8 +136,7 @@ void TfrmMain::runGuardedHandler(void (TfrmMain::*handler)()) {
 // ---- state ----
 
 void TfrmMain::showSettings() {
-    for (const auto& view : m_views)
-        view();
+    m_fields->show();
 
     {
         const QSignalBlocker block(cbIWAD);
@@ -171,93 +171,6 @@ void TfrmMain::showSettings() {
     cbAutoRestart->setEnabled(m_settings.cbAutoRestartEnabled);
     btnMaplist->setEnabled(m_settings.btnMaplistEnabled);
     emit settingsShown();
-}
-
-QLineEdit* TfrmMain::text(const char* name, QString ServerSettings::*field, int maxLength) {
-    auto* edit = new QLineEdit;
-    edit->setObjectName(QLatin1String(name));
-    const int limit = maxLength > 0 ? maxLength : edit->maxLength();
-    edit->setMaxLength(limit);
-    connect(edit, &QLineEdit::textChanged, this,
-            [this, field](const QString& value) { m_settings.*field = value; });
-    // The limit holds for typing only: a longer text from a file is shown whole, and the
-    // limit returns once the user's edits make the text fit it.
-    connect(edit, &QLineEdit::textEdited, this, [edit, limit](const QString& value) {
-        if (value.size() <= limit)
-            edit->setMaxLength(limit);
-    });
-    m_views.push_back([this, edit, field, limit] {
-        // Setting an equal text would drop the cursor position and the undo history.
-        if (edit->text() != m_settings.*field) {
-            const QSignalBlocker block(edit);
-            edit->setMaxLength(std::max(limit, int((m_settings.*field).size())));
-            edit->setText(m_settings.*field);
-        }
-    });
-    return edit;
-}
-
-QLineEdit* TfrmMain::password(const char* name, QString ServerSettings::*field) {
-    QLineEdit* edit = text(name, field, 255);
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
-    return edit;
-}
-
-QComboBox* TfrmMain::choice(const char* name, const QStringList& items,
-                            int ServerSettings::*field) {
-    auto* box = new QComboBox;
-    box->setObjectName(QLatin1String(name));
-    box->addItems(items);
-    connect(box, &QComboBox::activated, this,
-            [this, field](int index) { m_settings.*field = index; });
-    m_views.push_back([this, box, field] {
-        const QSignalBlocker block(box);
-        box->setCurrentIndex(m_settings.*field);
-    });
-    return box;
-}
-
-NumberEdit* TfrmMain::number(const char* name, const NumberSpec& range,
-                             int ServerSettings::*field) {
-    auto* edit = new NumberEdit(range);
-    edit->setObjectName(QLatin1String(name));
-    connect(edit, &QSpinBox::valueChanged, this,
-            [this, field](int value) { m_settings.*field = value; });
-    m_views.push_back([this, edit, field, range] {
-        // Code may hold a value from a file; the field shows and keeps it within range.
-        m_settings.*field = range.clamp(m_settings.*field);
-        if (edit->value() != m_settings.*field) {
-            const QSignalBlocker block(edit);
-            edit->setValue(m_settings.*field);
-        }
-    });
-    return edit;
-}
-
-QCheckBox* TfrmMain::switchBox(const char* name, const QString& caption,
-                               bool ServerSettings::*field) {
-    auto* box = new QCheckBox(caption);
-    box->setObjectName(QLatin1String(name));
-    connect(box, &QCheckBox::toggled, this, [this, field](bool on) { m_settings.*field = on; });
-    m_views.push_back([this, box, field] {
-        const QSignalBlocker block(box);
-        box->setChecked(m_settings.*field);
-    });
-    return box;
-}
-
-QCheckBox* TfrmMain::switchBox(const char* name, const QString& caption,
-                               bool ServerSettings::*field, void (TfrmMain::*clickHandler)()) {
-    auto* box = new QCheckBox(caption);
-    box->setObjectName(QLatin1String(name));
-    connect(box, &QCheckBox::toggled, this,
-            [this, clickHandler] { runGuardedHandler(clickHandler); });
-    m_views.push_back([this, box, field] {
-        const QSignalBlocker block(box);
-        box->setChecked(m_settings.*field);
-    });
-    return box;
 }
 
 QPushButton* TfrmMain::button(const char* name, const QString& caption) {

@@ -6,9 +6,7 @@
 
 #include <QMainWindow>
 
-#include <functional>
 #include <memory>
-#include <vector>
 
 namespace serverfiles {
 class SaveGuard;
@@ -17,7 +15,6 @@ class SaveGuard;
 class AltWadsGroup;
 class BansUrlEdit;
 class CvarGroup;
-class NumberEdit;
 class Prompter;
 class PwadPanel;
 class SystemLauncher;
@@ -48,6 +45,7 @@ class QTabWidget;
 class QTimeEdit;
 class QWidget;
 class ServerControl;
+class SettingsBinder;
 
 // The main window: the two pages of server settings, the menu and the Control Panel. The
 // widgets show `settings()` and every user edit writes straight back into it; code that
@@ -166,15 +164,6 @@ class TfrmMain : public QMainWindow {
     QGroupBox* buildServerRuntime();
     QGroupBox* buildVoteSetup();
 
-    // Widgets bound to a field: shown by showSettings, user edits written back.
-    QLineEdit* text(const char* name, QString ServerSettings::*field, int maxLength = 0);
-    QLineEdit* password(const char* name, QString ServerSettings::*field);
-    QComboBox* choice(const char* name, const QStringList& items, int ServerSettings::*field);
-    NumberEdit* number(const char* name, const NumberSpec& range, int ServerSettings::*field);
-    QCheckBox* switchBox(const char* name, const QString& caption, bool ServerSettings::*field);
-    // A switch whose click handler runs on every change of its state.
-    QCheckBox* switchBox(const char* name, const QString& caption, bool ServerSettings::*field,
-                         void (TfrmMain::*clickHandler)());
     QPushButton* button(const char* name, const QString& caption);
     QWidget* slot(const char* name);
     void runGuardedHandler(void (TfrmMain::*handler)());
@@ -193,7 +182,7 @@ class TfrmMain : public QMainWindow {
     std::unique_ptr<serverfiles::SaveGuard> m_saveGuard;
     bool m_shown = false;
     bool m_activated = false;
-    std::vector<std::function<void()>> m_views;
+    SettingsBinder* m_fields = nullptr;
 
     TfrmDirSetup* frmDirSetup = nullptr;
     TfrmMOTD* frmMOTD = nullptr;
