@@ -39,7 +39,7 @@ TfrmMain::TfrmMain(Prompter& prompter, SystemLauncher& launcher, QWidget* parent
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    FormCreate();
+    rememberStartupPlaces();
 
     m_fields = new SettingsBinder(m_settings, this);
     buildMenu();
@@ -85,48 +85,49 @@ void TfrmMain::buildMenu() {
 
     QMenu* server = bar->addMenu(tr("Server"));
     server->setObjectName(QStringLiteral("File1"));
-    addItem(server, "Run1", tr("Run"), Qt::Key_F9, &TfrmMain::Run1Click);
+    addItem(server, "Run1", tr("Run"), Qt::Key_F9, &TfrmMain::pressRun);
     addItem(server, "ServerConsole1", tr("Server Console"), Qt::CTRL | Qt::Key_L,
-            &TfrmMain::ServerConsole1Click);
-    addItem(server, "Save1", tr("Save"), Qt::Key_F2, &TfrmMain::Save1Click);
-    addItem(server, "Load1", tr("Load"), Qt::Key_F3, &TfrmMain::Load1Click);
-    addItem(server, "Reset1", tr("Reset"), Qt::Key_F8, &TfrmMain::Reset1Click);
+            &TfrmMain::showServerConsole);
+    addItem(server, "Save1", tr("Save"), Qt::Key_F2, &TfrmMain::pressSave);
+    addItem(server, "Load1", tr("Load"), Qt::Key_F3, &TfrmMain::pressLoad);
+    addItem(server, "Reset1", tr("Reset"), Qt::Key_F8, &TfrmMain::pressReset);
     addItem(server, "ShowCommand1", tr("Show Command"), Qt::CTRL | Qt::Key_P,
-            &TfrmMain::ShowCommand1Click);
-    addItem(server, "CheckSettings1", tr("Check Settings"), {}, &TfrmMain::CheckSettings1Click);
+            &TfrmMain::showCommandPreview);
+    addItem(server, "CheckSettings1", tr("Check Settings"), {}, &TfrmMain::showSettingsCheck);
     server->addSeparator()->setObjectName(QStringLiteral("N1"));
-    addItem(server, "Exit1", tr("Exit"), Qt::Key_F10, &TfrmMain::Exit1Click);
+    addItem(server, "Exit1", tr("Exit"), Qt::Key_F10, &TfrmMain::quitWhenServerAllows);
 
     QMenu* options = bar->addMenu(tr("Options"));
     options->setObjectName(QStringLiteral("Options1"));
-    addItem(options, "Directories1", tr("Directories"), Qt::Key_F5, &TfrmMain::Directories1Click);
+    addItem(options, "Directories1", tr("Directories"), Qt::Key_F5, &TfrmMain::editWadDirectories);
     addItem(options, "FTPConnection1", tr("FTP Connection"), Qt::SHIFT | Qt::Key_F5,
-            &TfrmMain::FTPConnection1Click);
+            &TfrmMain::editFtpConnection);
     options->addSeparator()->setObjectName(QStringLiteral("N2"));
-    addItem(options, "MOTD1", tr("MOTD"), Qt::Key_F4, &TfrmMain::MOTD1Click);
-    addItem(options, "Maplist1", tr("Maplist"), Qt::Key_F1, &TfrmMain::Maplist1Click);
-    addItem(options, "Accesslist1", tr("RCON settings"), Qt::Key_F6, &TfrmMain::Accesslist1Click);
-    addItem(options, "Banlist1", tr("Banlist"), Qt::Key_F7, &TfrmMain::Banlist1Click);
-    addItem(options, "DMFLAGS1", tr("DMFLAGS"), Qt::Key_F11, &TfrmMain::DMFLAGS1Click);
-    addItem(options, "DMFLAGS21", tr("DMFLAGS2"), Qt::Key_F12, &TfrmMain::DMFLAGS21Click);
+    addItem(options, "MOTD1", tr("MOTD"), Qt::Key_F4, &TfrmMain::pressMotd);
+    addItem(options, "Maplist1", tr("Maplist"), Qt::Key_F1, &TfrmMain::enableAndEditMaplist);
+    addItem(options, "Accesslist1", tr("RCON settings"), Qt::Key_F6, &TfrmMain::pressAdvRcon);
+    addItem(options, "Banlist1", tr("Banlist"), Qt::Key_F7, &TfrmMain::pressBanlist);
+    addItem(options, "DMFLAGS1", tr("DMFLAGS"), Qt::Key_F11, &TfrmMain::pressDMFlags);
+    addItem(options, "DMFLAGS21", tr("DMFLAGS2"), Qt::Key_F12, &TfrmMain::pressDMFlags2);
 
     QMenu* presets = bar->addMenu(tr("Presets"));
     presets->setObjectName(QStringLiteral("Presets1"));
-    addItem(presets, "DM10OS1", tr("DM 1.0 (OS)"), Qt::CTRL | Qt::Key_F1, &TfrmMain::DM10OS1Click);
+    addItem(presets, "DM10OS1", tr("DM 1.0 (OS)"), Qt::CTRL | Qt::Key_F1,
+            &TfrmMain::applyDm10Preset);
     addItem(presets, "DM20AltDeath1", tr("DM 2.0 (AltDeath)"), Qt::CTRL | Qt::Key_F2,
-            &TfrmMain::DM20AltDeath1Click);
-    addItem(presets, "DM301", tr("DM 3.0"), Qt::CTRL | Qt::Key_F3, &TfrmMain::DM301Click);
+            &TfrmMain::applyDm20Preset);
+    addItem(presets, "DM301", tr("DM 3.0"), Qt::CTRL | Qt::Key_F3, &TfrmMain::applyDm30Preset);
     addItem(presets, "BloodBath1", tr("BloodBath"), Qt::CTRL | Qt::Key_F4,
-            &TfrmMain::BloodBath1Click);
+            &TfrmMain::applyBloodBathPreset);
 
     QMenu* preferences = bar->addMenu(tr("Preferences"));
     preferences->setObjectName(QStringLiteral("Preferences1"));
     addItem(preferences, "Deletealldatafromdisk1", tr("Delete all program data"),
-            Qt::SHIFT | Qt::Key_F8, &TfrmMain::Deletealldatafromdisk1Click);
+            Qt::SHIFT | Qt::Key_F8, &TfrmMain::deleteProgramData);
 
     QMenu* help = bar->addMenu(tr("Help"));
     help->setObjectName(QStringLiteral("Help1"));
-    addItem(help, "About1", tr("About..."), Qt::ALT | Qt::Key_F1, &TfrmMain::About1Click);
+    addItem(help, "About1", tr("About..."), Qt::ALT | Qt::Key_F1, &TfrmMain::showAbout);
 }
 
 void TfrmMain::runGuardedHandler(void (TfrmMain::*handler)()) {
@@ -190,13 +191,13 @@ QWidget* TfrmMain::slot(const char* name) {
 
 // ---- start-up ----
 
-void TfrmMain::FormCreate() {
+void TfrmMain::rememberStartupPlaces() {
     m_startupDir = QDir::currentPath();
     m_waddir = qEnvironmentVariable("WADDIR");
     m_saveGuard = std::make_unique<serverfiles::SaveGuard>(m_startupDir);
 }
 
-void TfrmMain::FormShow() {
+void TfrmMain::readPreferencesOnFirstShow() {
     if (m_shown)
         return;
     m_shown = true;
@@ -209,7 +210,7 @@ void TfrmMain::FormShow() {
 
 void TfrmMain::showEvent(QShowEvent* event) {
     if (!event->spontaneous())
-        FormShow();
+        readPreferencesOnFirstShow();
     QMainWindow::showEvent(event);
 }
 
@@ -218,96 +219,97 @@ bool TfrmMain::event(QEvent* event) {
     // without running it again.
     if (event->type() == QEvent::WindowActivate && !m_activated) {
         m_activated = true;
-        QTimer::singleShot(0, this, [this] { runGuardedHandler(&TfrmMain::FormActivate); });
+        QTimer::singleShot(0, this,
+                           [this] { runGuardedHandler(&TfrmMain::scanAndLoadOnFirstActivation); });
     }
     return QMainWindow::event(event);
 }
 
 // ---- handlers ----
 
-void TfrmMain::btnClrClick() {
+void TfrmMain::clearAdditionalParameters() {
     m_settings.leAddParam.clear();
     showSettings();
 }
 
-void TfrmMain::cbBalanceChange() {
+void TfrmMain::applyBalanceChoice() {
     m_settings.cbBalanceChange();
     showSettings();
 }
 
-void TfrmMain::cbMaplistClick() {
+void TfrmMain::applyMaplistSwitch() {
     m_settings.setCbMaplist(cbMaplist->isChecked());
     showSettings();
 }
 
-void TfrmMain::cbBatchClick() {
+void TfrmMain::applyBatchSwitch() {
     m_settings.setCbBatch(cbBatch->isChecked());
     showSettings();
 }
 
-void TfrmMain::sbAircontrolChange() {
+void TfrmMain::showAircontrolMove() {
     m_settings.setSbAircontrol(sbAircontrol->value());
     stAircontrol->setText(m_settings.stAircontrol);
 }
 
-void TfrmMain::sbTeamDamageChange() {
+void TfrmMain::showTeamDamageMove() {
     m_settings.setSbTeamDamage(sbTeamDamage->value());
     stTeamDamage->setText(m_settings.stTeamDamage);
 }
 
-void TfrmMain::cbIWADChange() {
+void TfrmMain::applyIwadChoice() {
     m_settings.cbIWAD = cbIWAD->currentIndex();
     iwads::cbIWADChange(m_settings, m_prompter, m_waddir);
 }
 
-void TfrmMain::sbOpenZservClick() {
+void TfrmMain::chooseCustomExecutable() {
     if (const auto chosen = m_prompter.openFile(customExeDialog(hostOs()))) {
         m_settings.leCustomExe = *chosen;
         showSettings();
     }
 }
 
-void TfrmMain::Run1Click() {
+void TfrmMain::pressRun() {
     btnRun->click();
 }
-void TfrmMain::Save1Click() {
+void TfrmMain::pressSave() {
     btnApply->click();
 }
-void TfrmMain::Load1Click() {
+void TfrmMain::pressLoad() {
     btnLoad->click();
 }
-void TfrmMain::Reset1Click() {
+void TfrmMain::pressReset() {
     btnReset->click();
 }
-void TfrmMain::MOTD1Click() {
+void TfrmMain::pressMotd() {
     btnMOTD->click();
 }
-void TfrmMain::Accesslist1Click() {
+void TfrmMain::pressAdvRcon() {
     btnAdvRcon->click();
 }
-void TfrmMain::Banlist1Click() {
+void TfrmMain::pressBanlist() {
     btnBanlist->click();
 }
-void TfrmMain::DMFLAGS1Click() {
+void TfrmMain::pressDMFlags() {
     btnEDMF->click();
 }
-void TfrmMain::DMFLAGS21Click() {
+void TfrmMain::pressDMFlags2() {
     btnEDFM2->click();
 }
 
-void TfrmMain::Maplist1Click() {
+void TfrmMain::enableAndEditMaplist() {
     m_settings.setCbMaplist(true);
     showSettings();
     btnMaplist->click();
 }
 
-void TfrmMain::ServerConsole1Click() {
+void TfrmMain::showServerConsole() {
     m_server->console().showConsole();
 }
 
 // With the supervised server running, quitting asks first; a server stopped for it
 // quits once it has ended.
-void TfrmMain::Exit1Click() {
+void TfrmMain::quitWhenServerAllows() {
     if (m_server->readyToQuit([] { QCoreApplication::exit(0); }))
         QCoreApplication::exit(0);
 }

@@ -76,56 +76,6 @@ class TfrmMain : public QMainWindow {
     // again when a slot is filled after that.
     void fitToContents();
 
-    void FormCreate();
-    void FormShow();
-    void FormActivate();
-    void btnResetClick();
-    void btnClrClick();
-    void cbBalanceChange();
-    void cbMaplistClick();
-    void cbBatchClick();
-    void sbAircontrolChange();
-    void sbTeamDamageChange();
-    void cbIWADChange();
-    void sbOpenZservClick();
-    void Run1Click();
-    void ServerConsole1Click();
-    void Save1Click();
-    void Load1Click();
-    void Reset1Click();
-    void Exit1Click();
-    void ShowCommand1Click();
-    void CheckSettings1Click();
-    void MOTD1Click();
-    void Maplist1Click();
-    void Accesslist1Click();
-    void Banlist1Click();
-    void DMFLAGS1Click();
-    void DMFLAGS21Click();
-    void About1Click();
-    void Directories1Click();
-    void FTPConnection1Click();
-    void Deletealldatafromdisk1Click();
-    void DM10OS1Click();
-    void DM20AltDeath1Click();
-    void DM301Click();
-    void BloodBath1Click();
-    void cbGtypeChange();
-    void btnRunClick();
-    void btnApplyClick();
-    void btnLoadClick();
-    void btnOutputClick();
-    void btnResponseClick();
-    void btnConfigClick();
-    void btnMOTDClick();
-    void btnMaplistClick();
-    void btnAdvRconClick();
-    void btnBanlistClick();
-    void btnFTPbansClick();
-    void btnBotEditClick();
-    void btnEDMFClick();
-    void btnEDFM2Click();
-
   signals:
     // After showSettings(), for the slot controls that show settings fields of their own.
     void settingsShown();
@@ -137,6 +87,66 @@ class TfrmMain : public QMainWindow {
 
   private:
     class Hooks;
+
+    // Start-up, in the order the window runs them.
+    void rememberStartupPlaces();
+    void readPreferencesOnFirstShow();
+    void scanAndLoadOnFirstActivation();
+
+    // Controls of the two pages.
+    void applyGameTypeChoice();
+    void applyIwadChoice();
+    void applyBalanceChoice();
+    void applyMaplistSwitch();
+    void applyBatchSwitch();
+    void showAircontrolMove();
+    void showTeamDamageMove();
+    void clearAdditionalParameters();
+    void chooseOutputConfig();
+    void chooseResponseFile();
+    void chooseSettingsConfig();
+    void chooseCustomExecutable();
+
+    // The Control Panel.
+    void startServer();
+    void save();
+    void load();
+    void resetSettings();
+
+    // The other windows.
+    void editMotd();
+    void editMaplist();
+    void editRconSlots();
+    void editBanlist();
+    void editRemoteBans();
+    void editBots();
+    void editDMFlags();
+    void editDMFlags2();
+    void editWadDirectories();
+    void editFtpConnection();
+    void showAbout();
+    void showServerConsole();
+    void showCommandPreview();
+    void showSettingsCheck();
+
+    // Menu items that press a button of the window, so both run the same way.
+    void pressRun();
+    void pressSave();
+    void pressLoad();
+    void pressReset();
+    void pressMotd();
+    void pressAdvRcon();
+    void pressBanlist();
+    void pressDMFlags();
+    void pressDMFlags2();
+    void enableAndEditMaplist();
+
+    void applyDm10Preset();
+    void applyDm20Preset();
+    void applyDm30Preset();
+    void applyBloodBathPreset();
+    void deleteProgramData();
+    void quitWhenServerAllows();
 
     void createWindows();
     void connectButton(const char* name, void (TfrmMain::*handler)());

@@ -169,7 +169,7 @@ QGroupBox* TfrmMain::buildServerOptions() {
     cbIWAD = new QComboBox;
     cbIWAD->setObjectName(QStringLiteral("cbIWAD"));
     connect(cbIWAD, &QComboBox::activated, this,
-            [this] { runGuardedHandler(&TfrmMain::cbIWADChange); });
+            [this] { runGuardedHandler(&TfrmMain::applyIwadChoice); });
     rows.add(tr("IWAD:"), cbIWAD);
 
     m_pwadSlot = slot("pwadSlot");
@@ -184,8 +184,9 @@ QGroupBox* TfrmMain::buildServerOptions() {
     rows.grid()->addWidget(motd, rows.grid()->rowCount(), 0, 1, 2);
     rows.grid()->addWidget(btnMOTD, rows.grid()->rowCount() - 1, 2);
 
-    cbMaplist = m_fields->switchBox("cbMaplist", tr("Enable maplist"), &ServerSettings::cbMaplist,
-                                    [this](bool) { runGuardedHandler(&TfrmMain::cbMaplistClick); });
+    cbMaplist =
+        m_fields->switchBox("cbMaplist", tr("Enable maplist"), &ServerSettings::cbMaplist,
+                            [this](bool) { runGuardedHandler(&TfrmMain::applyMaplistSwitch); });
     btnMaplist = button("btnMaplist", tr("Edit..."));
     rows.grid()->addWidget(cbMaplist, rows.grid()->rowCount(), 0, 1, 2);
     rows.grid()->addWidget(btnMaplist, rows.grid()->rowCount() - 1, 2);
@@ -217,7 +218,7 @@ QGroupBox* TfrmMain::buildZservOptions() {
     rows.add(tr("Tervane Config file:"), m_fields->text("leConfig"), speedButton("btnConfig"));
     QPushButton* btnClr = button("btnClr", tr("CLR"));
     connect(btnClr, &QPushButton::clicked, this,
-            [this] { runGuardedHandler(&TfrmMain::btnClrClick); });
+            [this] { runGuardedHandler(&TfrmMain::clearAdditionalParameters); });
     rows.add(tr("Additional parameters:"), m_fields->text("leAddParam"), btnClr);
     return box;
 }
@@ -247,7 +248,7 @@ QGroupBox* TfrmMain::buildGameplayOptions() {
 
     sbAircontrol = slider("sbAircontrol", 256);
     connect(sbAircontrol, &QScrollBar::valueChanged, this,
-            [this] { runGuardedHandler(&TfrmMain::sbAircontrolChange); });
+            [this] { runGuardedHandler(&TfrmMain::showAircontrolMove); });
     stAircontrol = displayText("stAircontrol", QStringLiteral("0,00390625"));
     rows.add(tr("AirControl:"), sbAircontrol, stAircontrol);
 
@@ -258,7 +259,7 @@ QGroupBox* TfrmMain::buildGameplayOptions() {
 
     sbTeamDamage = slider("sbTeamDamage", 100);
     connect(sbTeamDamage, &QScrollBar::valueChanged, this,
-            [this] { runGuardedHandler(&TfrmMain::sbTeamDamageChange); });
+            [this] { runGuardedHandler(&TfrmMain::showTeamDamageMove); });
     stTeamDamage = displayText("stTeamDamage", QStringLiteral("100"));
     auto* percent = new QHBoxLayout;
     percent->setSpacing(2);
@@ -282,7 +283,7 @@ QGroupBox* TfrmMain::buildTeamplay() {
     QComboBox* cbBalance =
         m_fields->choice("cbBalance", {tr("Auto"), tr("Unlimited"), tr("Custom")});
     connect(cbBalance, &QComboBox::activated, this,
-            [this] { runGuardedHandler(&TfrmMain::cbBalanceChange); });
+            [this] { runGuardedHandler(&TfrmMain::applyBalanceChoice); });
     QStringList perTeam;
     for (int i = 1; i <= 8; ++i)
         perTeam << QString::number(i);
@@ -300,7 +301,7 @@ QGroupBox* TfrmMain::buildControlPanel() {
     btnApply = button("btnApply", tr("Save Settings"));
     btnReset = button("btnReset", tr("Reset to defaults"));
     connect(btnReset, &QPushButton::clicked, this,
-            [this] { runGuardedHandler(&TfrmMain::btnResetClick); });
+            [this] { runGuardedHandler(&TfrmMain::resetSettings); });
     btnLoad = button("btnLoad", tr("Load Settings"));
     QPushButton* btnExit = button("btnExit", tr("Exit"));
     connect(btnExit, &QPushButton::clicked, this, &TfrmMain::close);
@@ -393,12 +394,12 @@ QGroupBox* TfrmMain::buildServerRuntime() {
 
     cbBatch = m_fields->switchBox("cbBatch", tr("Create batch file on server start"),
                                   &ServerSettings::cbBatch,
-                                  [this](bool) { runGuardedHandler(&TfrmMain::cbBatchClick); });
+                                  [this](bool) { runGuardedHandler(&TfrmMain::applyBatchSwitch); });
     rows.add(cbBatch, m_fields->text("edtBatch"));
 
     QToolButton* sbOpenZserv = speedButton("sbOpenZserv");
     connect(sbOpenZserv, &QToolButton::clicked, this,
-            [this] { runGuardedHandler(&TfrmMain::sbOpenZservClick); });
+            [this] { runGuardedHandler(&TfrmMain::chooseCustomExecutable); });
     rows.add(tr("Custom ZServ executable:"), m_fields->text("leCustomExe"), sbOpenZserv);
 
     QCheckBox* cbDelay = m_fields->switchBox("cbDelay", tr("Start server at this time"));
