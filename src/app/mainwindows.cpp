@@ -6,6 +6,7 @@
 
 #include "app/about.h"
 #include "app/guard.h"
+#include "app/programdata.h"
 #include "app/runserver.h"
 #include "editors/advrcon.h"
 #include "editors/banlist.h"
@@ -185,7 +186,8 @@ void TfrmMain::loadAtStart(WadListing& listing) {
 }
 
 void TfrmMain::resetSettings() {
-    m_settings.reset(*m_hooks);
+    WadListing listing;
+    m_settings.reset(*m_hooks, listing);
     showSettings();
 }
 
@@ -304,7 +306,7 @@ void TfrmMain::chooseSettingsConfig() {
 }
 
 void TfrmMain::deleteProgramData() {
-    preferences::deleteProgramData(m_settings, m_prompter);
+    programdata::deleteAll(m_settings, m_prompter);
 }
 
 void TfrmMain::startServer() {

@@ -1,7 +1,5 @@
 #include "settings/serversettings.h"
 
-#include "wads/wadlisting.h"
-
 #include <QLocale>
 
 const QString ServerSettings::kHostname = QStringLiteral("ZDaemon 1.08.07 Server");
@@ -72,11 +70,6 @@ void ServerSettings::setSbTeamDamage(int position) {
 
 void ServerSettings::cbBalanceChange() {
     cbPlayersPerTeamEnabled = cbBalance == 2;
-}
-
-void ServerSettings::reset(ResetSteps& steps) {
-    WadListing listing;
-    reset(steps, listing);
 }
 
 void ServerSettings::reset(ResetSteps& steps, WadListing& listing) {

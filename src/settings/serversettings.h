@@ -166,9 +166,8 @@ struct ServerSettings {
     // The user's selection in cbBalance (choices set from code run no handler).
     void cbBalanceChange();
 
-    // Reset to defaults, in the system's order of steps.
-    void reset(ResetSteps& steps);
-    // The same, its scans reading directories through `listing` (a Load shares it further).
+    // Reset to defaults, in the system's order of steps, its scans reading directories
+    // through `listing` (a Load shares it further).
     void reset(ResetSteps& steps, WadListing& listing);
 
     // The decimal separator the AirControl display uses; the system's by default.

@@ -1,6 +1,7 @@
 #include "settingsdump.h"
 
 #include "settings/serversettings.h"
+#include "wads/wadlisting.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,12 @@ void scramble(ServerSettings& s) {
     s.rconPasswords[0] = QStringLiteral("p1");
     s.rconPasswords[8] = QStringLiteral("p9");
     s.rconCommands[4] = QStringLiteral("kick");
+}
+
+// Reset with a listing of its own, as the window's Reset button gives it.
+void reset(ServerSettings& settings, ResetSteps& steps) {
+    WadListing listing;
+    settings.reset(steps, listing);
 }
 
 // What the borrowed steps see of the settings when they run.
@@ -273,7 +280,7 @@ TEST_F(Settings, ResetEqualsAFreshStartButForTheMotdAndTheScans) {
 
     const ServerSettings before = s;
     ResetSteps none;
-    s.reset(none);
+    reset(s, none);
     EXPECT_EQ(s, resetState(before));
     EXPECT_EQ(s.mMOTD, ServerSettings::defaultMotd());
     EXPECT_EQ(s.mMOTD.size(), 5);
@@ -283,7 +290,7 @@ TEST_F(Settings, ResetKeepsWhatTheScansFound) {
     ServerSettings s;
     scramble(s);
     FindingSteps steps(s);
-    s.reset(steps);
+    reset(s, steps);
     EXPECT_EQ(s, resetState(s));
     EXPECT_EQ(s.cbIWADItems, (QStringList{"DOOM II: Hell on Earth", ServerSettings::kCustomItem}));
     EXPECT_EQ(s.cbIWAD, 0);
@@ -294,7 +301,7 @@ TEST_F(Settings, ResetRunsTheBorrowedStepsInOrder) {
     ServerSettings s;
     scramble(s);
     RecordingSteps steps(s);
-    s.reset(steps);
+    reset(s, steps);
     EXPECT_EQ(steps.calls, (QStringList{"scanIWADs", "scanPWADs", "clearBanlist"}));
     // Both scans read through one listing, so each directory once.
     EXPECT_EQ(steps.iwadListing, steps.pwadListing);
@@ -310,13 +317,13 @@ TEST_F(Settings, ResetTwiceEqualsOnce) {
     ServerSettings once;
     scramble(once);
     RecordingSteps stepsOnce(once);
-    once.reset(stepsOnce);
+    reset(once, stepsOnce);
 
     ServerSettings twice;
     scramble(twice);
     RecordingSteps stepsTwice(twice);
-    twice.reset(stepsTwice);
-    twice.reset(stepsTwice);
+    reset(twice, stepsTwice);
+    reset(twice, stepsTwice);
 
     EXPECT_EQ(twice, once);
     EXPECT_EQ(stepsTwice.calls.size(), 2 * stepsOnce.calls.size());
@@ -327,7 +334,7 @@ TEST_F(Settings, ResetAfterDisplaysMovedShowsTheStartTexts) {
     s.setSbAircontrol(0);
     s.setSbTeamDamage(100);
     ResetSteps none;
-    s.reset(none);
+    reset(s, none);
     EXPECT_EQ(s.sbAircontrol, 1);
     EXPECT_EQ(s.stAircontrol,
               ServerSettings::aircontrolText(1, ServerSettings::decimalSeparator()));
@@ -374,7 +381,7 @@ TEST_F(Settings, BatchSwitchGovernsAutoRestart) {
 
     s.setCbBatch(false);
     ResetSteps none;
-    s.reset(none);
+    reset(s, none);
     EXPECT_TRUE(s.cbBatch);
     EXPECT_TRUE(s.cbAutoRestartEnabled);
     EXPECT_FALSE(s.cbAutoRestart);
