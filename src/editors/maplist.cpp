@@ -2,7 +2,7 @@
 
 #include "app/listitems.h"
 
-#include "editors/listrows.h"
+#include "common/listrows.h"
 #include "editors/maplistrules.h"
 #include "editors/maplistwads.h"
 #include "platform/prompter.h"
