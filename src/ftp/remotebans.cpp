@@ -6,6 +6,7 @@
 #include "ftp/ftpclient.h"
 #include "ftp/ftperror.h"
 #include "ftp/ftpsettings.h"
+#include "ftp/remotebantext.h"
 #include "platform/errors.h"
 #include "platform/prompter.h"
 #include "platform/textfile.h"
@@ -175,16 +176,11 @@ void TfrmRemoteBans::loadMemo(const QString& fileName, const QString& path) {
                                .arg(size)
                                .arg(kMaxListBytes));
     }
-    QString text = textfile::decode(file.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    mBanlist->setPlainText(text);
+    mBanlist->setPlainText(remotebantext::fromBytes(file.readAll()));
 }
 
 QByteArray TfrmRemoteBans::memoBytes() const {
-    QString text = memoText(*mBanlist);
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return textfile::encode(text);
+    return remotebantext::toBytes(memoText(*mBanlist));
 }
 
 void TfrmRemoteBans::removeRemoteFile() {
