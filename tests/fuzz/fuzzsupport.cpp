@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -43,13 +44,17 @@ void writeInput(const QString& name, const std::uint8_t* data, std::size_t size)
 void expectSame(const char* what, const QStringList& first, const QStringList& second) {
     if (first == second)
         return;
-    qsizetype i = 0;
-    while (i < first.size() && i < second.size() && first[i] == second[i])
-        ++i;
-    std::fprintf(
-        stderr, "%s: read, write and read again differ at line %lld\n  first:  %s\n  again:  %s\n",
-        what, static_cast<long long>(i), i < first.size() ? qPrintable(first[i]) : "(none)",
-        i < second.size() ? qPrintable(second[i]) : "(none)");
+    std::fprintf(stderr, "%s: read, write and read again differ\n", what);
+    int shown = 0;
+    for (qsizetype i = 0; i < std::max(first.size(), second.size()) && shown < 10; ++i) {
+        const QString a = first.value(i, QStringLiteral("(none)"));
+        const QString b = second.value(i, QStringLiteral("(none)"));
+        if (a == b)
+            continue;
+        ++shown;
+        std::fprintf(stderr, "  line %lld\n    first: %s\n    again: %s\n",
+                     static_cast<long long>(i), qPrintable(a), qPrintable(b));
+    }
     std::abort();
 }
 

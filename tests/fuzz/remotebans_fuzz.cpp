@@ -8,17 +8,16 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 
-#include <memory>
-
 namespace {
-std::unique_ptr<QApplication> app;
-std::unique_ptr<QPlainTextEdit> memo;
+// Kept to the end of the process: destroyed among Qt's own statics at exit, they could crash.
+QApplication* app;
+QPlainTextEdit* memo;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    app = std::make_unique<QApplication>(*argc, *argv);
-    memo = std::make_unique<QPlainTextEdit>();
+    app = new QApplication(*argc, *argv);
+    memo = new QPlainTextEdit;
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     return 0;
 }

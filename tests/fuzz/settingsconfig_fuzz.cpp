@@ -1,8 +1,9 @@
 // The settings config: console commands applied to the settings one line at a time. What a
-// file gave is written and read back into fresh settings, which must come out the same.
+// file gave is written, read back into fresh settings and written again: both writes must
+// hold the same lines. (The settings themselves may differ where the file carries nothing:
+// a players-per-team count under a balance setting that writes none.)
 #include "fuzzsupport.h"
 
-#include "../settings/settingsdump.h"
 #include "platform/errors.h"
 #include "serverfiles/settingsconfig.h"
 #include "settings/serversettings.h"
@@ -18,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     serverfiles::WriteSettingsConfig(QStringLiteral("again.cfg"), first);
     ServerSettings again;
     serverfiles::ReadSettingsConfig(QStringLiteral("again.cfg"), again);
-    fuzz::expectSame("settings config", dump(first), dump(again));
+    fuzz::expectSame("settings config", serverfiles::settingsConfigLines(first),
+                     serverfiles::settingsConfigLines(again));
     return 0;
 }

@@ -65,13 +65,14 @@ const Writer kWriters[] = {
      [](const QString&, ScriptedPrompter&) {
          serverfiles::WriteSettingsConfig(QStringLiteral("default.cfg"), settings());
      }},
-    {"WAD directories", WadDirs::kFileName,
+    // Names defined in other files are spelt out: this table may be made before them.
+    {"WAD directories", QStringLiteral("waddirs.ini"),
      [](const QString&, ScriptedPrompter&) {
          WadDirs dirs;
          dirs.append(QStringLiteral("/srv/wads"));
          dirs.save();
      }},
-    {"ban file", BanListFile::kDefaultName,
+    {"ban file", QStringLiteral("zd_bans.txt"),
      [](const QString&, ScriptedPrompter&) {
          BanListFile().write({{QStringLiteral("10.0.0.*"), QStringLiteral("spam")}});
      }},
@@ -87,6 +88,7 @@ const Writer kWriters[] = {
          ServerSettings s = settings();
          s.setCbBatch(true);
          s.edtBatch = QStringLiteral("myserver.bat");
+         s.cbDelay = true; // queued with the recording launcher: no port is checked
          RecordingLauncher launcher;
          runServer(
              s, dir, [] { return true; }, launcher, prompter);
@@ -99,12 +101,20 @@ const Writer kWriters[] = {
      }},
 };
 
+void PrintTo(const Writer& writer, std::ostream* out) {
+    *out << writer.name;
+}
+
 enum class Fault { FullDisk, ReadOnlyFolder, DirectoryInPlace, SymbolicLink, StartupFolderGone };
 
 struct FaultCase {
     const char* name;
     Fault fault;
 };
+
+void PrintTo(const FaultCase& fault, std::ostream* out) {
+    *out << fault.name;
+}
 
 const FaultCase kFaults[] = {
     {"FullDisk", Fault::FullDisk},
