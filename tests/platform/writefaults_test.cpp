@@ -23,8 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <functional>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -32,7 +30,7 @@
 namespace {
 
 // A writer writes its file, named as the launcher names it, into the current directory
-// (the start-up directory, `dir`), and gives the text of the error it threw or showed.
+// (the start-up directory, `dir`); it throws its error or shows it through the prompter.
 struct Writer {
     const char* name;
     QString file;
@@ -214,7 +212,6 @@ TEST_P(WriteFault, NamesTheFileKeepsTheOldOneAndLeavesNoTemporaryFile) {
     if (fault.fault == Fault::StartupFolderGone) {
         QDir::setCurrent(path(dir));
         ASSERT_TRUE(QDir(path(dir)).removeRecursively());
-        ScriptedPrompter prompter;
         const QString error = write(writer, dir);
         EXPECT_TRUE(error.contains(name)) << error.toStdString();
         EXPECT_FALSE(QFileInfo::exists(path(dir)));
