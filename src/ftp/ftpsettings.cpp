@@ -4,9 +4,11 @@
 #include "ftp/ftperror.h"
 #include "ftp/passwordprotector.h"
 #include "platform/convert.h"
+#include "platform/errors.h"
 #include "platform/textfile.h"
 
 #include <algorithm>
+#include <utility>
 
 const QStringList& FtpSettings::proxyTypeItems() {
     static const QStringList items = {
@@ -68,6 +70,19 @@ bool read(const QString& fileName, FtpSettings& settings, PasswordProtector& pro
 }
 
 void write(const QString& fileName, const FtpSettings& settings, PasswordProtector& protector) {
+    // A line break would move every later value to another line; the passwords are sealed
+    // into one line whatever they hold.
+    const std::pair<const char*, const QString*> texts[] = {
+        {"Server", &settings.leServer},
+        {"Path to file", &settings.lePath},
+        {"Username", &settings.leUsername},
+        {"Proxy Server", &settings.leProxyServer},
+        {"Proxy Username", &settings.leProxyUsername}};
+    for (const auto& [field, text] : texts) {
+        if (text->contains(QLatin1Char('\r')) || text->contains(QLatin1Char('\n')))
+            throw ConvertError(QStringLiteral("\"%1\" was not saved: \"%2\" holds a line break.")
+                                   .arg(fileName, QLatin1String(field)));
+    }
     // Even empty passwords need the key when the file holds protected ones: they may read
     // as empty only because the key is unavailable, and must not be lost.
     if (textfile::fileExists(fileName)) {

@@ -4,6 +4,7 @@
 #include "ftp/ftpclient.h"
 #include "ftp/ftperror.h"
 #include "ftp/ftpsettings.h"
+#include "ftp/remotebantext.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
 
@@ -54,9 +55,7 @@ void RemoteBanList::save(const QString& text, Target target, const QString& path
     const QString noList = tr("The ban list was not fetched from the FTP server when "
                               "this window opened:\n%1")
                                .arg(m_whyNoList);
-    QString crlf = text;
-    crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    const QByteArray bytes = textfile::encode(crlf);
+    const QByteArray bytes = remotebantext::toBytes(text);
     if (target == Target::ReplaceLocal) {
         if (m_list != List::Downloaded)
             throw TervaneError(tr("\"%1\" is not replaced. %2").arg(kLocalBanFile, noList));
@@ -108,10 +107,7 @@ QString RemoteBanList::readList(const QString& path) const {
                                .arg(size)
                                .arg(kMaxListBytes));
     }
-    QString text = textfile::decode(file.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
+    return remotebantext::fromBytes(file.readAll());
 }
 
 void RemoteBanList::removeRemoteFile() {

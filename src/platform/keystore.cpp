@@ -82,12 +82,27 @@ bool storeSecret(const QByteArray& key) {
     return stored;
 }
 
+// As ssh does with a private key, a key file that other users may read or change is not
+// used: the passwords it opens would no longer be the owner's alone.
+void refuseShared(const QString& path, int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        throw IoError(path, QString::fromLocal8Bit(strerror(errno)));
+    if ((info.st_mode & 077) != 0)
+        throw IoError(path, QStringLiteral("other users may read or change the key file (mode "
+                                           "%1), so it is not used. Make it private with: "
+                                           "chmod 600 \"%2\"")
+                                .arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'))
+                                .arg(path));
+}
+
 QByteArray readKeyFile(const QString& path) {
     QFile file(path);
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly))
         throw IoError(path, file.errorString());
+    refuseShared(path, file.handle());
     const QByteArray key = decodeKey(file.readAll());
     if (key.isEmpty())
         throw IoError(path, QStringLiteral("the file holds no key"));
@@ -95,8 +110,11 @@ QByteArray readKeyFile(const QString& path) {
 }
 
 void writeKeyFile(const QString& path, const QByteArray& key) {
+    // The folder is the owner's alone from its creation on.
     const QString dir = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(dir))
+    const QByteArray nativeDir = QFile::encodeName(dir);
+    if (!QDir().mkpath(QFileInfo(dir).absolutePath()) ||
+        (::mkdir(nativeDir.constData(), 0700) != 0 && errno != EEXIST))
         throw IoError(dir, QStringLiteral("the folder cannot be created"));
     // Created with its final mode, so the key is never readable by others, not even briefly.
     const QByteArray native = QFile::encodeName(path);

@@ -78,7 +78,9 @@ QString encodePath(const QString& path) {
 
 QString decodePath(const QString& field) {
     const QByteArray bytes = encode(field);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A leading byte order mark is part of the name, not a mark to drop.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString path = utf8.decode(bytes);
     return utf8.hasError() ? field : path;
 }

@@ -1,7 +1,10 @@
 #include "wads/waddirs.h"
 
 #include "common/listrows.h"
+#include "platform/errors.h"
 #include "platform/textfile.h"
+
+#include <QCoreApplication>
 
 #include <utility>
 
@@ -23,8 +26,16 @@ void WadDirs::load() {
 
 void WadDirs::save() const {
     QStringList lines;
-    for (const QString& dir : m_entries)
+    for (const QString& dir : m_entries) {
+        // A line break would read back as two folders.
+        if (dir.contains(QLatin1Char('\r')) || dir.contains(QLatin1Char('\n')))
+            throw ConvertError(QCoreApplication::translate("WadDirs",
+                                                           "\"%1\" was not saved: the folder "
+                                                           "\"%2\" holds a line break, which "
+                                                           "the file cannot hold.")
+                                   .arg(kFileName, dir));
         lines.append(textfile::encodePath(dir));
+    }
     textfile::writeLines(kFileName, lines);
 }
 

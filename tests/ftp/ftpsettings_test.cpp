@@ -230,4 +230,41 @@ TEST_F(FtpSettingsFileTest, UnwritableFileThrowsAndKeepsTheOldOne) {
     EXPECT_EQ(readFile(QStringLiteral("locked/") + ftpsettingsfile::kFileName), "old\r\n");
 }
 
+// Eleven fixed lines: a line break in a text would move the later values; a password is
+// sealed into one line whatever it holds.
+TEST_F(FtpSettingsFileTest, TextWithALineBreakIsRefusedAndTheFileKept) {
+    writeFile(ftpsettingsfile::kFileName, "old\r\n");
+    const struct {
+        const char* field;
+        QString FtpSettings::*text;
+    } cases[] = {{"Server", &FtpSettings::leServer},
+                 {"Path to file", &FtpSettings::lePath},
+                 {"Username", &FtpSettings::leUsername},
+                 {"Proxy Server", &FtpSettings::leProxyServer},
+                 {"Proxy Username", &FtpSettings::leProxyUsername}};
+    for (const auto& c : cases) {
+        for (const char* value : {"a\nb", "a\rb"}) {
+            SCOPED_TRACE(std::string(c.field) + " " + value);
+            FtpSettings s;
+            s.*c.text = QString::fromLatin1(value);
+            try {
+                ftpsettingsfile::write(ftpsettingsfile::kFileName, s, m_protector);
+                ADD_FAILURE() << "no ConvertError";
+            } catch (const ConvertError& e) {
+                EXPECT_EQ(e.message(), QStringLiteral("\"tervane_ftp.ini\" was not saved: \"%1\" "
+                                                      "holds a line break.")
+                                           .arg(QLatin1String(c.field)));
+            }
+            EXPECT_EQ(readFile(ftpsettingsfile::kFileName), "old\r\n");
+        }
+    }
+    FtpSettings s;
+    s.lePassword = QStringLiteral("two\nlines");
+    s.leProxyPassword = QStringLiteral("\r");
+    ftpsettingsfile::write(ftpsettingsfile::kFileName, s, m_protector);
+    EXPECT_EQ(read(readFile(ftpsettingsfile::kFileName)), QString());
+    EXPECT_EQ(m_read.lePassword, s.lePassword);
+    EXPECT_EQ(m_read.leProxyPassword, s.leProxyPassword);
+}
+
 } // namespace

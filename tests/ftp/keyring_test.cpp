@@ -35,13 +35,14 @@ class SecretServiceTest : public ::testing::Test {
         ASSERT_TRUE(keystore::secretServiceKey().isEmpty());
     }
 
-    // A key file as written while no keyring answered.
+    // A key file as written while no keyring answered: its owner's alone.
     static void writeKeyFile(const QByteArray& key) {
         const QString file = keystore::keyFilePath();
         ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(key.toBase64() + '\n');
+        ASSERT_TRUE(out.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
     }
 
     QTemporaryDir m_config;

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace {
 
 // No password is stored yet, so any key fits.
@@ -62,6 +64,7 @@ TEST_F(KeyFileTest, DamagedKeyFileIsAnErrorNotANewKey) {
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write("short\n");
     out.close();
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     EXPECT_THROW(keystore::userKey(nothingStored), IoError);
     QFile in(file);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
@@ -84,6 +87,49 @@ TEST_F(KeyFileTest, KeyThatCannotOpenTheStoredPasswordsIsRefused) {
     EXPECT_EQ(keystore::userKey([&key](const QByteArray& k) { return k == key; }), key);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     EXPECT_EQ(in.readAll(), bytes);
+}
+
+TEST_F(KeyFileTest, FolderOfTheKeyIsTheOwnersAlone) {
+    const mode_t previous = ::umask(022);
+    keystore::userKey(nothingStored);
+    ::umask(previous);
+    struct stat info {};
+    ASSERT_EQ(
+        ::stat(QFile::encodeName(m_config.path() + QStringLiteral("/tervane")).constData(), &info),
+        0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+}
+
+// Like ssh with a private key: a key file others may read or change is never used, and
+// the message says how to make it private.
+TEST_F(KeyFileTest, KeyFileOthersMayReadIsRefusedWithTheCommandThatFixesIt) {
+    const QByteArray key = keystore::userKey(nothingStored);
+    const QByteArray file = QFile::encodeName(keystore::keyFilePath());
+    QFile in(keystore::keyFilePath());
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    in.close();
+    for (const mode_t mode : {0644, 0640, 0604, 0620, 0602}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(file.constData(), mode), 0);
+        try {
+            keystore::userKey(nothingStored);
+            ADD_FAILURE() << "the key was used";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.fileName(), keystore::keyFilePath());
+            EXPECT_TRUE(e.message().contains(
+                QStringLiteral("chmod 600 \"%1\"").arg(keystore::keyFilePath())))
+                << e.what();
+        }
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_EQ(in.readAll(), bytes);
+        in.close();
+    }
+    for (const mode_t mode : {0600, 0400}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(file.constData(), mode), 0);
+        EXPECT_EQ(keystore::userKey(nothingStored), key);
+    }
 }
 
 } // namespace

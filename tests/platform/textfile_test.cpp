@@ -57,6 +57,9 @@ TEST(TextCodec, PathsAreTheirBytesOnDiskAndComeBackWhole) {
         {"Cyrillic", QString::fromUtf8("\u0412\u0430\u0434\u044b"),
          "\xd0\x92\xd0\xb0\xd0\xb4\xd1\x8b"},
         {"beyond the plane", QString::fromUtf8("\U0001F600.wad"), "\xf0\x9f\x98\x80.wad"},
+        // (QString::fromUtf8 would drop the mark itself.)
+        {"a leading byte order mark", QChar(0xFEFF) + QStringLiteral("map.wad"),
+         "\xef\xbb\xbfmap.wad"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -202,21 +202,41 @@ TEST(ShellForms, SchedulerJobRunsTheLaunchWhenNoBatchFileIsWritten) {
         QByteArray("sleep 9\ncd -- '/srv/zd' && exec '/srv/zd/zserv' '@a '\\''b'\\''.rsp'\n"));
 }
 
-// Names that a shell would split, expand or run if they were not quoted.
-const QString kOddDir = QStringLiteral("start 'q' \"d\" $HOME; *");
-const QString kOddProgram = QStringLiteral("zserv 'x' \"y\" $z; *");
-const QString kOddResponse = QStringLiteral("r 'a' \"b\" $HOME; `id` *.rsp");
+// Names that a shell would split, expand or run if they were not quoted: each stands at the
+// start of the start-up folder's, the program's and the response file's names.
+struct HostileName {
+    const char* name;
+    QString text;
+};
 
-class ShellRun : public TempDirTest {
+void PrintTo(const HostileName& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const HostileName kHostileNames[] = {
+    {"SpacesAndQuotes", QStringLiteral(" 'q' \"d\" ")},
+    {"Variables", QStringLiteral("$HOME ${PATH} ")},
+    {"CommandSubstitution", QStringLiteral("$(touch pwned) ")},
+    {"Backticks", QStringLiteral("`touch pwned` ")},
+    {"Semicolons", QStringLiteral("; touch pwned; ")},
+    {"Newlines", QStringLiteral("\ntouch pwned\n")},
+    {"LeadingDash", QStringLiteral("-x ")},
+    {"Glob", QStringLiteral("* ")},
+    {"NonAsciiLetters", QString::fromUtf8("\u0412\u0430\u0434\u044b caf\u00e9 ")},
+};
+
+class ShellRun : public TempDirTest, public ::testing::WithParamInterface<HostileName> {
   protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        makeDir(kOddDir);
+        const QString& text = GetParam().text;
+        makeDir(text + QStringLiteral("start"));
         makeDir(QStringLiteral("elsewhere"));
         // A file a glob "@*" would expand to.
-        writeFile(kOddDir + QStringLiteral("/@x.rsp"), {});
-        startupDir = path(kOddDir);
-        program = startupDir + QLatin1Char('/') + kOddProgram;
+        writeFile(text + QStringLiteral("start/@x.rsp"), {});
+        startupDir = path(text + QStringLiteral("start"));
+        program = startupDir + QLatin1Char('/') + text + QStringLiteral("zserv");
+        response = text + QStringLiteral("r.rsp");
         standin::writeServer(program, path(QStringLiteral("record")));
     }
 
@@ -236,28 +256,54 @@ class ShellRun : public TempDirTest {
         const auto record = standin::waitForRecord(path(QStringLiteral("record")));
         ASSERT_TRUE(record);
         EXPECT_EQ(record->workingDirectory, startupDir);
-        EXPECT_EQ(record->arguments, QStringList{QLatin1Char('@') + kOddResponse});
+        EXPECT_EQ(record->arguments, QStringList{QLatin1Char('@') + response});
+        // Nothing in the names ran.
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("elsewhere/pwned"))));
+        EXPECT_FALSE(QFile::exists(startupDir + QStringLiteral("/pwned")));
     }
 
     QString startupDir;
     QString program;
+    QString response;
 };
 
-TEST_F(ShellRun, BatchScriptRunsFromAnyDirectory) {
+TEST_P(ShellRun, BatchScriptRunsFromAnyDirectory) {
     const QString script = path(QStringLiteral("elsewhere/run me.sh"));
     standin::writeScript(
-        script, linuxBatchScript({program, {QLatin1Char('@') + kOddResponse}, startupDir, false}));
+        script, linuxBatchScript({program, {QLatin1Char('@') + response}, startupDir, false}));
     runShell({script});
     expectArrivedLiterally();
 }
 
-TEST_F(ShellRun, SchedulerJobRunsTheLaunchFromAnyDirectory) {
+TEST_P(ShellRun, RestartingBatchScriptRunsFromAnyDirectory) {
+    const QString script = path(QStringLiteral("elsewhere/run me.sh"));
+    standin::writeScript(
+        script,
+        linuxBatchScript({program, {QLatin1Char('@') + response}, startupDir, false}, true));
+    runShell({script});
+    expectArrivedLiterally();
+}
+
+TEST_P(ShellRun, SchedulerJobRunsTheLaunchFromAnyDirectory) {
     LaunchPlan plan;
-    plan.process = {program, {QLatin1Char('@') + kOddResponse}, startupDir, false};
+    plan.process = {program, {QLatin1Char('@') + response}, startupDir, false};
     plan.startAt = QTime(3, 0, 0);
     runShell({}, schedulerJob(plan, QTime(12, 0)).input);
     expectArrivedLiterally();
 }
+
+TEST_P(ShellRun, SchedulerJobRunsTheBatchScriptFromAnyDirectory) {
+    LaunchPlan plan;
+    plan.process = {program, {QLatin1Char('@') + response}, startupDir, false};
+    plan.startAt = QTime(3, 0, 0);
+    plan.batchFile = GetParam().text + QStringLiteral("run.sh");
+    standin::writeScript(batchPath(plan), batchFileBytes(plan));
+    runShell({}, schedulerJob(plan, QTime(12, 0)).input);
+    expectArrivedLiterally();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ShellRun, ::testing::ValuesIn(kHostileNames),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 

@@ -74,6 +74,10 @@ const QList<Wad>& pwads() {
          QString::fromUtf8("\u0412\u0430\u0434\u044b/\u043a\u0430\u0440\u0442\u0430.wad")},
         {"a space", QStringLiteral("my wads/ctf map.wad")},
         {"a quote", QStringLiteral("wads/q\"t.wad")},
+        {"command substitution", QStringLiteral("wads/$(touch pwned).wad")},
+        {"backticks", QStringLiteral("wads/`touch pwned`.wad")},
+        {"semicolons", QStringLiteral("wads/a;touch pwned;.wad")},
+        {"a leading dash", QStringLiteral("-wads/-x.wad")},
     };
     return table;
 }
@@ -111,15 +115,18 @@ TEST_P(NamesRoundTrip, EveryNameArrivesAsItsBytesOnDiskAndLoadsBackAsItself) {
         writeFile(wad.file, "PWAD");
     writeFile(c.file, "IWAD");
     const QString record = path(QStringLiteral("record"));
-    const QString program = path(QString::fromUtf8("\u0421\u0435\u0440\u0432\u0435\u0440/zserv"));
+    // Each name holds what a shell would run or split, and begins with a dash where it can.
+    const QString program =
+        path(QString::fromUtf8("\u0421\u0435\u0440\u0432\u0435\u0440 $(touch pwned)/-zserv"));
     QDir().mkpath(QFileInfo(program).path());
     standin::writeScript(program, serverScript(record));
 
     ServerSettings s;
     s.leCustomExe = program;
-    s.leResponse = QString::fromUtf8("\u041e\u0442\u0432\u0435\u0442.rsp");
-    s.leConfig = QString::fromUtf8("\u041d\u0430\u0441\u0442\u0440\u043e\u0439\u043a\u0438.cfg");
-    s.leOutput = QString::fromUtf8("s\u00f6rv\u00e9r.cfg");
+    s.leResponse = QString::fromUtf8("-\u041e\u0442\u0432\u0435\u0442 `touch pwned`.rsp");
+    s.leConfig = QString::fromUtf8(
+        "-\u041d\u0430\u0441\u0442\u0440\u043e\u0439\u043a\u0438; touch pwned.cfg");
+    s.leOutput = QString::fromUtf8("-s\u00f6rv\u00e9r '$(touch pwned)'.cfg");
     s.edtBatch = QString::fromUtf8("\u0437\u0430\u043f\u0443\u0441\u043a.sh");
     s.setCbBatch(false);
     s.cbBackground = true;
@@ -158,6 +165,7 @@ TEST_P(NamesRoundTrip, EveryNameArrivesAsItsBytesOnDiskAndLoadsBackAsItself) {
     expected.append(QStringLiteral("open ") + s.leConfig);
     EXPECT_EQ(arrived->arguments, expected);
     EXPECT_TRUE(QFile::encodeName(arrived->arguments.join(QLatin1Char('\n'))).isValidUtf8());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("pwned"))));
 
     ServerSettings back;
     preferences::read(back);

@@ -142,6 +142,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "Nothing was saved: \"Additional parameters\" holds a line break."},
         RefusalCase{"response file name", [](ServerSettings& s) { s.leResponse = "a\nb.rsp"; },
                     "Nothing was saved: \"Response file\" holds a line break."},
+        RefusalCase{"output config name",
+                    [](ServerSettings& s) { s.leOutput = "zserv.cfg\n-port 1"; },
+                    "Nothing was saved: \"Output Config\" holds a line break."},
+        RefusalCase{"settings config name", [](ServerSettings& s) { s.leConfig = "a\r.cfg"; },
+                    "Nothing was saved: \"Tervane Config file\" holds a line break."},
+        RefusalCase{"custom server program",
+                    [](ServerSettings& s) { s.leCustomExe = "/opt/z\nserv"; },
+                    "Nothing was saved: \"Custom ZServ executable\" holds a line break."},
+        RefusalCase{"batch file name", [](ServerSettings& s) { s.edtBatch = "run\n.sh"; },
+                    "Nothing was saved: \"Batch file\" holds a line break."},
+        RefusalCase{"custom IWAD",
+                    [](ServerSettings& s) {
+                        s.cbIWAD = int(s.cbIWADItems.indexOf(ServerSettings::kCustomItem));
+                        s.customIwad = "/srv/my\niwad.wad";
+                    },
+                    "Nothing was saved: \"IWAD\" holds a line break."},
         RefusalCase{"map name",
                     [](ServerSettings& s) {
                         s.lbMaps = {"map01", "map02\n"};

@@ -132,4 +132,25 @@ TEST_F(WadDirsTest, FailedReadAddsNoWaddir) {
     EXPECT_TRUE(dirs.isEmpty());
 }
 
+// A folder name may hold a line break on Linux; written as it is, it would read back as two.
+TEST_F(WadDirsTest, FolderWithALineBreakIsRefusedAndTheFileKept) {
+    writeFile(WadDirs::kFileName, "old\r\n");
+    for (const char* dir : {"wads\nevil", "wads\revil"}) {
+        SCOPED_TRACE(dir);
+        WadDirs dirs;
+        dirs.append(QStringLiteral("first"));
+        dirs.append(QString::fromLatin1(dir));
+        try {
+            dirs.save();
+            ADD_FAILURE() << "no ConvertError";
+        } catch (const ConvertError& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("\"waddirs.ini\" was not saved: the folder "
+                                                      "\"%1\" holds a line break, which the file "
+                                                      "cannot hold.")
+                                           .arg(QString::fromLatin1(dir)));
+        }
+        EXPECT_EQ(readFile(WadDirs::kFileName), QByteArray("old\r\n"));
+    }
+}
+
 } // namespace

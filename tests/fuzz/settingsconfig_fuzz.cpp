@@ -1,0 +1,25 @@
+// The settings config: console commands applied to the settings one line at a time. What a
+// file gave is written, read back into fresh settings and written again: both writes must
+// hold the same lines. (The settings themselves may differ where the file carries nothing:
+// a players-per-team count under a balance setting that writes none.)
+#include "fuzzsupport.h"
+
+#include "platform/errors.h"
+#include "serverfiles/settingsconfig.h"
+#include "settings/serversettings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::writeInput(QStringLiteral("server.cfg"), data, size);
+    ServerSettings first;
+    try {
+        serverfiles::ReadSettingsConfig(QStringLiteral("server.cfg"), first);
+    } catch (const ConvertError&) {
+        // The lines before the failing one stay applied, and are what is written.
+    }
+    serverfiles::WriteSettingsConfig(QStringLiteral("again.cfg"), first);
+    ServerSettings again;
+    serverfiles::ReadSettingsConfig(QStringLiteral("again.cfg"), again);
+    fuzz::expectSame("settings config", serverfiles::settingsConfigLines(first),
+                     serverfiles::settingsConfigLines(again));
+    return 0;
+}
