@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -173,6 +174,12 @@ QString shown(const QWidget* widget) {
     return QStringLiteral("<unknown kind>");
 }
 
+// A caption as it reads, without the mark of its Alt+letter.
+QString plain(QString caption) {
+    static const QRegularExpression mark(QStringLiteral("&(.)"));
+    return caption.replace(mark, QStringLiteral("\\1"));
+}
+
 QString groupOf(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         if (const auto* group = qobject_cast<const QGroupBox*>(w))
@@ -274,7 +281,7 @@ class MainWindow : public TempDirTest {
                 return label->text();
         }
         if (const auto* button = qobject_cast<QAbstractButton*>(widget))
-            return button->text();
+            return plain(button->text());
         return {};
     }
 
@@ -457,7 +464,7 @@ TEST_F(MainWindow, ButtonsAndSlotsArePresent) {
             continue;
         EXPECT_EQ(pageOf(button), QLatin1String(b.page)) << b.name;
         EXPECT_EQ(groupOf(button), QLatin1String(b.group)) << b.name;
-        EXPECT_EQ(button->text(), QLatin1String(b.caption)) << b.name;
+        EXPECT_EQ(plain(button->text()), QLatin1String(b.caption)) << b.name;
         EXPECT_EQ(button->isEnabled(), b.enabled) << b.name;
     }
     EXPECT_EQ(captionOf(find("btnMOTD")), QStringLiteral("Message of the Day"));
@@ -566,8 +573,8 @@ TEST_F(MainWindow, MenuHoldsEveryItemWithItsShortcut) {
         {"File1",
          "Server",
          {"Run1=Run=F9", "ServerConsole1=Server Console=Ctrl+L", "Save1=Save=F2", "Load1=Load=F3",
-          "Reset1=Reset=F8", "ShowCommand1=Show Command=Ctrl+P", "CheckSettings1=Check Settings=",
-          "N1", "Exit1=Exit=F10"}},
+          "Reset1=Reset=F8", "ShowCommand1=Show Command=Ctrl+P",
+          "CheckSettings1=Check Settings=", "N1", "Exit1=Exit=F10"}},
         {"Options1",
          "Options",
          {"Directories1=Directories=F5", "FTPConnection1=FTP Connection=Shift+F5", "N2",
@@ -588,13 +595,13 @@ TEST_F(MainWindow, MenuHoldsEveryItemWithItsShortcut) {
         QMenu* menu = top[i]->menu();
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->objectName(), QLatin1String(menus[i].menuName));
-        EXPECT_EQ(menu->title(), QLatin1String(menus[i].title));
+        EXPECT_EQ(plain(menu->title()), QLatin1String(menus[i].title));
         QStringList items;
         for (const QAction* action : menu->actions()) {
             if (action->isSeparator())
                 items << action->objectName();
             else
-                items << QStringList{action->objectName(), action->text(),
+                items << QStringList{action->objectName(), plain(action->text()),
                                      action->shortcut().toString()}
                              .join(QLatin1Char('='));
         }
