@@ -1,6 +1,7 @@
 #include "app/keyboard.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QAction>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -67,13 +68,25 @@ void collect(QLayout& layout, QList<QWidget*>& out) {
 }
 
 void collect(QWidget& widget, QList<QWidget*>& out) {
-    if ((widget.focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+    // A slider is a control like any other: the keys move it once Tab reaches it.
+    if (auto* slider = qobject_cast<QAbstractSlider*>(&widget);
+        slider && slider->focusPolicy() == Qt::NoFocus)
+        slider->setFocusPolicy(Qt::StrongFocus);
+    // A widget that hands its focus to a part of it takes the part's place: Tab reaches
+    // the whole where the whole stands, also when only its part asks for the focus.
+    const QWidget* parent = widget.parentWidget();
+    const bool part = parent && parent->focusProxy() == &widget;
+    if (QWidget* proxy = widget.focusProxy()) {
+        if (widget.focusPolicy() == Qt::NoFocus)
+            widget.setFocusPolicy(proxy->focusPolicy());
         out.append(&widget);
+    } else if ((widget.focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !part) {
+        out.append(&widget);
+    }
     if (auto* window = qobject_cast<QMainWindow*>(&widget)) {
         if (window->centralWidget())
             collect(*window->centralWidget(), out);
     } else if (auto* tabs = qobject_cast<QTabWidget*>(&widget)) {
-        out.append(tabs->tabBar());
         for (int i = 0; i < tabs->count(); ++i)
             collect(*tabs->widget(i), out);
     } else if (auto* area = qobject_cast<QScrollArea*>(&widget)) {
@@ -195,16 +208,29 @@ void orderTabsByLayout(QWidget& window) {
     }
 }
 
-QString assignMnemonics(QWidget& scope, const QString& taken) {
+QString assignMnemonics(QWidget& scope, const QString& taken, const QWidget* first) {
+    // In reading order, those in `first` before the others; then any the layouts do not
+    // hold, such as those a button box places itself.
+    QList<QPushButton*> all;
+    for (QWidget* widget : focusOrder(scope)) {
+        if (auto* button = qobject_cast<QPushButton*>(widget))
+            all.append(button);
+    }
+    for (QPushButton* button : scope.findChildren<QPushButton*>()) {
+        if (!all.contains(button) && button->window() == scope.window())
+            all.append(button);
+    }
+    if (first) {
+        std::stable_partition(all.begin(), all.end(),
+                              [first](const QPushButton* b) { return first->isAncestorOf(b); });
+    }
     QList<QPushButton*> buttons;
     QStringList existing;
-    for (QWidget* widget : focusOrder(scope)) {
-        if (auto* button = qobject_cast<QPushButton*>(widget)) {
-            if (mnemonicOf(button->text()).isNull())
-                buttons.append(button);
-            else
-                existing.append(button->text());
-        }
+    for (QPushButton* button : all) {
+        if (mnemonicOf(button->text()).isNull())
+            buttons.append(button);
+        else
+            existing.append(button->text());
     }
     const QString used = withLettersOf(taken, existing);
     QStringList captions;

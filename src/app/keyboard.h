@@ -15,9 +15,10 @@ namespace keyboard {
 void orderTabsByLayout(QWidget& window);
 
 // Gives every push button in `scope` that has none an Alt+letter from its caption: none
-// alike, none among `taken` (lower-case letters). Captions begin at a word where they
-// can. Returns `taken` with the letters now used.
-QString assignMnemonics(QWidget& scope, const QString& taken = {});
+// alike, none among `taken` (lower-case letters), as many buttons as the captions'
+// letters allow. Letters go to the first letters of words where they can, and to the
+// buttons inside `first` before the others. Returns `taken` with the letters now used.
+QString assignMnemonics(QWidget& scope, const QString& taken = {}, const QWidget* first = nullptr);
 
 // Alt+letter for the items of each menu, none alike in one menu; the titles' own letters
 // are returned in lower case.

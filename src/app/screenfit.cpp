@@ -144,6 +144,7 @@ QScrollArea* scrolling(QWidget* page) {
     auto* area = new ScrollPage;
     area->setObjectName(page->objectName() + QStringLiteral("Scroll"));
     area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus); // Tab goes from the page's tab to its first control
     area->setWidgetResizable(true);
     area->setWidget(page);
     return area;

@@ -11,11 +11,9 @@
 void setUpWindows(QMainWindow& main, QTabWidget& pages) {
     // The menus' letters hold on both pages; the Control Panel chooses first.
     const QString menus = keyboard::assignMenuMnemonics(*main.menuBar());
-    QString general = menus;
-    if (auto* panel = main.findChild<QWidget*>(QStringLiteral("gbControlPanel")))
-        general = keyboard::assignMnemonics(*panel, menus);
+    const auto* panel = main.findChild<QWidget*>(QStringLiteral("gbControlPanel"));
     for (int i = 0; i < pages.count(); ++i)
-        keyboard::assignMnemonics(*pages.widget(i), i == 0 ? general : menus);
+        keyboard::assignMnemonics(*pages.widget(i), menus, panel);
     keyboard::orderTabsByLayout(main);
     keyboard::addPageKeys(main, pages);
     screenfit::keepOnScreen(main);
