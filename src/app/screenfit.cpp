@@ -146,6 +146,9 @@ QScrollArea* scrolling(QWidget* page) {
     area->setFrameShape(QFrame::NoFrame);
     area->setFocusPolicy(Qt::NoFocus); // Tab goes from the page's tab to its first control
     area->setWidgetResizable(true);
+    // The page keeps the size it asks for, and scrolls instead of squeezing its fields.
+    if (page->layout())
+        page->layout()->setSizeConstraint(QLayout::SetFixedSize);
     area->setWidget(page);
     return area;
 }

@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionButton>
@@ -313,6 +314,27 @@ TEST_F(MainWindow, FrameIsFixedCentredAndTitled) {
     EXPECT_EQ(tabs()->tabText(0), QStringLiteral("General"));
     EXPECT_EQ(tabs()->tabText(1), QStringLiteral("Advanced"));
     EXPECT_EQ(tabs()->currentIndex(), 0);
+}
+
+// Too large for the screen, here through a large font: resizable, within the screen, and
+// the pages scroll at their own size instead of squeezing their fields.
+TEST_F(MainWindow, AWindowTooLargeForTheScreenScrollsItsPages) {
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSize(20);
+    QApplication::setFont(large);
+    open();
+    QApplication::setFont(before);
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_NE(window->minimumSize(), window->maximumSize());
+    EXPECT_TRUE(screen.contains(window->frameGeometry()));
+    for (int index = 0; index < 2; ++index) {
+        showPage(index);
+        auto* area = qobject_cast<QScrollArea*>(tabs()->widget(index));
+        ASSERT_NE(area, nullptr);
+        EXPECT_GT(area->verticalScrollBar()->maximum(), 0) << index;
+        EXPECT_EQ(area->widget()->size(), area->widget()->sizeHint()) << index;
+    }
 }
 
 TEST_F(MainWindow, EveryFieldHasItsPlaceCaptionAndStartValue) {
