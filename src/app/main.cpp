@@ -31,6 +31,7 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QTimer>
@@ -50,6 +51,7 @@ TfrmMain::TfrmMain(Prompter& prompter, SystemLauncher& launcher, QWidget* parent
     tnOptions->addTab(screenfit::scrolling(buildGeneralPage()), tr("General"));
     tnOptions->addTab(screenfit::scrolling(buildAdvancedPage()), tr("Advanced"));
     setCentralWidget(tnOptions);
+    statusBar()->setObjectName(QStringLiteral("StatusBar")); // says what Save, Load and Run did
 
     createWindows();
     m_server = new ServerControl(m_prompter, this);

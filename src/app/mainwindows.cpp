@@ -7,6 +7,7 @@
 #include "app/about.h"
 #include "app/guard.h"
 #include "app/runserver.h"
+#include "app/statusmessages.h"
 #include "editors/advrcon.h"
 #include "editors/banlist.h"
 #include "editors/botsetup.h"
@@ -40,6 +41,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStatusBar>
 
 void TfrmMain::Hooks::clearBanlist() {
     m_window.frmBanlist->btnClearClick();
@@ -270,7 +272,8 @@ bool TfrmMain::saveSettings() {
 }
 
 void TfrmMain::btnApplyClick() {
-    saveSettings();
+    if (saveSettings())
+        statusBar()->showMessage(statusmessages::saved(m_settings, m_startupDir));
 }
 
 void TfrmMain::btnLoadClick() {
@@ -282,10 +285,12 @@ void TfrmMain::loadSettings(WadListing& listing) {
     const ShowAfter showAfter{*this};
     const QString responseFile = m_settings.leResponse;
     if (serverfiles::LoadSettings(m_settings, *m_hooks, m_prompter, listing) ==
-        serverfiles::LoadResult::MissingResponseFile)
+        serverfiles::LoadResult::MissingResponseFile) {
         leResponse->setFocus(Qt::OtherFocusReason);
-    else
+    } else {
         m_saveGuard->rememberLoad(responseFile);
+        statusBar()->showMessage(statusmessages::loaded(m_settings, m_startupDir));
+    }
 }
 
 void TfrmMain::btnOutputClick() {
@@ -310,9 +315,12 @@ void TfrmMain::Deletealldatafromdisk1Click() {
 void TfrmMain::btnRunClick() {
     if (!m_server->readyToRun([this] { btnRunClick(); }) || !checkBeforeRun())
         return;
+    QString done;
     const bool close = runServer(
         m_settings, m_startupDir, [this] { return saveSettings(); }, m_launcher, m_prompter,
-        &m_server->supervisor());
+        &m_server->supervisor(), &done);
+    if (!done.isEmpty())
+        statusBar()->showMessage(done);
     if (close)
         this->close();
 }
