@@ -105,6 +105,8 @@ void TfrmMain::createWindows() {
     m_pwadSlot->layout()->addWidget(m_pwads);
     connect(m_pwads, &PwadPanel::directoriesRequested, this,
             [this] { runGuardedHandler(&TfrmMain::Directories1Click); });
+    connect(m_pwads, &PwadPanel::statusMessage, statusBar(),
+            [this](const QString& text) { statusBar()->showMessage(text); });
     m_cvars = new CvarGroup(m_settings);
     m_cvarSlot->layout()->addWidget(m_cvars);
     m_altWads = new AltWadsGroup(m_settings);
