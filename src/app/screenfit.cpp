@@ -38,8 +38,6 @@ QMargins frameOf(const QWidget& window) {
         return seen;
     if (!g_frame.isNull())
         return g_frame;
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return {};
     return {0, window.style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0};
 }
 
