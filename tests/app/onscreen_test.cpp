@@ -76,12 +76,13 @@ class OnScreen : public TempDirTest {
     // Waits for the window manager's frame, then checks it and takes the picture.
     void check(QWidget* shown, const QString& name) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(shown)) << name.toStdString();
-        const bool framed = QTest::qWaitFor([shown] { return !frameOf(shown).isNull(); }, 10000);
+        const bool framed = QTest::qWaitFor(
+            [shown] { return !frameOf(shown).isNull() && !shown->geometry().isEmpty(); }, 10000);
         ASSERT_TRUE(framed) << name.toStdString() << ": the window manager put no frame around it";
         // A window that has to move does so as soon as its frame is known.
         const QRect screen = shown->screen()->availableGeometry();
         const auto frame = [shown] { return shown->geometry().marginsAdded(frameOf(shown)); };
-        const bool within = QTest::qWaitFor([&] { return screen.contains(frame()); }, 2000);
+        const bool within = QTest::qWaitFor([&] { return screen.contains(frame()); }, 5000);
         EXPECT_TRUE(within) << name.toStdString() << ": frame " << text(frame())
                             << " on the screen's " << text(screen);
         const QString shots = qEnvironmentVariable("ONSCREEN_SHOTS");

@@ -34,8 +34,19 @@ run() {
         cat "$work/xvfb.$4.log"
         exit 77
     fi
-    DISPLAY=:$display openbox --sm-disable >"$work/openbox.$4.log" 2>&1 &
+    # openbox runs its start-up command once it manages the screen.
+    local ready=$work/openbox.$4
+    mkfifo "$ready"
+    DISPLAY=:$display openbox --sm-disable --startup "sh -c 'echo up >\"\$0\"' '$ready'" \
+        >"$work/openbox.$4.log" 2>&1 &
     pids+=($!)
+    local up=""
+    read -r -t 30 up <"$ready" || true
+    if [ -z "$up" ]; then
+        echo "SKIP: openbox did not start:"
+        cat "$work/openbox.$4.log"
+        exit 77
+    fi
     echo "== $4: $1, scale $2, ${3:-default} points"
     env -u QT_QPA_PLATFORM DISPLAY=":$display" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$2" \
         ONSCREEN_POINTS="$3" ONSCREEN_SHOTS="$shots/$4" LC_ALL=C.UTF-8 "$program"
