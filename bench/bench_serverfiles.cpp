@@ -3,7 +3,9 @@
 // message of the day of 1 MB. Doubling the scale should at most about double the time.
 // A second argument of 1 gives every PWAD the same file name in its own directory, the
 // hardest case for putting the optional marks back. BM_LoadWaddirLines: a response file of
-// that many "-waddir" lines should cost time linear in their number.
+// that many "-waddir" lines should cost time linear in their number. BM_LoadOverScan: a
+// Load whose search directories hold 100,000 WADs against a Load with one WAD plus one scan
+// of those directories (the target is 1.5 times).
 #include "platform/prompter.h"
 #include "platform/textfile.h"
 #include "serverfiles/loadcontext.h"
@@ -19,7 +21,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace {
 
@@ -149,8 +153,76 @@ void BM_LoadWaddirLines(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
+// A start-up folder whose response file names `dirs` with "-waddir", the IWAD of the first
+// and one PWAD.
+void writeLoadedFolder(const QString& folder, const QStringList& dirs) {
+    QStringList lines;
+    for (const QString& dir : dirs)
+        lines.append(QStringLiteral("-waddir ") + textfile::encodePath(dir));
+    lines.append(QStringLiteral("-iwad \"doom2.wad\""));
+    lines.append(QStringLiteral("-file ") + textfile::encodePath(dirs.front() + "/map00007.wad"));
+    textfile::writeLines(QDir(folder).filePath(QStringLiteral("default.rsp")), lines);
+}
+
+void BM_LoadOverScan(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    Workspace workspace;
+    const QDir root(workspace.dir.path());
+    QStringList many;
+    for (int d = 1; d <= 5; ++d) {
+        const QString dir = root.filePath(QStringLiteral("wads%1").arg(d));
+        QDir().mkpath(dir);
+        many.append(dir);
+        for (int i = 0; i < 20000; ++i)
+            QFile(QStringLiteral("%1/map%2.wad").arg(dir).arg(i, 5, 10, QLatin1Char('0')))
+                .open(QIODevice::WriteOnly);
+    }
+    QFile(many.front() + "/doom2.wad").open(QIODevice::WriteOnly);
+    const QString one = root.filePath(QStringLiteral("one"));
+    QDir().mkpath(one);
+    QFile(one + "/doom2.wad").open(QIODevice::WriteOnly);
+    QFile(one + "/map00007.wad").open(QIODevice::WriteOnly);
+    const QString bigFolder = root.filePath(QStringLiteral("big"));
+    const QString smallFolder = root.filePath(QStringLiteral("small"));
+    QDir().mkpath(bigFolder);
+    QDir().mkpath(smallFolder);
+    writeLoadedFolder(bigFolder, many);
+    writeLoadedFolder(smallFolder, {one});
+
+    NoPrompter prompter;
+    const auto load = [&](const QString& folder, qsizetype offered) {
+        QDir::setCurrent(folder);
+        DirsContext context;
+        ServerSettings loaded;
+        if (serverfiles::LoadSettings(loaded, context, prompter) !=
+                serverfiles::LoadResult::Loaded ||
+            context.scanned.cbPWADSItems.size() != offered)
+            throw std::runtime_error("the load did not scan what it should");
+    };
+    Clock::duration big{}, small{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        load(bigFolder, 100001);
+        const auto t1 = Clock::now();
+        load(smallFolder, 2);
+        ServerSettings scanned;
+        WadListing listing;
+        wadscan::ScanIWADs(scanned, many, listing);
+        wadscan::ScanPWADs(scanned, many, listing);
+        small += Clock::now() - t1;
+        big += t1 - t0;
+    }
+    const auto ms = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / state.iterations();
+    };
+    state.counters["load_ms"] = ms(big);
+    state.counters["one_wad_and_scan_ms"] = ms(small);
+    state.counters["ratio"] = ms(big) / ms(small);
+}
+
 } // namespace
 
+BENCHMARK(BM_LoadOverScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadWaddirLines)
     ->Arg(1000)
     ->Arg(2000)

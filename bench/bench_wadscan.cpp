@@ -22,6 +22,8 @@
 #include <chrono>
 #include <string_view>
 
+#include <time.h>
+
 #include <dirent.h>
 
 namespace {
@@ -95,26 +97,40 @@ void bareReaddir(const QStringList& dirs, int wads) {
         throw std::runtime_error("readdir missed WADs");
 }
 
+// CPU time of this thread: on a machine that other work loads, wall time also
+// counts the time others ran.
+std::chrono::nanoseconds threadCpu() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 // The scan and readdir in turn within one loop, so that the ratio compares like
-// with like. Argument 1: every entry a WAD.
+// with like, in wall time and in CPU time. Argument 1: every entry a WAD.
 void BM_ScanOverReaddir(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     Tree& t = state.range(0) ? wadTree() : tree();
     Clock::duration scan{}, bare{};
+    std::chrono::nanoseconds scanCpu{}, bareCpu{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
+        const auto c0 = threadCpu();
         scanBoth(t.dirs, t.wads);
         const auto t1 = Clock::now();
+        const auto c1 = threadCpu();
         bareReaddir(t.dirs, t.wads);
+        bareCpu += threadCpu() - c1;
         bare += Clock::now() - t1;
+        scanCpu += c1 - c0;
         scan += t1 - t0;
     }
-    const auto ms = [&](Clock::duration d) {
+    const auto ms = [&](auto d) {
         return std::chrono::duration<double, std::milli>(d).count() / state.iterations();
     };
     state.counters["scan_ms"] = ms(scan);
     state.counters["readdir_ms"] = ms(bare);
     state.counters["ratio"] = ms(scan) / ms(bare);
+    state.counters["cpu_ratio"] = ms(scanCpu) / ms(bareCpu);
 }
 BENCHMARK(BM_ScanOverReaddir)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

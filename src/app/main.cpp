@@ -7,12 +7,12 @@
 
 #include "app/guard.h"
 #include "app/launchplan.h"
-#include "app/numberedit.h"
 #include "platform/prompter.h"
 #include "server/serverconsole.h"
 #include "server/servercontrol.h"
 #include "serverfiles/saveguard.h"
 #include "settings/preferences.h"
+#include "settings/settingsbinder.h"
 #include "wads/iwads.h"
 
 #include <QAction>
@@ -43,8 +43,9 @@ TfrmMain::TfrmMain(Prompter& prompter, SystemLauncher& launcher, QWidget* parent
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    FormCreate();
+    rememberStartupPlaces();
 
+    m_fields = new SettingsBinder(m_settings, this);
     buildMenu();
     tnOptions = new QTabWidget(this);
     tnOptions->setObjectName(QStringLiteral("tnOptions"));
@@ -90,48 +91,49 @@ void TfrmMain::buildMenu() {
 
     QMenu* server = bar->addMenu(tr("&Server"));
     server->setObjectName(QStringLiteral("File1"));
-    addItem(server, "Run1", tr("Run"), Qt::Key_F9, &TfrmMain::Run1Click);
+    addItem(server, "Run1", tr("Run"), Qt::Key_F9, &TfrmMain::pressRun);
     addItem(server, "ServerConsole1", tr("Server Console"), Qt::CTRL | Qt::Key_L,
-            &TfrmMain::ServerConsole1Click);
-    addItem(server, "Save1", tr("Save"), Qt::Key_F2, &TfrmMain::Save1Click);
-    addItem(server, "Load1", tr("Load"), Qt::Key_F3, &TfrmMain::Load1Click);
-    addItem(server, "Reset1", tr("Reset"), Qt::Key_F8, &TfrmMain::Reset1Click);
+            &TfrmMain::showServerConsole);
+    addItem(server, "Save1", tr("Save"), Qt::Key_F2, &TfrmMain::pressSave);
+    addItem(server, "Load1", tr("Load"), Qt::Key_F3, &TfrmMain::pressLoad);
+    addItem(server, "Reset1", tr("Reset"), Qt::Key_F8, &TfrmMain::pressReset);
     addItem(server, "ShowCommand1", tr("Show Command"), Qt::CTRL | Qt::Key_P,
-            &TfrmMain::ShowCommand1Click);
-    addItem(server, "CheckSettings1", tr("Check Settings"), {}, &TfrmMain::CheckSettings1Click);
+            &TfrmMain::showCommandPreview);
+    addItem(server, "CheckSettings1", tr("Check Settings"), {}, &TfrmMain::showSettingsCheck);
     server->addSeparator()->setObjectName(QStringLiteral("N1"));
-    addItem(server, "Exit1", tr("Exit"), Qt::Key_F10, &TfrmMain::Exit1Click);
+    addItem(server, "Exit1", tr("Exit"), Qt::Key_F10, &TfrmMain::quitWhenServerAllows);
 
     QMenu* options = bar->addMenu(tr("&Options"));
     options->setObjectName(QStringLiteral("Options1"));
-    addItem(options, "Directories1", tr("Directories"), Qt::Key_F5, &TfrmMain::Directories1Click);
+    addItem(options, "Directories1", tr("Directories"), Qt::Key_F5, &TfrmMain::editWadDirectories);
     addItem(options, "FTPConnection1", tr("FTP Connection"), Qt::SHIFT | Qt::Key_F5,
-            &TfrmMain::FTPConnection1Click);
+            &TfrmMain::editFtpConnection);
     options->addSeparator()->setObjectName(QStringLiteral("N2"));
-    addItem(options, "MOTD1", tr("MOTD"), Qt::Key_F4, &TfrmMain::MOTD1Click);
-    addItem(options, "Maplist1", tr("Maplist"), Qt::Key_F1, &TfrmMain::Maplist1Click);
-    addItem(options, "Accesslist1", tr("RCON settings"), Qt::Key_F6, &TfrmMain::Accesslist1Click);
-    addItem(options, "Banlist1", tr("Banlist"), Qt::Key_F7, &TfrmMain::Banlist1Click);
-    addItem(options, "DMFLAGS1", tr("DMFLAGS"), Qt::Key_F11, &TfrmMain::DMFLAGS1Click);
-    addItem(options, "DMFLAGS21", tr("DMFLAGS2"), Qt::Key_F12, &TfrmMain::DMFLAGS21Click);
+    addItem(options, "MOTD1", tr("MOTD"), Qt::Key_F4, &TfrmMain::pressMotd);
+    addItem(options, "Maplist1", tr("Maplist"), Qt::Key_F1, &TfrmMain::enableAndEditMaplist);
+    addItem(options, "Accesslist1", tr("RCON settings"), Qt::Key_F6, &TfrmMain::pressAdvRcon);
+    addItem(options, "Banlist1", tr("Banlist"), Qt::Key_F7, &TfrmMain::pressBanlist);
+    addItem(options, "DMFLAGS1", tr("DMFLAGS"), Qt::Key_F11, &TfrmMain::pressDMFlags);
+    addItem(options, "DMFLAGS21", tr("DMFLAGS2"), Qt::Key_F12, &TfrmMain::pressDMFlags2);
 
     QMenu* presets = bar->addMenu(tr("&Presets"));
     presets->setObjectName(QStringLiteral("Presets1"));
-    addItem(presets, "DM10OS1", tr("DM 1.0 (OS)"), Qt::CTRL | Qt::Key_F1, &TfrmMain::DM10OS1Click);
+    addItem(presets, "DM10OS1", tr("DM 1.0 (OS)"), Qt::CTRL | Qt::Key_F1,
+            &TfrmMain::applyDm10Preset);
     addItem(presets, "DM20AltDeath1", tr("DM 2.0 (AltDeath)"), Qt::CTRL | Qt::Key_F2,
-            &TfrmMain::DM20AltDeath1Click);
-    addItem(presets, "DM301", tr("DM 3.0"), Qt::CTRL | Qt::Key_F3, &TfrmMain::DM301Click);
+            &TfrmMain::applyDm20Preset);
+    addItem(presets, "DM301", tr("DM 3.0"), Qt::CTRL | Qt::Key_F3, &TfrmMain::applyDm30Preset);
     addItem(presets, "BloodBath1", tr("BloodBath"), Qt::CTRL | Qt::Key_F4,
-            &TfrmMain::BloodBath1Click);
+            &TfrmMain::applyBloodBathPreset);
 
     QMenu* preferences = bar->addMenu(tr("Pre&ferences"));
     preferences->setObjectName(QStringLiteral("Preferences1"));
     addItem(preferences, "Deletealldatafromdisk1", tr("Delete all program data"),
-            Qt::SHIFT | Qt::Key_F8, &TfrmMain::Deletealldatafromdisk1Click);
+            Qt::SHIFT | Qt::Key_F8, &TfrmMain::deleteProgramData);
 
     QMenu* help = bar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
-    addItem(help, "About1", tr("About..."), Qt::ALT | Qt::Key_F1, &TfrmMain::About1Click);
+    addItem(help, "About1", tr("About..."), Qt::ALT | Qt::Key_F1, &TfrmMain::showAbout);
 }
 
 void TfrmMain::runGuardedHandler(void (TfrmMain::*handler)()) {
@@ -141,8 +143,7 @@ void TfrmMain::runGuardedHandler(void (TfrmMain::*handler)()) {
 // ---- state ----
 
 void TfrmMain::showSettings() {
-    for (const auto& view : m_views)
-        view();
+    m_fields->show();
 
     {
         const QSignalBlocker block(cbIWAD);
@@ -179,93 +180,6 @@ void TfrmMain::showSettings() {
     emit settingsShown();
 }
 
-QLineEdit* TfrmMain::text(const char* name, QString ServerSettings::*field, int maxLength) {
-    auto* edit = new QLineEdit;
-    edit->setObjectName(QLatin1String(name));
-    const int limit = maxLength > 0 ? maxLength : edit->maxLength();
-    edit->setMaxLength(limit);
-    connect(edit, &QLineEdit::textChanged, this,
-            [this, field](const QString& value) { m_settings.*field = value; });
-    // The limit holds for typing only: a longer text from a file is shown whole, and the
-    // limit returns once the user's edits make the text fit it.
-    connect(edit, &QLineEdit::textEdited, this, [edit, limit](const QString& value) {
-        if (value.size() <= limit)
-            edit->setMaxLength(limit);
-    });
-    m_views.push_back([this, edit, field, limit] {
-        // Setting an equal text would drop the cursor position and the undo history.
-        if (edit->text() != m_settings.*field) {
-            const QSignalBlocker block(edit);
-            edit->setMaxLength(std::max(limit, int((m_settings.*field).size())));
-            edit->setText(m_settings.*field);
-        }
-    });
-    return edit;
-}
-
-QLineEdit* TfrmMain::password(const char* name, QString ServerSettings::*field) {
-    QLineEdit* edit = text(name, field, 255);
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
-    return edit;
-}
-
-QComboBox* TfrmMain::choice(const char* name, const QStringList& items,
-                            int ServerSettings::*field) {
-    auto* box = new QComboBox;
-    box->setObjectName(QLatin1String(name));
-    box->addItems(items);
-    connect(box, &QComboBox::activated, this,
-            [this, field](int index) { m_settings.*field = index; });
-    m_views.push_back([this, box, field] {
-        const QSignalBlocker block(box);
-        box->setCurrentIndex(m_settings.*field);
-    });
-    return box;
-}
-
-NumberEdit* TfrmMain::number(const char* name, const NumberSpec& range,
-                             int ServerSettings::*field) {
-    auto* edit = new NumberEdit(range);
-    edit->setObjectName(QLatin1String(name));
-    connect(edit, &QSpinBox::valueChanged, this,
-            [this, field](int value) { m_settings.*field = value; });
-    m_views.push_back([this, edit, field, range] {
-        // Code may hold a value from a file; the field shows and keeps it within range.
-        m_settings.*field = range.clamp(m_settings.*field);
-        if (edit->value() != m_settings.*field) {
-            const QSignalBlocker block(edit);
-            edit->setValue(m_settings.*field);
-        }
-    });
-    return edit;
-}
-
-QCheckBox* TfrmMain::switchBox(const char* name, const QString& caption,
-                               bool ServerSettings::*field) {
-    auto* box = new QCheckBox(caption);
-    box->setObjectName(QLatin1String(name));
-    connect(box, &QCheckBox::toggled, this, [this, field](bool on) { m_settings.*field = on; });
-    m_views.push_back([this, box, field] {
-        const QSignalBlocker block(box);
-        box->setChecked(m_settings.*field);
-    });
-    return box;
-}
-
-QCheckBox* TfrmMain::switchBox(const char* name, const QString& caption,
-                               bool ServerSettings::*field, void (TfrmMain::*clickHandler)()) {
-    auto* box = new QCheckBox(caption);
-    box->setObjectName(QLatin1String(name));
-    connect(box, &QCheckBox::toggled, this,
-            [this, clickHandler] { runGuardedHandler(clickHandler); });
-    m_views.push_back([this, box, field] {
-        const QSignalBlocker block(box);
-        box->setChecked(m_settings.*field);
-    });
-    return box;
-}
-
 QPushButton* TfrmMain::button(const char* name, const QString& caption) {
     auto* pushButton = new QPushButton(caption);
     pushButton->setObjectName(QLatin1String(name));
@@ -283,13 +197,13 @@ QWidget* TfrmMain::slot(const char* name) {
 
 // ---- start-up ----
 
-void TfrmMain::FormCreate() {
+void TfrmMain::rememberStartupPlaces() {
     m_startupDir = QDir::currentPath();
     m_waddir = qEnvironmentVariable("WADDIR");
     m_saveGuard = std::make_unique<serverfiles::SaveGuard>(m_startupDir);
 }
 
-void TfrmMain::FormShow() {
+void TfrmMain::readPreferencesOnFirstShow() {
     if (m_shown)
         return;
     m_shown = true;
@@ -302,7 +216,7 @@ void TfrmMain::FormShow() {
 
 void TfrmMain::showEvent(QShowEvent* event) {
     if (!event->spontaneous())
-        FormShow();
+        readPreferencesOnFirstShow();
     QMainWindow::showEvent(event);
 }
 
@@ -311,96 +225,97 @@ bool TfrmMain::event(QEvent* event) {
     // without running it again.
     if (event->type() == QEvent::WindowActivate && !m_activated) {
         m_activated = true;
-        QTimer::singleShot(0, this, [this] { runGuardedHandler(&TfrmMain::FormActivate); });
+        QTimer::singleShot(0, this,
+                           [this] { runGuardedHandler(&TfrmMain::scanAndLoadOnFirstActivation); });
     }
     return QMainWindow::event(event);
 }
 
 // ---- handlers ----
 
-void TfrmMain::btnClrClick() {
+void TfrmMain::clearAdditionalParameters() {
     m_settings.leAddParam.clear();
     showSettings();
 }
 
-void TfrmMain::cbBalanceChange() {
+void TfrmMain::applyBalanceChoice() {
     m_settings.cbBalanceChange();
     showSettings();
 }
 
-void TfrmMain::cbMaplistClick() {
+void TfrmMain::applyMaplistSwitch() {
     m_settings.setCbMaplist(cbMaplist->isChecked());
     showSettings();
 }
 
-void TfrmMain::cbBatchClick() {
+void TfrmMain::applyBatchSwitch() {
     m_settings.setCbBatch(cbBatch->isChecked());
     showSettings();
 }
 
-void TfrmMain::sbAircontrolChange() {
+void TfrmMain::showAircontrolMove() {
     m_settings.setSbAircontrol(sbAircontrol->value());
     stAircontrol->setText(m_settings.stAircontrol);
 }
 
-void TfrmMain::sbTeamDamageChange() {
+void TfrmMain::showTeamDamageMove() {
     m_settings.setSbTeamDamage(sbTeamDamage->value());
     stTeamDamage->setText(m_settings.stTeamDamage);
 }
 
-void TfrmMain::cbIWADChange() {
+void TfrmMain::applyIwadChoice() {
     m_settings.cbIWAD = cbIWAD->currentIndex();
     iwads::cbIWADChange(m_settings, m_prompter, m_waddir);
 }
 
-void TfrmMain::sbOpenZservClick() {
+void TfrmMain::chooseCustomExecutable() {
     if (const auto chosen = m_prompter.openFile(customExeDialog(hostOs()))) {
         m_settings.leCustomExe = *chosen;
         showSettings();
     }
 }
 
-void TfrmMain::Run1Click() {
+void TfrmMain::pressRun() {
     btnRun->click();
 }
-void TfrmMain::Save1Click() {
+void TfrmMain::pressSave() {
     btnApply->click();
 }
-void TfrmMain::Load1Click() {
+void TfrmMain::pressLoad() {
     btnLoad->click();
 }
-void TfrmMain::Reset1Click() {
+void TfrmMain::pressReset() {
     btnReset->click();
 }
-void TfrmMain::MOTD1Click() {
+void TfrmMain::pressMotd() {
     btnMOTD->click();
 }
-void TfrmMain::Accesslist1Click() {
+void TfrmMain::pressAdvRcon() {
     btnAdvRcon->click();
 }
-void TfrmMain::Banlist1Click() {
+void TfrmMain::pressBanlist() {
     btnBanlist->click();
 }
-void TfrmMain::DMFLAGS1Click() {
+void TfrmMain::pressDMFlags() {
     btnEDMF->click();
 }
-void TfrmMain::DMFLAGS21Click() {
+void TfrmMain::pressDMFlags2() {
     btnEDFM2->click();
 }
 
-void TfrmMain::Maplist1Click() {
+void TfrmMain::enableAndEditMaplist() {
     m_settings.setCbMaplist(true);
     showSettings();
     btnMaplist->click();
 }
 
-void TfrmMain::ServerConsole1Click() {
+void TfrmMain::showServerConsole() {
     m_server->console().showConsole();
 }
 
 // With the supervised server running, quitting asks first; a server stopped for it
 // quits once it has ended.
-void TfrmMain::Exit1Click() {
+void TfrmMain::quitWhenServerAllows() {
     if (m_server->readyToQuit([] { QCoreApplication::exit(0); }))
         QCoreApplication::exit(0);
 }

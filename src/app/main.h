@@ -6,9 +6,7 @@
 
 #include <QMainWindow>
 
-#include <functional>
 #include <memory>
-#include <vector>
 
 namespace serverfiles {
 class SaveGuard;
@@ -17,7 +15,6 @@ class SaveGuard;
 class AltWadsGroup;
 class BansUrlEdit;
 class CvarGroup;
-class NumberEdit;
 class Prompter;
 class PwadPanel;
 class SystemLauncher;
@@ -48,6 +45,7 @@ class QTabWidget;
 class QTimeEdit;
 class QWidget;
 class ServerControl;
+class SettingsBinder;
 
 // The main window: the two pages of server settings, the menu and the Control Panel. The
 // widgets show `settings()` and every user edit writes straight back into it; code that
@@ -79,56 +77,6 @@ class TfrmMain : public QMainWindow {
     // filled after that.
     void fitToContents();
 
-    void FormCreate();
-    void FormShow();
-    void FormActivate();
-    void btnResetClick();
-    void btnClrClick();
-    void cbBalanceChange();
-    void cbMaplistClick();
-    void cbBatchClick();
-    void sbAircontrolChange();
-    void sbTeamDamageChange();
-    void cbIWADChange();
-    void sbOpenZservClick();
-    void Run1Click();
-    void ServerConsole1Click();
-    void Save1Click();
-    void Load1Click();
-    void Reset1Click();
-    void Exit1Click();
-    void ShowCommand1Click();
-    void CheckSettings1Click();
-    void MOTD1Click();
-    void Maplist1Click();
-    void Accesslist1Click();
-    void Banlist1Click();
-    void DMFLAGS1Click();
-    void DMFLAGS21Click();
-    void About1Click();
-    void Directories1Click();
-    void FTPConnection1Click();
-    void Deletealldatafromdisk1Click();
-    void DM10OS1Click();
-    void DM20AltDeath1Click();
-    void DM301Click();
-    void BloodBath1Click();
-    void cbGtypeChange();
-    void btnRunClick();
-    void btnApplyClick();
-    void btnLoadClick();
-    void btnOutputClick();
-    void btnResponseClick();
-    void btnConfigClick();
-    void btnMOTDClick();
-    void btnMaplistClick();
-    void btnAdvRconClick();
-    void btnBanlistClick();
-    void btnFTPbansClick();
-    void btnBotEditClick();
-    void btnEDMFClick();
-    void btnEDFM2Click();
-
   signals:
     // After showSettings(), for the slot controls that show settings fields of their own.
     void settingsShown();
@@ -140,6 +88,66 @@ class TfrmMain : public QMainWindow {
 
   private:
     class Hooks;
+
+    // Start-up, in the order the window runs them.
+    void rememberStartupPlaces();
+    void readPreferencesOnFirstShow();
+    void scanAndLoadOnFirstActivation();
+
+    // Controls of the two pages.
+    void applyGameTypeChoice();
+    void applyIwadChoice();
+    void applyBalanceChoice();
+    void applyMaplistSwitch();
+    void applyBatchSwitch();
+    void showAircontrolMove();
+    void showTeamDamageMove();
+    void clearAdditionalParameters();
+    void chooseOutputConfig();
+    void chooseResponseFile();
+    void chooseSettingsConfig();
+    void chooseCustomExecutable();
+
+    // The Control Panel.
+    void startServer();
+    void save();
+    void load();
+    void resetSettings();
+
+    // The other windows.
+    void editMotd();
+    void editMaplist();
+    void editRconSlots();
+    void editBanlist();
+    void editRemoteBans();
+    void editBots();
+    void editDMFlags();
+    void editDMFlags2();
+    void editWadDirectories();
+    void editFtpConnection();
+    void showAbout();
+    void showServerConsole();
+    void showCommandPreview();
+    void showSettingsCheck();
+
+    // Menu items that press a button of the window, so both run the same way.
+    void pressRun();
+    void pressSave();
+    void pressLoad();
+    void pressReset();
+    void pressMotd();
+    void pressAdvRcon();
+    void pressBanlist();
+    void pressDMFlags();
+    void pressDMFlags2();
+    void enableAndEditMaplist();
+
+    void applyDm10Preset();
+    void applyDm20Preset();
+    void applyDm30Preset();
+    void applyBloodBathPreset();
+    void deleteProgramData();
+    void quitWhenServerAllows();
 
     void createWindows();
     void connectButton(const char* name, void (TfrmMain::*handler)());
@@ -167,15 +175,6 @@ class TfrmMain : public QMainWindow {
     QGroupBox* buildServerRuntime();
     QGroupBox* buildVoteSetup();
 
-    // Widgets bound to a field: shown by showSettings, user edits written back.
-    QLineEdit* text(const char* name, QString ServerSettings::*field, int maxLength = 0);
-    QLineEdit* password(const char* name, QString ServerSettings::*field);
-    QComboBox* choice(const char* name, const QStringList& items, int ServerSettings::*field);
-    NumberEdit* number(const char* name, const NumberSpec& range, int ServerSettings::*field);
-    QCheckBox* switchBox(const char* name, const QString& caption, bool ServerSettings::*field);
-    // A switch whose click handler runs on every change of its state.
-    QCheckBox* switchBox(const char* name, const QString& caption, bool ServerSettings::*field,
-                         void (TfrmMain::*clickHandler)());
     QPushButton* button(const char* name, const QString& caption);
     QWidget* slot(const char* name);
     void runGuardedHandler(void (TfrmMain::*handler)());
@@ -194,7 +193,7 @@ class TfrmMain : public QMainWindow {
     std::unique_ptr<serverfiles::SaveGuard> m_saveGuard;
     bool m_shown = false;
     bool m_activated = false;
-    std::vector<std::function<void()>> m_views;
+    SettingsBinder* m_fields = nullptr;
 
     TfrmDirSetup* frmDirSetup = nullptr;
     TfrmMOTD* frmMOTD = nullptr;

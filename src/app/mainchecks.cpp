@@ -5,13 +5,13 @@
 #include "server/commandwindow.h"
 #include "server/validation.h"
 
-void TfrmMain::ShowCommand1Click() {
+void TfrmMain::showCommandPreview() {
     frmCommand->show();
     frmCommand->raise();
     frmCommand->activateWindow();
 }
 
-void TfrmMain::CheckSettings1Click() {
+void TfrmMain::showSettingsCheck() {
     frmCheck->showProblems(validation::checkSettings(m_settings, m_startupDir, m_waddir,
                                                      m_dirs.entries(), m_launcher));
 }

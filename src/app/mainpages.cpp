@@ -1,8 +1,9 @@
 // The two pages of the main window: the groups, their controls and how they line up.
 #include "app/main.h"
 
-#include "app/numberedit.h"
 #include "ftp/bansurledit.h"
+#include "settings/numberedit.h"
+#include "settings/settingsbinder.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -148,38 +149,34 @@ QGroupBox* TfrmMain::buildServerOptions() {
     QGroupBox* box = group(tr("Server Options"));
     box->setObjectName(QStringLiteral("gbServerOptions"));
     Rows rows(box);
-    cbGtype =
-        choice("cbGtype",
-               {tr("Cooperative"), tr("Deathmatch"), tr("Team Deathmatch"), tr("Capture The Flag")},
-               &ServerSettings::cbGtype);
+    cbGtype = m_fields->choice("cbGtype", {tr("Cooperative"), tr("Deathmatch"),
+                                           tr("Team Deathmatch"), tr("Capture The Flag")});
     rows.add(tr("Gametype:"), cbGtype);
-    rows.add(tr("Hostname:"), text("edtHostname", &ServerSettings::edtHostname, 255));
-    rows.add(tr("WAD URL:"), text("edtURL", &ServerSettings::edtURL));
-    rows.add(tr("Admin E-Mail:"), text("edtEmail", &ServerSettings::edtEmail, 255));
+    rows.add(tr("Hostname:"), m_fields->text("edtHostname"));
+    rows.add(tr("WAD URL:"), m_fields->text("edtURL"));
+    rows.add(tr("Admin E-Mail:"), m_fields->text("edtEmail"));
     rows.add(tr("Advertise options:"),
-             choice("cbAd",
-                    {tr("Don't advertise the server"), tr("Advertise on the Master"),
-                     tr("Advertise on the LAN"), tr("Advertise on both Master and LAN")},
-                    &ServerSettings::cbAd));
-    rows.add(tr("Server join password:"), password("edtPass", &ServerSettings::edtPass));
-    rows.add(tr("UDP Port:"), number("sePort", numbers::sePort, &ServerSettings::sePort));
+             m_fields->choice("cbAd", {tr("Don't advertise the server"),
+                                       tr("Advertise on the Master"), tr("Advertise on the LAN"),
+                                       tr("Advertise on both Master and LAN")}));
+    rows.add(tr("Server join password:"), m_fields->password("edtPass"));
+    rows.add(tr("UDP Port:"), m_fields->number("sePort"));
     rows.add(tr("Skill level:"),
-             choice("cbSkill",
-                    {tr("0: I'm too young to die"), tr("1: Hey, not too rough"),
-                     tr("2: Hurt me plenty"), tr("3: Ultra-violence"), tr("4: Nightmare!")},
-                    &ServerSettings::cbSkill));
+             m_fields->choice("cbSkill", {tr("0: I'm too young to die"),
+                                          tr("1: Hey, not too rough"), tr("2: Hurt me plenty"),
+                                          tr("3: Ultra-violence"), tr("4: Nightmare!")}));
 
     cbIWAD = new QComboBox;
     cbIWAD->setObjectName(QStringLiteral("cbIWAD"));
     connect(cbIWAD, &QComboBox::activated, this,
-            [this] { runGuardedHandler(&TfrmMain::cbIWADChange); });
+            [this] { runGuardedHandler(&TfrmMain::applyIwadChoice); });
     rows.add(tr("IWAD:"), cbIWAD);
 
     m_pwadSlot = slot("pwadSlot");
     rows.addWide(m_pwadSlot);
 
     btnAdvRcon = button("btnAdvRcon", tr("Advanced"));
-    rows.add(tr("RCON password:"), password("edtRcon", &ServerSettings::edtRcon), btnAdvRcon);
+    rows.add(tr("RCON password:"), m_fields->password("edtRcon"), btnAdvRcon);
 
     btnMOTD = button("btnMOTD", tr("Edit..."));
     auto* motd = new QLabel(tr("Message of the Day"));
@@ -187,8 +184,9 @@ QGroupBox* TfrmMain::buildServerOptions() {
     rows.grid()->addWidget(motd, rows.grid()->rowCount(), 0, 1, 2);
     rows.grid()->addWidget(btnMOTD, rows.grid()->rowCount() - 1, 2);
 
-    cbMaplist = switchBox("cbMaplist", tr("Enable maplist"), &ServerSettings::cbMaplist,
-                          &TfrmMain::cbMaplistClick);
+    cbMaplist =
+        m_fields->switchBox("cbMaplist", tr("Enable maplist"), &ServerSettings::cbMaplist,
+                            [this](bool) { runGuardedHandler(&TfrmMain::applyMaplistSwitch); });
     btnMaplist = button("btnMaplist", tr("Edit..."));
     rows.grid()->addWidget(cbMaplist, rows.grid()->rowCount(), 0, 1, 2);
     rows.grid()->addWidget(btnMaplist, rows.grid()->rowCount() - 1, 2);
@@ -214,17 +212,14 @@ QGroupBox* TfrmMain::buildZservOptions() {
     pair->addStretch(1);
     rows.add(tr("Run type:"), pair);
 
-    rows.add(tr("Output Config:"), text("leOutput", &ServerSettings::leOutput),
-             speedButton("btnOutput"));
-    leResponse = text("leResponse", &ServerSettings::leResponse);
+    rows.add(tr("Output Config:"), m_fields->text("leOutput"), speedButton("btnOutput"));
+    leResponse = m_fields->text("leResponse");
     rows.add(tr("Response file:"), leResponse, speedButton("btnResponse"));
-    rows.add(tr("Tervane Config file:"), text("leConfig", &ServerSettings::leConfig),
-             speedButton("btnConfig"));
+    rows.add(tr("Tervane Config file:"), m_fields->text("leConfig"), speedButton("btnConfig"));
     QPushButton* btnClr = button("btnClr", tr("CLR"));
     connect(btnClr, &QPushButton::clicked, this,
-            [this] { runGuardedHandler(&TfrmMain::btnClrClick); });
-    rows.add(tr("Additional parameters:"), text("leAddParam", &ServerSettings::leAddParam, 255),
-             btnClr);
+            [this] { runGuardedHandler(&TfrmMain::clearAdditionalParameters); });
+    rows.add(tr("Additional parameters:"), m_fields->text("leAddParam"), btnClr);
     return box;
 }
 
@@ -233,19 +228,15 @@ QGroupBox* TfrmMain::buildServerLimits() {
     box->setObjectName(QStringLiteral("gbServerLimits"));
     Rows rows(box);
     const QStringList clients = numbered(tr("Unlimited"), 1, 16);
-    rows.add(tr("Max. Clients:"), choice("cbMaxclients", clients, &ServerSettings::cbMaxclients));
-    rows.add(tr("Max. Players:"), choice("cbMaxplayers", clients, &ServerSettings::cbMaxplayers));
-    rows.add(tr("Max. Clients per IP:"), choice("cbIPLimit", clients, &ServerSettings::cbIPLimit));
-    rows.add(tr("FragLimit:"),
-             number("seFraglimit", numbers::seFraglimit, &ServerSettings::seFraglimit));
-    rows.add(tr("KillLimit:"),
-             number("seKillLimit", numbers::seKillLimit, &ServerSettings::seKillLimit));
-    rows.add(tr("TimeLimit:"),
-             number("seTimelimit", numbers::seTimelimit, &ServerSettings::seTimelimit));
-    rows.add(tr("SpamLimit:"), number("seSpam", numbers::seSpam, &ServerSettings::seSpam));
-    rows.add(tr("SpamWindow:"), number("seSpamW", numbers::seSpamW, &ServerSettings::seSpamW));
-    rows.add(tr("DeathLimit:"),
-             number("seDeathLimit", numbers::seDeathLimit, &ServerSettings::seDeathLimit));
+    rows.add(tr("Max. Clients:"), m_fields->choice("cbMaxclients", clients));
+    rows.add(tr("Max. Players:"), m_fields->choice("cbMaxplayers", clients));
+    rows.add(tr("Max. Clients per IP:"), m_fields->choice("cbIPLimit", clients));
+    rows.add(tr("FragLimit:"), m_fields->number("seFraglimit"));
+    rows.add(tr("KillLimit:"), m_fields->number("seKillLimit"));
+    rows.add(tr("TimeLimit:"), m_fields->number("seTimelimit"));
+    rows.add(tr("SpamLimit:"), m_fields->number("seSpam"));
+    rows.add(tr("SpamWindow:"), m_fields->number("seSpamW"));
+    rows.add(tr("DeathLimit:"), m_fields->number("seDeathLimit"));
     return box;
 }
 
@@ -253,22 +244,22 @@ QGroupBox* TfrmMain::buildGameplayOptions() {
     QGroupBox* box = group(tr("Gameplay Options"));
     box->setObjectName(QStringLiteral("gbGameplayOptions"));
     Rows rows(box);
-    rows.add(tr("Gravity:"), text("edtGravity", &ServerSettings::edtGravity, 20));
+    rows.add(tr("Gravity:"), m_fields->text("edtGravity"));
 
     sbAircontrol = slider("sbAircontrol", 256);
     connect(sbAircontrol, &QScrollBar::valueChanged, this,
-            [this] { runGuardedHandler(&TfrmMain::sbAircontrolChange); });
+            [this] { runGuardedHandler(&TfrmMain::showAircontrolMove); });
     stAircontrol = displayText("stAircontrol", QStringLiteral("0,00390625"));
     rows.add(tr("AirControl:"), sbAircontrol, stAircontrol);
 
     btnEDMF = button("btnEDMF", tr("Edit..."));
-    rows.add(tr("DMFlags:"), text("edtDMFlags", &ServerSettings::edtDMFlags, 8), btnEDMF);
+    rows.add(tr("DMFlags:"), m_fields->text("edtDMFlags"), btnEDMF);
     btnEDFM2 = button("btnEDFM2", tr("Edit..."));
-    rows.add(tr("DMFlags 2:"), text("edtDMFlags2", &ServerSettings::edtDMFlags2, 8), btnEDFM2);
+    rows.add(tr("DMFlags 2:"), m_fields->text("edtDMFlags2"), btnEDFM2);
 
     sbTeamDamage = slider("sbTeamDamage", 100);
     connect(sbTeamDamage, &QScrollBar::valueChanged, this,
-            [this] { runGuardedHandler(&TfrmMain::sbTeamDamageChange); });
+            [this] { runGuardedHandler(&TfrmMain::showTeamDamageMove); });
     stTeamDamage = displayText("stTeamDamage", QStringLiteral("100"));
     auto* percent = new QHBoxLayout;
     percent->setSpacing(2);
@@ -287,20 +278,18 @@ QGroupBox* TfrmMain::buildTeamplay() {
     QGroupBox* box = group(tr("Teamplay"));
     box->setObjectName(QStringLiteral("gbTeamplay"));
     Rows rows(box);
-    rows.add(tr("Scorelimit:"),
-             number("seScorelimit", numbers::seScorelimit, &ServerSettings::seScorelimit));
-    rows.add(tr("Teams:"),
-             choice("cbMaxteams", {tr("2"), tr("3"), tr("4")}, &ServerSettings::cbMaxteams));
-    QComboBox* cbBalance = choice("cbBalance", {tr("Auto"), tr("Unlimited"), tr("Custom")},
-                                  &ServerSettings::cbBalance);
+    rows.add(tr("Scorelimit:"), m_fields->number("seScorelimit"));
+    rows.add(tr("Teams:"), m_fields->choice("cbMaxteams", {tr("2"), tr("3"), tr("4")}));
+    QComboBox* cbBalance =
+        m_fields->choice("cbBalance", {tr("Auto"), tr("Unlimited"), tr("Custom")});
     connect(cbBalance, &QComboBox::activated, this,
-            [this] { runGuardedHandler(&TfrmMain::cbBalanceChange); });
+            [this] { runGuardedHandler(&TfrmMain::applyBalanceChoice); });
     QStringList perTeam;
     for (int i = 1; i <= 8; ++i)
         perTeam << QString::number(i);
-    cbPlayersPerTeam = choice("cbPlayersPerTeam", perTeam, &ServerSettings::cbPlayersPerTeam);
+    cbPlayersPerTeam = m_fields->choice("cbPlayersPerTeam", perTeam);
     rows.add(tr("Players/Team:"), cbBalance, cbPlayersPerTeam);
-    rows.addWide(switchBox("cbOverTime", tr("Overtime"), &ServerSettings::cbOverTime));
+    rows.addWide(m_fields->switchBox("cbOverTime", tr("Overtime")));
     return box;
 }
 
@@ -312,7 +301,7 @@ QGroupBox* TfrmMain::buildControlPanel() {
     btnApply = button("btnApply", tr("Save Settings"));
     btnReset = button("btnReset", tr("Reset to defaults"));
     connect(btnReset, &QPushButton::clicked, this,
-            [this] { runGuardedHandler(&TfrmMain::btnResetClick); });
+            [this] { runGuardedHandler(&TfrmMain::resetSettings); });
     btnLoad = button("btnLoad", tr("Load Settings"));
     QPushButton* btnExit = button("btnExit", tr("Exit"));
     connect(btnExit, &QPushButton::clicked, this, &TfrmMain::close);
@@ -325,12 +314,10 @@ QGroupBox* TfrmMain::buildBots() {
     QGroupBox* box = group(tr("Bots"));
     box->setObjectName(QStringLiteral("gbBots"));
     Rows rows(box);
-    rows.add(tr("Permanent bots:"),
-             choice("cbPermBots", numbered(tr("None"), 1, 16), &ServerSettings::cbPermBots));
-    rows.add(tr("Keep min. players:"), choice("cbMinplayers", numbered(tr("Disabled"), 2, 16),
-                                              &ServerSettings::cbMinplayers));
-    rows.add(tr("Remove temp bots:"),
-             choice("cbRmBots", {tr("By one"), tr("All")}, &ServerSettings::cbRmBots),
+    rows.add(tr("Permanent bots:"), m_fields->choice("cbPermBots", numbered(tr("None"), 1, 16)));
+    rows.add(tr("Keep min. players:"),
+             m_fields->choice("cbMinplayers", numbered(tr("Disabled"), 2, 16)));
+    rows.add(tr("Remove temp bots:"), m_fields->choice("cbRmBots", {tr("By one"), tr("All")}),
              button("btnBotEdit", tr("Bot Editor...")));
     return box;
 }
@@ -340,19 +327,17 @@ QGroupBox* TfrmMain::buildLogs() {
     box->setObjectName(QStringLiteral("gbLogs"));
     Rows rows(box);
     // The five switches in two columns, read down each column.
-    QCheckBox* logs[] = {
-        switchBox("cbGenLog", tr("Keep a general log"), &ServerSettings::cbGenLog),
-        switchBox("cbConnLog", tr("Keep a connection log"), &ServerSettings::cbConnLog),
-        switchBox("cbWeapLog", tr("Keep a weapon log"), &ServerSettings::cbWeapLog),
-        switchBox("cbFragLog", tr("Keep a frag log"), &ServerSettings::cbFragLog),
-        switchBox("cbDbgLog", tr("Keep a debug log"), &ServerSettings::cbDbgLog)};
+    QCheckBox* logs[] = {m_fields->switchBox("cbGenLog", tr("Keep a general log")),
+                         m_fields->switchBox("cbConnLog", tr("Keep a connection log")),
+                         m_fields->switchBox("cbWeapLog", tr("Keep a weapon log")),
+                         m_fields->switchBox("cbFragLog", tr("Keep a frag log")),
+                         m_fields->switchBox("cbDbgLog", tr("Keep a debug log"))};
     for (int i = 0; i < 5; ++i)
         rows.grid()->addWidget(logs[i], i % 3, i < 3 ? 0 : 1, 1, i < 3 ? 1 : 2);
     rows.skip(3);
     rows.add(tr("Log Disposal:"),
-             choice("cbDisposal",
-                    {tr("Keep logs"), tr("Move to \"old-logs\" dir"), tr("Delete logs")},
-                    &ServerSettings::cbDisposal));
+             m_fields->choice("cbDisposal", {tr("Keep logs"), tr("Move to \"old-logs\" dir"),
+                                             tr("Delete logs")}));
     return box;
 }
 
@@ -360,7 +345,7 @@ QGroupBox* TfrmMain::buildServerAccess() {
     QGroupBox* box = group(tr("Server Access"));
     box->setObjectName(QStringLiteral("gbServerAccess"));
     Rows rows(box);
-    rows.add(tr("Access list:"), text("edtACL", &ServerSettings::edtACL));
+    rows.add(tr("Access list:"), m_fields->text("edtACL"));
     btnBanlist = button("btnBanlist", tr("Edit..."));
     auto* banlist = new QLabel(tr("Banlist"));
     banlist->setBuddy(btnBanlist);
@@ -372,7 +357,7 @@ QGroupBox* TfrmMain::buildServerAccess() {
     leBansURL->setObjectName(QStringLiteral("leBansURL"));
     connect(leBansURL, &BansUrlEdit::textChanged, this,
             [this](const QString& url) { m_settings.leBansURL = url; });
-    m_views.push_back([this] {
+    m_fields->addView([this] {
         if (leBansURL->text() != m_settings.leBansURL)
             leBansURL->setText(m_settings.leBansURL);
     });
@@ -388,20 +373,16 @@ QGroupBox* TfrmMain::buildServerFlags() {
     QGroupBox* box = group(tr("Additional Server Flags"));
     box->setObjectName(QStringLiteral("gbServerFlags"));
     Rows rows(box);
-    rows.addWide(switchBox("cbUnlag", tr("Unlagged Server"), &ServerSettings::cbUnlag));
-    rows.addWide(switchBox("cbUnlagReport", tr("Unlag report"), &ServerSettings::cbUnlagReport));
-    rows.addWide(switchBox("cbResend", tr("Resend lost packets"), &ServerSettings::cbResend));
-    rows.addWide(switchBox("cbNoDisturb", tr("Players can't hear spectators' chat"),
-                           &ServerSettings::cbNoDisturb));
-    rows.addWide(switchBox("cbRestart", tr("Restart empty maps"), &ServerSettings::cbRestart));
-    rows.addWide(
-        switchBox("cbPain", tr("Limit Pain Elementals to 20 Lost Souls"), &ServerSettings::cbPain));
-    cbAutoRestart =
-        switchBox("cbAutoRestart", tr("Restart server if crashed"), &ServerSettings::cbAutoRestart);
+    rows.addWide(m_fields->switchBox("cbUnlag", tr("Unlagged Server")));
+    rows.addWide(m_fields->switchBox("cbUnlagReport", tr("Unlag report")));
+    rows.addWide(m_fields->switchBox("cbResend", tr("Resend lost packets")));
+    rows.addWide(m_fields->switchBox("cbNoDisturb", tr("Players can't hear spectators' chat")));
+    rows.addWide(m_fields->switchBox("cbRestart", tr("Restart empty maps")));
+    rows.addWide(m_fields->switchBox("cbPain", tr("Limit Pain Elementals to 20 Lost Souls")));
+    cbAutoRestart = m_fields->switchBox("cbAutoRestart", tr("Restart server if crashed"));
     rows.addWide(cbAutoRestart);
-    rows.addWide(
-        switchBox("cbUPNP", tr("Automatic port forwarding (UPnP)"), &ServerSettings::cbUPNP));
-    rows.addWide(switchBox("cbBackground", tr("Run in background"), &ServerSettings::cbBackground));
+    rows.addWide(m_fields->switchBox("cbUPNP", tr("Automatic port forwarding (UPnP)")));
+    rows.addWide(m_fields->switchBox("cbBackground", tr("Run in background")));
     return box;
 }
 
@@ -409,28 +390,26 @@ QGroupBox* TfrmMain::buildServerRuntime() {
     QGroupBox* box = group(tr("Server Runtime"));
     box->setObjectName(QStringLiteral("gbServerRuntime"));
     Rows rows(box);
-    rows.add(tr("Bind to IP address:"), text("leLocalIP", &ServerSettings::leLocalIP));
+    rows.add(tr("Bind to IP address:"), m_fields->text("leLocalIP"));
 
-    cbBatch = switchBox("cbBatch", tr("Create batch file on server start"),
-                        &ServerSettings::cbBatch, &TfrmMain::cbBatchClick);
-    rows.add(cbBatch, text("edtBatch", &ServerSettings::edtBatch));
+    cbBatch = m_fields->switchBox("cbBatch", tr("Create batch file on server start"),
+                                  &ServerSettings::cbBatch,
+                                  [this](bool) { runGuardedHandler(&TfrmMain::applyBatchSwitch); });
+    rows.add(cbBatch, m_fields->text("edtBatch"));
 
     QToolButton* sbOpenZserv = speedButton("sbOpenZserv");
     connect(sbOpenZserv, &QToolButton::clicked, this,
-            [this] { runGuardedHandler(&TfrmMain::sbOpenZservClick); });
-    rows.add(tr("Custom ZServ executable:"), text("leCustomExe", &ServerSettings::leCustomExe),
-             sbOpenZserv);
+            [this] { runGuardedHandler(&TfrmMain::chooseCustomExecutable); });
+    rows.add(tr("Custom ZServ executable:"), m_fields->text("leCustomExe"), sbOpenZserv);
 
-    QCheckBox* cbDelay =
-        switchBox("cbDelay", tr("Start server at this time"), &ServerSettings::cbDelay);
+    QCheckBox* cbDelay = m_fields->switchBox("cbDelay", tr("Start server at this time"));
     dtpDelay = new QTimeEdit;
     dtpDelay->setObjectName(QStringLiteral("dtpDelay"));
     dtpDelay->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     connect(dtpDelay, &QTimeEdit::timeChanged, this,
             [this](QTime time) { m_settings.dtpDelay = time; });
     rows.add(cbDelay, dtpDelay);
-    rows.addWide(switchBox("cbCloseProgram", tr("Close launcher on server start"),
-                           &ServerSettings::cbCloseProgram));
+    rows.addWide(m_fields->switchBox("cbCloseProgram", tr("Close launcher on server start")));
     return box;
 }
 
@@ -439,20 +418,13 @@ QGroupBox* TfrmMain::buildVoteSetup() {
     box->setObjectName(QStringLiteral("gbVoteSetup"));
     Rows rows(box);
     rows.grid()->setColumnStretch(0, 0);
-    rows.addWide(switchBox("cbMapReset", tr("Allow map reset"), &ServerSettings::cbMapReset));
-    rows.addWide(switchBox("cbChangeMap", tr("Allow map change"), &ServerSettings::cbChangeMap));
-    rows.addTrailing(number("seMapPercent", numbers::seMapPercent, &ServerSettings::seMapPercent),
-                     tr("Percentage needed to pass these votes"));
-    rows.addTrailing(number("semapskip", numbers::semapskip, &ServerSettings::semapskip),
-                     tr("How many maps must be played before"));
-    rows.addWide(switchBox("cbkick", tr("Allow player kick in coop"), &ServerSettings::cbkick));
-    rows.addTrailing(
-        number("sekickpercent", numbers::sekickpercent, &ServerSettings::sekickpercent),
-        tr("Percentage needed to pass this vote"));
-    rows.addTrailing(number("sevotelimit", numbers::sevotelimit, &ServerSettings::sevotelimit),
-                     tr("Max. votes per map"));
-    rows.addTrailing(
-        number("sevoteduration", numbers::sevoteduration, &ServerSettings::sevoteduration),
-        tr("Vote duration (sec)"));
+    rows.addWide(m_fields->switchBox("cbMapReset", tr("Allow map reset")));
+    rows.addWide(m_fields->switchBox("cbChangeMap", tr("Allow map change")));
+    rows.addTrailing(m_fields->number("seMapPercent"), tr("Percentage needed to pass these votes"));
+    rows.addTrailing(m_fields->number("semapskip"), tr("How many maps must be played before"));
+    rows.addWide(m_fields->switchBox("cbkick", tr("Allow player kick in coop")));
+    rows.addTrailing(m_fields->number("sekickpercent"), tr("Percentage needed to pass this vote"));
+    rows.addTrailing(m_fields->number("sevotelimit"), tr("Max. votes per map"));
+    rows.addTrailing(m_fields->number("sevoteduration"), tr("Vote duration (sec)"));
     return box;
 }

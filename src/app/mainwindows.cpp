@@ -6,6 +6,7 @@
 
 #include "app/about.h"
 #include "app/guard.h"
+#include "app/programdata.h"
 #include "app/runserver.h"
 #include "app/statusmessages.h"
 #include "editors/advrcon.h"
@@ -104,7 +105,7 @@ void TfrmMain::createWindows() {
     m_pwads = new PwadPanel(m_settings, m_dirs, m_prompter);
     m_pwadSlot->layout()->addWidget(m_pwads);
     connect(m_pwads, &PwadPanel::directoriesRequested, this,
-            [this] { runGuardedHandler(&TfrmMain::Directories1Click); });
+            [this] { runGuardedHandler(&TfrmMain::editWadDirectories); });
     connect(m_pwads, &PwadPanel::statusMessage, statusBar(),
             [this](const QString& text) { statusBar()->showMessage(text); });
     m_cvars = new CvarGroup(m_settings);
@@ -123,21 +124,21 @@ void TfrmMain::createWindows() {
     });
 
     connect(cbGtype, &QComboBox::activated, this,
-            [this] { runGuardedHandler(&TfrmMain::cbGtypeChange); });
-    connectButton("btnRun", &TfrmMain::btnRunClick);
-    connectButton("btnApply", &TfrmMain::btnApplyClick);
-    connectButton("btnLoad", &TfrmMain::btnLoadClick);
-    connectButton("btnOutput", &TfrmMain::btnOutputClick);
-    connectButton("btnResponse", &TfrmMain::btnResponseClick);
-    connectButton("btnConfig", &TfrmMain::btnConfigClick);
-    connectButton("btnMOTD", &TfrmMain::btnMOTDClick);
-    connectButton("btnMaplist", &TfrmMain::btnMaplistClick);
-    connectButton("btnAdvRcon", &TfrmMain::btnAdvRconClick);
-    connectButton("btnBanlist", &TfrmMain::btnBanlistClick);
-    connectButton("btnFTPbans", &TfrmMain::btnFTPbansClick);
-    connectButton("btnBotEdit", &TfrmMain::btnBotEditClick);
-    connectButton("btnEDMF", &TfrmMain::btnEDMFClick);
-    connectButton("btnEDFM2", &TfrmMain::btnEDFM2Click);
+            [this] { runGuardedHandler(&TfrmMain::applyGameTypeChoice); });
+    connectButton("btnRun", &TfrmMain::startServer);
+    connectButton("btnApply", &TfrmMain::save);
+    connectButton("btnLoad", &TfrmMain::load);
+    connectButton("btnOutput", &TfrmMain::chooseOutputConfig);
+    connectButton("btnResponse", &TfrmMain::chooseResponseFile);
+    connectButton("btnConfig", &TfrmMain::chooseSettingsConfig);
+    connectButton("btnMOTD", &TfrmMain::editMotd);
+    connectButton("btnMaplist", &TfrmMain::editMaplist);
+    connectButton("btnAdvRcon", &TfrmMain::editRconSlots);
+    connectButton("btnBanlist", &TfrmMain::editBanlist);
+    connectButton("btnFTPbans", &TfrmMain::editRemoteBans);
+    connectButton("btnBotEdit", &TfrmMain::editBots);
+    connectButton("btnEDMF", &TfrmMain::editDMFlags);
+    connectButton("btnEDFM2", &TfrmMain::editDMFlags2);
 }
 
 void TfrmMain::connectButton(const char* name, void (TfrmMain::*handler)()) {
@@ -158,7 +159,7 @@ struct ShowAfter {
 };
 } // namespace
 
-void TfrmMain::FormActivate() {
+void TfrmMain::scanAndLoadOnFirstActivation() {
     // The directory window runs the IWAD scan itself when it closes with OK or Cancel.
     WadListing listing;
     if (m_dirs.isEmpty())
@@ -188,70 +189,71 @@ void TfrmMain::loadAtStart(WadListing& listing) {
     loadSettings(listing);
 }
 
-void TfrmMain::btnResetClick() {
-    m_settings.reset(*m_hooks);
+void TfrmMain::resetSettings() {
+    WadListing listing;
+    m_settings.reset(*m_hooks, listing);
     showSettings();
 }
 
-void TfrmMain::About1Click() {
+void TfrmMain::showAbout() {
     frmAbout->exec();
 }
 
-void TfrmMain::Directories1Click() {
+void TfrmMain::editWadDirectories() {
     frmDirSetup->exec();
 }
-void TfrmMain::FTPConnection1Click() {
+void TfrmMain::editFtpConnection() {
     frmFTPSetup->exec();
 }
-void TfrmMain::btnMOTDClick() {
+void TfrmMain::editMotd() {
     frmMOTD->exec();
 }
-void TfrmMain::btnMaplistClick() {
+void TfrmMain::editMaplist() {
     frmMaplist->exec();
 }
-void TfrmMain::btnAdvRconClick() {
+void TfrmMain::editRconSlots() {
     frmAdvRcon->exec();
 }
-void TfrmMain::btnBanlistClick() {
+void TfrmMain::editBanlist() {
     frmBanlist->exec();
 }
-void TfrmMain::btnFTPbansClick() {
+void TfrmMain::editRemoteBans() {
     frmRemoteBans->exec();
 }
-void TfrmMain::btnBotEditClick() {
+void TfrmMain::editBots() {
     frmBotSetup->exec();
 }
 
-void TfrmMain::btnEDMFClick() {
+void TfrmMain::editDMFlags() {
     frmDMCalc->editDMFlags();
     showSettings();
 }
 
-void TfrmMain::btnEDFM2Click() {
+void TfrmMain::editDMFlags2() {
     frmDMCalc->editDMFlags2();
     showSettings();
 }
 
 // ---- game types and presets ----
 
-void TfrmMain::cbGtypeChange() {
+void TfrmMain::applyGameTypeChoice() {
     applyGameType(m_settings, m_settings.cbGtype);
     showSettings();
 }
 
-void TfrmMain::DM10OS1Click() {
+void TfrmMain::applyDm10Preset() {
     applyPreset(m_settings, Preset::DM10OS);
     showSettings();
 }
-void TfrmMain::DM20AltDeath1Click() {
+void TfrmMain::applyDm20Preset() {
     applyPreset(m_settings, Preset::DM20AltDeath);
     showSettings();
 }
-void TfrmMain::DM301Click() {
+void TfrmMain::applyDm30Preset() {
     applyPreset(m_settings, Preset::DM30);
     showSettings();
 }
-void TfrmMain::BloodBath1Click() {
+void TfrmMain::applyBloodBathPreset() {
     applyPreset(m_settings, Preset::BloodBath);
     showSettings();
 }
@@ -263,7 +265,7 @@ bool TfrmMain::saveSettings() {
     case serverfiles::SaveGuard::Answer::Replace:
         break;
     case serverfiles::SaveGuard::Answer::LoadInstead:
-        btnLoadClick();
+        load();
         return false;
     case serverfiles::SaveGuard::Answer::Cancel:
         return false;
@@ -273,12 +275,12 @@ bool TfrmMain::saveSettings() {
     return true;
 }
 
-void TfrmMain::btnApplyClick() {
+void TfrmMain::save() {
     if (saveSettings())
         statusBar()->showMessage(statusmessages::saved(m_settings, m_startupDir));
 }
 
-void TfrmMain::btnLoadClick() {
+void TfrmMain::load() {
     WadListing listing;
     loadSettings(listing);
 }
@@ -295,27 +297,27 @@ void TfrmMain::loadSettings(WadListing& listing) {
     }
 }
 
-void TfrmMain::btnOutputClick() {
+void TfrmMain::chooseOutputConfig() {
     const ShowAfter showAfter{*this};
     serverfiles::chooseOutputConfig(m_settings, m_prompter);
 }
 
-void TfrmMain::btnResponseClick() {
+void TfrmMain::chooseResponseFile() {
     serverfiles::chooseResponseFile(m_settings, m_prompter);
     showSettings();
 }
 
-void TfrmMain::btnConfigClick() {
+void TfrmMain::chooseSettingsConfig() {
     serverfiles::chooseSettingsConfig(m_settings, m_prompter);
     showSettings();
 }
 
-void TfrmMain::Deletealldatafromdisk1Click() {
-    preferences::deleteProgramData(m_settings, m_prompter);
+void TfrmMain::deleteProgramData() {
+    programdata::deleteAll(m_settings, m_prompter);
 }
 
-void TfrmMain::btnRunClick() {
-    if (!m_server->readyToRun([this] { btnRunClick(); }) || !checkBeforeRun())
+void TfrmMain::startServer() {
+    if (!m_server->readyToRun([this] { startServer(); }) || !checkBeforeRun())
         return;
     QString done;
     const bool close = runServer(

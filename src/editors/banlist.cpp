@@ -1,6 +1,7 @@
 #include "editors/banlist.h"
 
 #include "app/guard.h"
+#include "editors/banlistmodel.h"
 #include "editors/windowplace.h"
 #include "platform/prompter.h"
 
@@ -9,19 +10,19 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 TfrmBanlist::TfrmBanlist(Prompter& prompter, QWidget* parent)
     : QDialog(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_prompter(prompter) {
+      m_prompter(prompter), m_model(new BanListModel(this)) {
     setObjectName(QStringLiteral("frmBanlist"));
     setWindowTitle(tr("Banlist Editor"));
 
-    veBans = new QTableWidget(0, 2, this);
+    veBans = new QTableView(this);
     veBans->setObjectName(QStringLiteral("veBans"));
-    veBans->setHorizontalHeaderLabels({tr("IP Mask"), tr("Reason")});
+    veBans->setModel(m_model);
     veBans->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     veBans->setSelectionMode(QAbstractItemView::SingleSelection);
     veBans->setTabKeyNavigation(false);
@@ -31,13 +32,21 @@ TfrmBanlist::TfrmBanlist(Prompter& prompter, QWidget* parent)
 
     pControl = new QWidget(this);
     pControl->setObjectName(QStringLiteral("pControl"));
-    btnClear = new QPushButton(tr("Clear"), pControl);
-    btnClear->setObjectName(QStringLiteral("btnClear"));
-    btnSave = new QPushButton(tr("Save"), pControl);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
+    const auto button = [this](const QString& text, const char* name) {
+        auto* b = new QPushButton(text, pControl);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    btnAdd = button(tr("&Add"), "btnAdd");
+    btnDelete = button(tr("&Delete"), "btnDelete");
+    btnClear = button(tr("Clear"), "btnClear");
+    btnSave = button(tr("Save"), "btnSave");
     btnSave->setDefault(true);
     auto* buttons = new QHBoxLayout(pControl);
     buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addWidget(btnAdd);
+    buttons->addWidget(btnDelete);
     buttons->addStretch();
     buttons->addWidget(btnClear);
     buttons->addWidget(btnSave);
@@ -47,7 +56,9 @@ TfrmBanlist::TfrmBanlist(Prompter& prompter, QWidget* parent)
     layout->addWidget(veBans);
     layout->addWidget(pControl);
 
-    connect(btnClear, &QPushButton::clicked, this, &TfrmBanlist::btnClearClick);
+    connect(btnAdd, &QPushButton::clicked, this, &TfrmBanlist::btnAddClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TfrmBanlist::btnDeleteClick);
+    connect(btnClear, &QPushButton::clicked, this, &TfrmBanlist::confirmClear);
     connect(btnSave, &QPushButton::clicked, this, &TfrmBanlist::btnSaveClick);
 }
 
@@ -61,40 +72,42 @@ void TfrmBanlist::showEvent(QShowEvent* event) {
 }
 
 void TfrmBanlist::FormActivate() {
-    runGuarded(m_prompter, [this] {
-        if (!m_file.exists()) {
-            m_prompter.beep(Prompter::Sound::Warning);
-            m_prompter.message(
-                Prompter::Kind::Warning,
-                tr("\"%1\" not found. The program will create it.").arg(m_file.fileName()));
-            m_file.create();
-        }
-        veBans->setRowCount(0);
-        const QList<BanRow> fileRows = m_file.read();
-        veBans->setRowCount(int(fileRows.size()));
-        for (int i = 0; i < veBans->rowCount(); ++i) {
-            veBans->setItem(i, 0, new QTableWidgetItem(fileRows[i].mask));
-            veBans->setItem(i, 1, new QTableWidgetItem(fileRows[i].reason));
-        }
-    });
+    runGuarded(m_prompter, [this] { m_model->load(m_file, m_prompter); });
 }
 
 void TfrmBanlist::btnClearClick() {
-    veBans->setRowCount(0);
+    m_model->clear();
+}
+
+void TfrmBanlist::confirmClear() {
+    if (m_model->rowCount() == 0)
+        return;
+    const Prompter::Button answer =
+        m_prompter.ask(Prompter::Kind::Confirmation,
+                       tr("Remove every row from the list? The file \"%1\" keeps its entries "
+                          "unless you save.")
+                           .arg(m_file.fileName()),
+                       Prompter::Button::Yes | Prompter::Button::No, tr("Confirm"));
+    if (answer == Prompter::Button::Yes)
+        btnClearClick();
+}
+
+void TfrmBanlist::btnAddClick() {
+    addRow(m_model->rowCount());
+    veBans->setFocus();
+}
+
+void TfrmBanlist::btnDeleteClick() {
+    deleteCurrentRow();
+    veBans->setFocus();
 }
 
 void TfrmBanlist::btnSaveClick() {
-    // A row added and never typed into is no entry; a row read from the file is one, the
-    // line "#" too, and is written back.
-    for (int i = veBans->rowCount() - 1; i >= 0; --i) {
-        if (!veBans->item(i, 0) && !veBans->item(i, 1))
-            veBans->removeRow(i);
-    }
     const bool saved = runGuarded(m_prompter, [this] {
         try {
-            m_file.write(rows());
+            m_model->save(m_file);
         } catch (const BanRowError& error) {
-            veBans->setCurrentCell(int(error.row()), 0);
+            veBans->setCurrentIndex(m_model->index(int(error.row()), 0));
             throw;
         }
     });
@@ -103,19 +116,18 @@ void TfrmBanlist::btnSaveClick() {
 }
 
 QList<BanRow> TfrmBanlist::rows() const {
-    const auto text = [this](int row, int column) {
-        const QTableWidgetItem* item = veBans->item(row, column);
-        return item ? item->text() : QString();
-    };
-    QList<BanRow> result;
-    for (int i = 0; i < veBans->rowCount(); ++i)
-        result.append({text(i, 0), text(i, 1)});
-    return result;
+    return m_model->rows();
 }
 
 void TfrmBanlist::addRow(int at) {
-    veBans->insertRow(at);
-    veBans->setCurrentCell(at, qMax(veBans->currentColumn(), 0));
+    m_model->insertRow(at);
+    veBans->setCurrentIndex(m_model->index(at, qMax(veBans->currentIndex().column(), 0)));
+}
+
+void TfrmBanlist::deleteCurrentRow() {
+    const int current = veBans->currentIndex().row();
+    if (current >= 0)
+        m_model->removeRow(current);
 }
 
 bool TfrmBanlist::eventFilter(QObject* watched, QEvent* event) {
@@ -123,18 +135,18 @@ bool TfrmBanlist::eventFilter(QObject* watched, QEvent* event) {
         return QDialog::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-    const int current = veBans->currentRow();
+    const int current = veBans->currentIndex().row();
     if (key->key() == Qt::Key_Insert && modifiers == Qt::NoModifier) {
-        addRow(current < 0 ? veBans->rowCount() : current);
+        addRow(current < 0 ? m_model->rowCount() : current);
         return true;
     }
     if (key->key() == Qt::Key_Down && modifiers == Qt::NoModifier &&
-        current == veBans->rowCount() - 1) {
-        addRow(veBans->rowCount());
+        current == m_model->rowCount() - 1) {
+        addRow(m_model->rowCount());
         return true;
     }
     if (key->key() == Qt::Key_Delete && modifiers == Qt::ControlModifier && current >= 0) {
-        veBans->removeRow(current);
+        deleteCurrentRow();
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -4,12 +4,13 @@
 
 #include <QDialog>
 
+class BanListModel;
 class Prompter;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
-// "Banlist Editor": the rows of the ban file, filled from it at each showing and written
-// back by Save.
+// "Banlist Editor": shows the rows of the ban file, filled from it at each showing and
+// written back by Save.
 class TfrmBanlist : public QDialog {
     Q_OBJECT
 
@@ -18,7 +19,7 @@ class TfrmBanlist : public QDialog {
 
     // Creates a missing file (after a warning) and fills the grid from the file.
     void FormActivate();
-    // Empties the grid; the file is not touched.
+    // Empties the grid without asking, as Reset does; the file is not touched.
     void btnClearClick();
     // Drops the rows added and never typed into, writes the rest back and closes; on a
     // failure the window stays open with the rows.
@@ -32,12 +33,20 @@ class TfrmBanlist : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void btnAddClick();
+    void btnDeleteClick();
+    // The Clear button: asks first, as the rows typed since the showing would be lost.
+    void confirmClear();
     void addRow(int at);
+    void deleteCurrentRow();
 
     Prompter& m_prompter;
     BanListFile m_file;
-    QTableWidget* veBans;
+    BanListModel* m_model;
+    QTableView* veBans;
     QWidget* pControl;
+    QPushButton* btnAdd;
+    QPushButton* btnDelete;
     QPushButton* btnClear;
     QPushButton* btnSave;
 };

@@ -37,3 +37,39 @@ void Bots::ensureFile(const QString& fileName) {
         throw IoError(dir, QString::fromLocal8Bit(error.message()));
     textfile::writeBytes(fileName, {});
 }
+
+BotFile Bots::readFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw IoError(fileName, file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw IoError(fileName, file.errorString());
+    return BotFile::parse(bytes, fileName);
+}
+
+void Bots::show(const Bot& bot) {
+    leName = bot.name;
+    sbAim = bot.aiming;
+    sbPerfect = bot.perfection;
+    sbReact = bot.reaction;
+    sbISP = bot.isp;
+    pColor = bot.color;
+    cbSkin = int(skins().indexOf(bot.skin));
+    cbVoice = bot.voice.isEmpty() ? 0 : int(voices().indexOf(bot.voice));
+    lePWO = bot.pwo;
+}
+
+Bot Bots::toBot(const Bot& shown) const {
+    Bot bot;
+    bot.name = leName;
+    bot.aiming = sbAim;
+    bot.perfection = sbPerfect;
+    bot.reaction = sbReact;
+    bot.isp = sbISP;
+    bot.color = pColor;
+    bot.skin = cbSkin >= 0 ? skins()[cbSkin] : shown.skin;
+    bot.voice = cbVoice > 0 ? voices()[cbVoice] : cbVoice < 0 ? shown.voice : QString();
+    bot.pwo = lePWO;
+    return bot;
+}

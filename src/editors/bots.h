@@ -1,16 +1,18 @@
 #pragma once
 
+#include "editors/botfile.h"
+
 #include <QString>
 #include <QStringList>
 
-// The bot editor's one bot, kept for the whole run, and the bot definitions file it makes
-// sure of. Each field is named after the control that shows it.
+// The bot the editor's fields hold, and the bot definitions file it makes sure of. Each
+// field is named after the control that shows it.
 struct Bots {
     static const QString kFileName; // "zcajun/bots.cfg"
     static constexpr int kNameMaxLength = 15;
     static constexpr int kPwoMaxLength = 9;
     static constexpr int kPercentMax = 100;
-    static constexpr unsigned kInitialColor = 0x40CF00; // red 64, green 207, blue 0
+    static constexpr unsigned kInitialColor = Bot::kDefaultColor;
 
     static const QStringList& skins();
     static const QStringList& voices();
@@ -18,6 +20,15 @@ struct Bots {
     // Reads the file through when it exists; otherwise creates its directory when missing
     // and the file empty. The file's entries are not shown yet. Throws IoError.
     static void ensureFile(const QString& fileName = kFileName);
+    // The file's bots; throws IoError, or BotFileError naming the line at fault.
+    static BotFile readFile(const QString& fileName = kFileName);
+
+    // Shows `bot` in the fields; a skin or voice that the lists do not offer leaves its list
+    // unchosen.
+    void show(const Bot& bot);
+    // The bot the fields hold. `shown` is the one they were filled from: its skin or voice
+    // that the lists do not offer stays while that list is left unchosen.
+    Bot toBot(const Bot& shown) const;
 
     QString leName;
     int sbAim = 0;

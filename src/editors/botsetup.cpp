@@ -3,6 +3,7 @@
 #include "app/guard.h"
 #include "editors/windowplace.h"
 #include "platform/prompter.h"
+#include "platform/textfile.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -26,17 +27,17 @@ TfrmBotSetup::TfrmBotSetup(Prompter& prompter, QWidget* parent)
     cbBots = new QComboBox(this);
     cbBots->setObjectName(QStringLiteral("cbBots"));
     cbBots->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* lbBots = new QLabel(tr("Available Bots:"), this);
+    auto* lbBots = new QLabel(tr("Available &Bots:"), this);
     lbBots->setBuddy(cbBots);
     auto* botsRow = new QHBoxLayout;
     botsRow->addWidget(lbBots);
     botsRow->addWidget(cbBots);
 
-    btnNew = new QPushButton(tr("New Bot"), this);
+    btnNew = new QPushButton(tr("&New Bot"), this);
     btnNew->setObjectName(QStringLiteral("btnNew"));
-    btnEdit = new QPushButton(tr("Edit"), this);
+    btnEdit = new QPushButton(tr("&Edit"), this);
     btnEdit->setObjectName(QStringLiteral("btnEdit"));
-    btnDelete = new QPushButton(tr("Delete"), this);
+    btnDelete = new QPushButton(tr("&Delete"), this);
     btnDelete->setObjectName(QStringLiteral("btnDelete"));
     auto* botButtons = new QHBoxLayout;
     botButtons->addWidget(btnNew);
@@ -47,10 +48,10 @@ TfrmBotSetup::TfrmBotSetup(Prompter& prompter, QWidget* parent)
 
     pControl = new QWidget(this);
     pControl->setObjectName(QStringLiteral("pControl"));
-    btnOk = new QPushButton(tr("OK"), pControl);
+    btnOk = new QPushButton(tr("&OK"), pControl);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setDefault(true);
-    btnCancel = new QPushButton(tr("Cancel"), pControl);
+    btnCancel = new QPushButton(tr("&Cancel"), pControl);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     auto* okCancel = new QHBoxLayout(pControl);
     okCancel->setContentsMargins(0, 0, 0, 0);
@@ -65,7 +66,10 @@ TfrmBotSetup::TfrmBotSetup(Prompter& prompter, QWidget* parent)
     layout->addWidget(pBot);
     layout->addWidget(pControl);
 
+    connect(cbBots, &QComboBox::activated, this, &TfrmBotSetup::cbBotsChange);
+    connect(btnNew, &QPushButton::clicked, this, &TfrmBotSetup::btnNewClick);
     connect(btnEdit, &QPushButton::clicked, this, &TfrmBotSetup::btnEditClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TfrmBotSetup::btnDeleteClick);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -166,7 +170,56 @@ void TfrmBotSetup::showEvent(QShowEvent* event) {
 }
 
 void TfrmBotSetup::FormActivate() {
-    runGuarded(m_prompter, [] { Bots::ensureFile(); });
+    runGuarded(m_prompter, [this] {
+        Bots::ensureFile();
+        loadFile();
+    });
+}
+
+void TfrmBotSetup::loadFile() {
+    m_fileProblem.clear();
+    try {
+        m_file = Bots::readFile();
+    } catch (const TervaneError& error) {
+        m_file = BotFile();
+        m_fileProblem = error.message();
+        fillList(-1);
+        m_prompter.message(Prompter::Kind::Error,
+                           tr("%1\n\nThe bots cannot be listed. The file is not written unless "
+                              "you agree.")
+                               .arg(m_fileProblem));
+        return;
+    }
+    fillList(m_file.bots().isEmpty() ? -1 : 0);
+}
+
+void TfrmBotSetup::fillList(qsizetype current) {
+    cbBots->clear();
+    for (const Bot& bot : m_file.bots())
+        cbBots->addItem(bot.name);
+    cbBots->setCurrentIndex(int(current));
+    if (current >= 0)
+        cbBotsChange(int(current));
+}
+
+void TfrmBotSetup::cbBotsChange(int index) {
+    if (index < 0 || index >= m_file.bots().size())
+        return;
+    m_shown = m_file.bots()[index];
+    m_bots.show(m_shown);
+    showFields();
+}
+
+void TfrmBotSetup::showFields() {
+    leName->setText(m_bots.leName);
+    sbAim->setValue(m_bots.sbAim);
+    sbPerfect->setValue(m_bots.sbPerfect);
+    sbReact->setValue(m_bots.sbReact);
+    sbISP->setValue(m_bots.sbISP);
+    cbSkin->setCurrentIndex(m_bots.cbSkin);
+    cbVoice->setCurrentIndex(m_bots.cbVoice);
+    lePWO->setText(m_bots.lePWO);
+    showColor();
 }
 
 bool TfrmBotSetup::FormCloseQuery() const {
@@ -178,11 +231,87 @@ void TfrmBotSetup::done(int result) {
         QDialog::done(result);
 }
 
+void TfrmBotSetup::btnNewClick() {
+    if (!pBot->isHidden())
+        return;
+    m_shown = Bot();
+    m_bots.show(m_shown);
+    showFields();
+    m_editing = -1;
+    setExpanded(true);
+    leName->setFocus();
+}
+
 void TfrmBotSetup::btnEditClick() {
-    const bool expand = pBot->isHidden();
+    if (pBot->isHidden()) {
+        m_editing = cbBots->currentIndex();
+        setExpanded(true);
+        return;
+    }
+    saveBot();
+    setExpanded(false);
+}
+
+void TfrmBotSetup::saveBot() {
+    const Bot bot = m_bots.toBot(m_shown);
+    if (bot.name.isEmpty()) {
+        m_prompter.message(Prompter::Kind::Warning,
+                           tr("The bot has no name, so it was not saved. Its properties stay "
+                              "here: press Edit, give it a name and press Save."));
+        return;
+    }
+    runGuarded(m_prompter, [&] {
+        BotFile file = m_file;
+        if (m_editing >= 0)
+            file.replace(m_editing, bot);
+        else
+            file.append(bot);
+        if (!writeFile(file))
+            return;
+        const qsizetype index = m_editing >= 0 ? m_editing : file.bots().size() - 1;
+        m_file = file;
+        fillList(index);
+    });
+}
+
+void TfrmBotSetup::btnDeleteClick() {
+    const int index = cbBots->currentIndex();
+    if (!pBot->isHidden() || index < 0)
+        return;
+    if (m_prompter.ask(
+            Prompter::Kind::Confirmation,
+            tr("Delete the bot \"%1\" from %2?").arg(cbBots->currentText(), Bots::kFileName),
+            Prompter::Button::Yes | Prompter::Button::No) != Prompter::Button::Yes)
+        return;
+    runGuarded(m_prompter, [&] {
+        BotFile file = m_file;
+        file.remove(index);
+        if (!writeFile(file))
+            return;
+        m_file = file;
+        fillList(std::min<qsizetype>(index, file.bots().size() - 1));
+    });
+}
+
+bool TfrmBotSetup::writeFile(const BotFile& file) {
+    if (!m_fileProblem.isEmpty() &&
+        m_prompter.ask(
+            Prompter::Kind::Warning,
+            tr("%1\n\nReplace the whole file with the bots listed here?").arg(m_fileProblem),
+            Prompter::Button::Yes | Prompter::Button::No) != Prompter::Button::Yes)
+        return false;
+    textfile::writeBytes(Bots::kFileName, file.bytes());
+    m_fileProblem.clear();
+    return true;
+}
+
+void TfrmBotSetup::setExpanded(bool expand) {
     pBot->setVisible(expand);
     pControl->setVisible(!expand);
-    btnEdit->setText(expand ? tr("Save") : tr("Edit"));
+    btnEdit->setText(expand ? tr("&Save") : tr("&Edit"));
+    btnNew->setEnabled(!expand);
+    btnDelete->setEnabled(!expand);
+    cbBots->setEnabled(!expand);
     layout()->activate();
     m_editPressed = true;
     centre();

@@ -13,8 +13,9 @@ class QLineEdit;
 class QPushButton;
 class QScrollBar;
 
-// "Bot Editor": makes sure of the bot definitions file and holds the properties of one
-// bot, shown by Edit and hidden again by Save. The window closes only while compact.
+// "Bot Editor": lists the bots of the bot definitions file; New and Edit show the
+// properties of a bot, Save writes them to the file and hides them again, Delete removes the
+// chosen bot. The window closes only while compact.
 class TfrmBotSetup : public QDialog {
     Q_OBJECT
 
@@ -25,7 +26,10 @@ class TfrmBotSetup : public QDialog {
 
     void FormActivate();
     bool FormCloseQuery() const;
+    void btnNewClick();
     void btnEditClick();
+    void btnDeleteClick();
+    void cbBotsChange(int index);
     void sbAimChange();
     void sbPerfectChange();
     void sbReachange();
@@ -43,11 +47,24 @@ class TfrmBotSetup : public QDialog {
     QScrollBar* addPercent(QFormLayout* form, const QString& label, const QString& bar,
                            const QString& number, QLabel*& numberLabel);
     void showColor();
+    void showFields();
+    void setExpanded(bool expand);
     void centre();
+    void loadFile();
+    void fillList(qsizetype current);
+    void saveBot();
+    // Writes `file` when the file on disk was read, or the user agrees to replace it.
+    bool writeFile(const BotFile& file);
 
     Prompter& m_prompter;
     Bots m_bots;
     bool m_editPressed = false;
+    BotFile m_file;
+    // Why the file on disk could not be read; empty when it was.
+    QString m_fileProblem;
+    // The bot the fields were filled from, and where it is in the file (-1: a new bot).
+    Bot m_shown;
+    qsizetype m_editing = -1;
 
     QComboBox* cbBots;
     QPushButton* btnNew;

@@ -1,6 +1,6 @@
 #include "editors/cvarlist.h"
 
-#include "editors/listrows.h"
+#include "common/listrows.h"
 #include "settings/serversettings.h"
 
 namespace cvarlist {

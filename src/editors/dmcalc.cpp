@@ -1,42 +1,34 @@
 #include "editors/dmcalc.h"
 
-#include "editors/dmflags.h"
-#include "platform/convert.h"
-#include "settings/serversettings.h"
+#include "editors/windowplace.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
+namespace {
+
+// Beyond this the captions would no longer fit across a screen either.
+constexpr int kMaxColumns = 4;
+
+} // namespace
+
 TfrmDMCalc::TfrmDMCalc(ServerSettings& settings, QWidget* parent)
-    : QDialog(parent), m_settings(settings) {
+    : QDialog(parent), m_calc(settings) {
     setObjectName(QStringLiteral("frmDMCalc"));
     setWindowTitle(tr("DMFlags Calculator"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
 
-    auto makeGroup = [this](bool flags2, QList<QCheckBox*>& boxes) {
-        auto* group = new QGroupBox(flags2 ? tr("DMFLAGS 2") : tr("DMFLAGS"), this);
-        group->setObjectName(flags2 ? QStringLiteral("gbDMFLAGS2") : QStringLiteral("gbDMFLAGS"));
-        auto* column = new QVBoxLayout(group);
-        column->setSpacing(2);
-        for (const DMFlag& flag : dmflags::group(flags2)) {
-            auto* box = new QCheckBox(tr(flag.caption), group);
-            box->setObjectName(QLatin1String(flag.control));
-            box->setToolTip(QLatin1String(flag.hint));
-            // clicked() comes from the user only, so setting the boxes adds nothing up.
-            connect(box, &QCheckBox::clicked, this,
-                    [this, bit = flag.value](bool ticked) { cbnohealthClick(bit, ticked); });
-            column->addWidget(box);
-            boxes << box;
-        }
-        return group;
-    };
-    gbDMFLAGS = makeGroup(false, m_boxes);
-    gbDMFLAGS2 = makeGroup(true, m_boxes2);
+    gbDMFLAGS = makeGroup(false);
+    gbDMFLAGS2 = makeGroup(true);
 
     stValue = new QLabel(QStringLiteral("0"), this);
     stValue->setObjectName(QStringLiteral("stValue"));
@@ -53,10 +45,29 @@ TfrmDMCalc::TfrmDMCalc(ServerSettings& settings, QWidget* parent)
     bottom->addWidget(btnClose);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(gbDMFLAGS);
-    layout->addWidget(gbDMFLAGS2);
+    layout->addWidget(gbDMFLAGS.box);
+    layout->addWidget(gbDMFLAGS2.box);
     layout->addLayout(bottom);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+TfrmDMCalc::Group TfrmDMCalc::makeGroup(bool flags2) {
+    Group group;
+    group.box = new QGroupBox(flags2 ? tr("DMFLAGS 2") : tr("DMFLAGS"), this);
+    group.box->setObjectName(flags2 ? QStringLiteral("gbDMFLAGS2") : QStringLiteral("gbDMFLAGS"));
+    group.grid = new QGridLayout(group.box);
+    group.grid->setVerticalSpacing(2);
+    for (const DMFlag& flag : dmflags::group(flags2)) {
+        auto* box = new QCheckBox(tr(flag.caption), group.box);
+        box->setObjectName(QLatin1String(flag.control));
+        box->setToolTip(QLatin1String(flag.hint));
+        // clicked() comes from the user only, so setting the boxes adds nothing up.
+        connect(box, &QCheckBox::clicked, this,
+                [this, bit = flag.value](bool ticked) { cbnohealthClick(bit, ticked); });
+        group.boxes << box;
+    }
+    arrange(group, 1);
+    return group;
 }
 
 void TfrmDMCalc::editDMFlags() {
@@ -68,12 +79,45 @@ void TfrmDMCalc::editDMFlags2() {
 }
 
 void TfrmDMCalc::edit(bool flags2) {
-    EditingDMFlags2 = flags2;
-    if (flags2)
-        DMFlags2Value = convert::strToInt(m_settings.edtDMFlags2);
-    else
-        DMFlagsValue = convert::strToInt(m_settings.edtDMFlags);
+    m_calc.begin(flags2);
+    // The window's size and place follow from the group it shows, so that group is chosen
+    // before the window is placed.
+    gbDMFLAGS.box->setVisible(!flags2);
+    gbDMFLAGS2.box->setVisible(flags2);
+    place();
     exec();
+}
+
+void TfrmDMCalc::place() {
+    const QWidget* over = parentWidget() && parentWidget()->isVisible() ? parentWidget() : nullptr;
+    const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().height() : QWIDGETSIZE_MAX;
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    Group& group = m_calc.editingFlags2() ? gbDMFLAGS2 : gbDMFLAGS;
+    for (int columns = 1; columns <= kMaxColumns; ++columns) {
+        arrange(group, columns);
+        // The layouts keep the sizes they last computed until told otherwise.
+        group.box->updateGeometry();
+        layout()->invalidate();
+        if (sizeHint().height() + titleBar <= room)
+            break;
+    }
+    adjustSize();
+    if (over)
+        windowplace::centreOver(*this, *over);
+    else
+        windowplace::centreOnScreen(*this);
+    windowplace::keepOnScreen(*this);
+}
+
+void TfrmDMCalc::arrange(Group& group, int columns) {
+    const int count = int(group.boxes.size());
+    const int rows = (count + columns - 1) / columns;
+    // Column by column, so the boxes still read in bit order from the top down.
+    for (int i = 0; i < count; ++i) {
+        group.grid->removeWidget(group.boxes[i]);
+        group.grid->addWidget(group.boxes[i], i % rows, i / rows);
+    }
 }
 
 void TfrmDMCalc::showEvent(QShowEvent* event) {
@@ -86,46 +130,26 @@ void TfrmDMCalc::done(int result) {
     QDialog::done(result);
 }
 
+void TfrmDMCalc::FormClose() {
+    m_calc.finish();
+}
+
 void TfrmDMCalc::FormActivate() {
-    gbDMFLAGS->setVisible(!EditingDMFlags2);
-    gbDMFLAGS2->setVisible(EditingDMFlags2);
-    if (EditingDMFlags2)
-        UpdateFlags2();
-    else
-        UpdateFlags();
-}
-
-void TfrmDMCalc::UpdateFlags() {
-    setBoxes(false, DMFlagsValue);
-}
-
-void TfrmDMCalc::UpdateFlags2() {
-    setBoxes(true, DMFlags2Value);
-}
-
-void TfrmDMCalc::setBoxes(bool flags2, qint64 value) {
-    const QList<QCheckBox*>& boxes = flags2 ? m_boxes2 : m_boxes;
-    const QList<bool> ticked = dmflags::ticks(dmflags::group(flags2), value);
+    const bool flags2 = m_calc.editingFlags2();
+    gbDMFLAGS.box->setVisible(!flags2);
+    gbDMFLAGS2.box->setVisible(flags2);
+    const QList<QCheckBox*>& boxes = (flags2 ? gbDMFLAGS2 : gbDMFLAGS).boxes;
+    const QList<bool> ticked = m_calc.ticks();
     for (qsizetype i = 0; i < boxes.size(); ++i)
         boxes[i]->setChecked(ticked[i]);
-    showValue(value);
+    showValue();
 }
 
 void TfrmDMCalc::cbnohealthClick(int bitValue, bool ticked) {
-    showValue(dmflags::click(m_shown, bitValue, ticked));
+    m_calc.click(bitValue, ticked);
+    showValue();
 }
 
-void TfrmDMCalc::showValue(qint64 value) {
-    m_shown = value;
-    stValue->setText(QString::number(value));
-}
-
-void TfrmDMCalc::FormClose() {
-    if (EditingDMFlags2) {
-        m_settings.edtDMFlags2 = stValue->text();
-        DMFlags2Value = m_shown;
-    } else {
-        m_settings.edtDMFlags = stValue->text();
-        DMFlagsValue = m_shown;
-    }
+void TfrmDMCalc::showValue() {
+    stValue->setText(QString::number(m_calc.shown()));
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "editors/dmflagscalc.h"
+
 #include <QDialog>
 #include <QList>
 
 class QCheckBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -21,7 +24,7 @@ class TfrmDMCalc : public QDialog {
     void editDMFlags();
     void editDMFlags2();
 
-    bool editingDMFlags2() const { return EditingDMFlags2; }
+    bool editingDMFlags2() const { return m_calc.editingFlags2(); }
 
     void done(int result) override;
 
@@ -29,25 +32,25 @@ class TfrmDMCalc : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
+    struct Group {
+        QGroupBox* box;
+        QGridLayout* grid;
+        QList<QCheckBox*> boxes;
+    };
+    Group makeGroup(bool flags2);
     void edit(bool flags2);
+    // Flows the shown group's boxes into as many columns as the screen's height needs, then
+    // centres the window over its parent, or on the screen, wholly on the screen.
+    void place();
+    void arrange(Group& group, int columns);
     void FormActivate();
     void FormClose();
-    void UpdateFlags();
-    void UpdateFlags2();
-    void setBoxes(bool flags2, qint64 value);
     void cbnohealthClick(int bitValue, bool ticked);
-    void showValue(qint64 value);
+    void showValue();
 
-    ServerSettings& m_settings;
-    bool EditingDMFlags2 = false;
-    qint64 DMFlagsValue = 0;
-    qint64 DMFlags2Value = 0;
-    qint64 m_shown = 0;
-
-    QGroupBox* gbDMFLAGS;
-    QGroupBox* gbDMFLAGS2;
-    QList<QCheckBox*> m_boxes;
-    QList<QCheckBox*> m_boxes2;
+    DMFlagsCalc m_calc;
+    Group gbDMFLAGS;
+    Group gbDMFLAGS2;
     QLabel* stValue;
     QPushButton* btnClose;
 };

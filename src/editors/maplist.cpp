@@ -2,7 +2,7 @@
 
 #include "app/listitems.h"
 
-#include "editors/listrows.h"
+#include "common/listrows.h"
 #include "editors/maplistrules.h"
 #include "editors/maplistwads.h"
 #include "platform/prompter.h"
@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -38,6 +39,8 @@ TfrmMaplist::TfrmMaplist(ServerSettings& settings, WadReader readWads, Prompter&
     cbMaps->setCompleter(nullptr);
     cbMaps->lineEdit()->setMaxLength(maplist::kMaxNameLength);
     cbMaps->addItems(maplist::offeredNames(QString()));
+    cbMaps->installEventFilter(this);
+    cbMaps->lineEdit()->installEventFilter(this);
 
     auto button = [this](const QString& text, const char* name) {
         auto* b = new QPushButton(text, this);
@@ -79,6 +82,8 @@ TfrmMaplist::TfrmMaplist(ServerSettings& settings, WadReader readWads, Prompter&
     lbMapCount = new QLabel(this);
     lbMapCount->setObjectName(QStringLiteral("lbMapCount"));
 
+    connect(cbMaps, &QComboBox::currentIndexChanged, this, &TfrmMaplist::cbMapsSelect);
+    connect(cbMaps, &QComboBox::activated, this, &TfrmMaplist::cbMapsSelect);
     connect(btnAdd, &QPushButton::clicked, this, &TfrmMaplist::btnAddClick);
     connect(btnRemove, &QPushButton::clicked, this, &TfrmMaplist::btnRemoveClick);
     connect(sbUp, &QToolButton::clicked, this, &TfrmMaplist::sbUpClick);
@@ -160,7 +165,7 @@ void TfrmMaplist::btnAddClick() {
         return;
     m_settings.lbMaps << text;
     // Setting even the same index would put that item's text over what was typed.
-    if (const auto next = maplist::advancedIndex(offered(), text, cbMaps->currentIndex()))
+    if (const auto next = maplist::advancedIndex(offered(), text, m_selected))
         cbMaps->setCurrentIndex(*next);
     showList(lbMaps->currentRow());
 }
@@ -178,9 +183,29 @@ void TfrmMaplist::lbMapsKeyDown(const QKeyEvent& event) {
         btnRemove->click();
 }
 
+void TfrmMaplist::cbMapsSelect(int index) {
+    if (!m_matchingTypedText)
+        m_selected = index;
+}
+
 bool TfrmMaplist::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lbMaps && event->type() == QEvent::KeyPress)
         lbMapsKeyDown(static_cast<const QKeyEvent&>(*event));
+    // The combo selects the item that its typed text names when it loses the focus or
+    // Enter is pressed in its edit; that is no choice of the user's, and Add must advance
+    // from the item the user chose.
+    if (watched == cbMaps->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<const QKeyEvent&>(*event).key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            btnAdd->click();
+            return true;
+        }
+    }
+    if (watched == cbMaps && event->type() == QEvent::FocusOut) {
+        const QScopedValueRollback matching(m_matchingTypedText, true);
+        watched->event(event);
+        return true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 

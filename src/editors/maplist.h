@@ -47,12 +47,16 @@ class TfrmMaplist : public QDialog {
   private:
     void FormActivate();
     void lbMapsKeyDown(const QKeyEvent& event);
+    // The item chosen in the drop-down, by the user or by Add, is the one Add moves on from.
+    void cbMapsSelect(int index);
     void showList(int focus);
     QStringList offered() const;
 
     ServerSettings& m_settings;
     WadReader m_readWads;
     Prompter& m_prompter;
+    int m_selected = -1;
+    bool m_matchingTypedText = false;
 
     QComboBox* cbMaps;
     QPushButton* btnAdd;

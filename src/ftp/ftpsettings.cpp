@@ -103,14 +103,28 @@ void applyFtpSettings(const FtpSettings& settings, FtpClient& client) {
     client.setSettings(s);
 }
 
+namespace {
+
+// Where the user fills in the connection settings.
+const char* const kSetupWindow = "\"FTP Connection Setup\" (Options > FTP Connection, Shift+F5)";
+
+} // namespace
+
+void checkFtpServer(const QString& host) {
+    if (host.isEmpty())
+        throw FtpError(QStringLiteral("No FTP server is set. Fill in \"Server:\" in %1 with the "
+                                      "name or address of the FTP server.")
+                           .arg(QLatin1String(kSetupWindow)));
+}
+
 void checkBanFilePath(const QString& path) {
     if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
         throw FtpError(
-            QStringLiteral("%1 Fill in \"Path to file:\" in \"FTP Connection Setup\" "
-                           "(Options > FTP Connection) with the path of the ban file on the "
-                           "server, such as \"bans.txt\".")
+            QStringLiteral("%1 Fill in \"Path to file:\" in %2 with the path of the ban file "
+                           "on the server, such as \"bans.txt\".")
                 .arg(path.isEmpty() ? QStringLiteral("No path of the ban file is set.")
                                     : QStringLiteral("The path \"%1\" names a folder, not "
                                                      "the ban file.")
-                                          .arg(path)));
+                                          .arg(path),
+                     QLatin1String(kSetupWindow)));
 }

@@ -29,6 +29,8 @@ struct FtpSettings {
     void setSePort(int value);
     void setSeProxyPort(int value);
     void setCbProxyTypes(int index); // an index outside the items selects none
+
+    friend bool operator==(const FtpSettings&, const FtpSettings&) = default;
 };
 
 // The settings file "tervane_ftp.ini": eleven lines, CR LF, passwords protected.
@@ -52,6 +54,9 @@ bool read(const QString& fileName, FtpSettings& settings, PasswordProtector& pro
 void write(const QString& fileName, const FtpSettings& settings, PasswordProtector& protector);
 
 } // namespace ftpsettingsfile
+
+// A connection needs a server. Throws FtpError naming where to set one.
+void checkFtpServer(const QString& host);
 
 // The path of the ban file must name a file: an empty path or one ending in "/" names a
 // folder, whose listing is no ban list. Throws FtpError naming the field to fill.

@@ -1,7 +1,6 @@
 #include "ftp/ftpsetup.h"
 
 #include "app/guard.h"
-#include "ftp/ftpclient.h"
 #include "platform/keystore.h"
 #include "platform/prompter.h"
 
@@ -18,7 +17,7 @@ TfrmFTPSetup::TfrmFTPSetup(Prompter& prompter, FtpClient& mainFtp, QWidget* pare
 
 TfrmFTPSetup::TfrmFTPSetup(Prompter& prompter, FtpClient& mainFtp,
                            PasswordProtector::KeySource keySource, QWidget* parent)
-    : QDialog(parent), m_prompter(prompter), m_mainFtp(mainFtp), m_protector(std::move(keySource)) {
+    : QDialog(parent), m_prompter(prompter), m_model(prompter, mainFtp, std::move(keySource)) {
     setObjectName(QStringLiteral("frmFTPSetup"));
     setWindowTitle(tr("FTP Connection Setup"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -71,9 +70,19 @@ void TfrmFTPSetup::buildControls() {
     seProxyPort = spin("seProxyPort", "lbProxyPort", tr("Proxy Port:"), defaults.seProxyPort);
     leProxyUsername = edit("leProxyUsername", tr("Proxy Username:"), false);
     leProxyPassword = edit("leProxyPassword", tr("Proxy Password:"), true);
+
+    for (QLineEdit* e : {leServer, lePath, leUsername, lePassword, leProxyServer, leProxyUsername,
+                         leProxyPassword})
+        connect(e, &QLineEdit::textChanged, this, &TfrmFTPSetup::takeSettings);
+    for (QSpinBox* s : {sePort, seProxyPort})
+        connect(s, &QSpinBox::valueChanged, this, &TfrmFTPSetup::takeSettings);
+    connect(cbPassive, &QCheckBox::toggled, this, &TfrmFTPSetup::takeSettings);
+    connect(cbProxyTypes, &QComboBox::currentIndexChanged, this, &TfrmFTPSetup::takeSettings);
 }
 
-FtpSettings TfrmFTPSetup::settings() const {
+void TfrmFTPSetup::takeSettings() {
+    if (m_showing)
+        return;
     FtpSettings s;
     s.leServer = leServer->text();
     s.lePath = lePath->text();
@@ -86,10 +95,12 @@ FtpSettings TfrmFTPSetup::settings() const {
     s.setSeProxyPort(seProxyPort->value());
     s.leProxyUsername = leProxyUsername->text();
     s.leProxyPassword = leProxyPassword->text();
-    return s;
+    m_model.setSettings(s);
 }
 
-void TfrmFTPSetup::setSettings(const FtpSettings& s) {
+void TfrmFTPSetup::showSettings() {
+    const FtpSettings& s = m_model.settings();
+    m_showing = true;
     leServer->setText(s.leServer);
     lePath->setText(s.lePath);
     sePort->setValue(s.sePort);
@@ -101,51 +112,27 @@ void TfrmFTPSetup::setSettings(const FtpSettings& s) {
     seProxyPort->setValue(s.seProxyPort);
     leProxyUsername->setText(s.leProxyUsername);
     leProxyPassword->setText(s.leProxyPassword);
+    m_showing = false;
 }
 
 QString TfrmFTPSetup::banFilePath() const {
-    return lePath->text();
+    return m_model.settings().lePath;
 }
 
 void TfrmFTPSetup::FormCreate() {
-    FtpSettings s = settings();
-    bool found = false;
-    const auto unreadable = [this](const QString& field) {
-        m_prompter.message(Prompter::Kind::Warning,
-                           tr("The stored \"%1\" of \"%2\" cannot be decrypted for this user; "
-                              "it is left empty.")
-                               .arg(field, ftpsettingsfile::kFileName));
-    };
-    const auto unavailable = [this](const QString& message) {
-        m_prompter.message(Prompter::Kind::Warning,
-                           tr("The stored passwords of \"%1\" are left empty, and the file is "
-                              "not written over until their key is back.\n%2")
-                               .arg(ftpsettingsfile::kFileName, message));
-    };
-    const bool complete = runGuarded(m_prompter, [&] {
-        found = ftpsettingsfile::read(ftpsettingsfile::kFileName, s, m_protector, unreadable,
-                                      unavailable);
-    });
+    runGuarded(m_prompter, [this] { m_model.load(); });
     // The values read before a bad line stay in the window.
-    setSettings(s);
-    if (complete && found)
-        FormClose();
+    showSettings();
 }
 
 bool TfrmFTPSetup::FormCloseQuery() {
-    const Prompter::Button answer = m_prompter.ask(
-        Prompter::Kind::Confirmation, tr("Write settings to config?"),
-        Prompter::Button::Yes | Prompter::Button::No | Prompter::Button::Cancel, tr("Confirm"));
-    if (answer == Prompter::Button::Yes) {
-        return runGuarded(m_prompter, [this] {
-            ftpsettingsfile::write(ftpsettingsfile::kFileName, settings(), m_protector);
-        });
-    }
-    return answer == Prompter::Button::No;
+    bool mayClose = false;
+    runGuarded(m_prompter, [this, &mayClose] { mayClose = m_model.closeQuery(); });
+    return mayClose;
 }
 
 void TfrmFTPSetup::FormClose() {
-    applyFtpSettings(settings(), m_mainFtp);
+    m_model.apply();
 }
 
 // The close box and Escape leave the window the same way, with the same question.

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "ftp/ftpsettings.h"
-#include "ftp/passwordprotector.h"
+#include "ftp/ftpsetupmodel.h"
 
 #include <QDialog>
 
@@ -12,9 +11,9 @@ class QComboBox;
 class QLineEdit;
 class QSpinBox;
 
-// "FTP Connection Setup": the connection settings of the shared FTP client. Reads
-// "tervane_ftp.ini" when created and hands the settings to the client; every close asks
-// whether to write them, and hands them to the client again.
+// "FTP Connection Setup": shows the connection settings of the shared FTP client. Reads
+// "tervane_ftp.ini" when created and hands the settings to the client; a close asks
+// whether to write them when they changed, and hands them to the client again.
 class TfrmFTPSetup : public QDialog {
     Q_OBJECT
   public:
@@ -23,8 +22,6 @@ class TfrmFTPSetup : public QDialog {
     TfrmFTPSetup(Prompter& prompter, FtpClient& mainFtp, PasswordProtector::KeySource keySource,
                  QWidget* parent = nullptr);
 
-    FtpSettings settings() const;
-    void setSettings(const FtpSettings& settings);
     // The path of the ban file on the server, as the remote ban list editor needs it.
     QString banFilePath() const;
 
@@ -40,10 +37,13 @@ class TfrmFTPSetup : public QDialog {
 
   private:
     void buildControls();
+    // The controls show the model's settings, and every edit goes straight back to it.
+    void showSettings();
+    void takeSettings();
 
     Prompter& m_prompter;
-    FtpClient& m_mainFtp;
-    PasswordProtector m_protector;
+    FtpSetupModel m_model;
+    bool m_showing = false;
 
     QLineEdit* leServer;
     QLineEdit* lePath;

@@ -7,8 +7,8 @@
 #include "serverfiles/loadcontext.h"
 #include "serverfiles/pwadlists.h"
 #include "serverfiles/settingsconfig.h"
-#include "settings/numberfield.h"
 #include "settings/serversettings.h"
+#include "settings/settingfields.h"
 #include "wads/iwads.h"
 #include "wads/wadlisting.h"
 
@@ -17,15 +17,13 @@
 namespace serverfiles {
 namespace {
 
-constexpr int kPermBotItems = 17;
-
 const QString kExec = QStringLiteral("+exec ");
 
 // A port that is no number is passed over like a line the reader does not know, so that
 // the rest of the file still loads.
 void readPort(const QString& value, ServerSettings& s) {
     try {
-        s.sePort = numbers::sePort.clamp(convert::strToInt(value));
+        s.sePort = settingfields::named("sePort").range.clamp(convert::strToInt(value));
     } catch (const ConvertError&) {
     }
 }
@@ -72,7 +70,8 @@ void ArgumentReader::apply(const QString& line) {
         s.lbPwads += SplitFileList(textfile::decodePath(rest("-file ")));
     } else if (line.startsWith(QLatin1String("-nbots "))) {
         // Clamped into the list, so that the next Save writes what the file meant.
-        s.cbPermBots = std::clamp(convert::strToInt(rest("-nbots ")), 0, kPermBotItems - 1);
+        s.cbPermBots =
+            settingfields::named("cbPermBots").range.clamp(convert::strToInt(rest("-nbots ")));
     } else if (line.startsWith(QLatin1String("-port "))) {
         readPort(rest("-port "), s);
     } else if (line.startsWith(QLatin1String("-ip "))) {

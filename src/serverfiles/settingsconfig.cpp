@@ -3,14 +3,15 @@
 #include "platform/convert.h"
 #include "platform/textfile.h"
 #include "serverfiles/pwadlists.h"
-#include "settings/numberfield.h"
 #include "settings/serversettings.h"
+#include "settings/settingfields.h"
 #include "wads/pwadlist.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace serverfiles {
@@ -18,10 +19,7 @@ namespace {
 
 const QString kBreak = QStringLiteral("<br>");
 
-// Item counts of the choices the file holds by index.
-constexpr int kClientItems = 17;
-constexpr int kAdItems = 4;
-constexpr int kSkillItems = 5;
+// Item counts of the choices with lines of their own.
 constexpr int kTeamItems = 3;
 constexpr int kPerTeamItems = 8;
 constexpr int kMinplayerItems = 16;
@@ -145,66 +143,49 @@ int scaledPosition(const QString& decimal, int scale) {
     return convert::strToInt(QString::number(product, 'g', 15));
 }
 
-Apply choice(int ServerSettings::*field, int items) {
-    return [field, items](Reader& r, const Line& l) { r.s.*field = item(l.number(), items); };
-}
-Apply spin(int ServerSettings::*field, NumberSpec range) {
-    return [field, range](Reader& r, const Line& l) { r.s.*field = range.clamp(l.number()); };
-}
-Apply quotedText(QString ServerSettings::*field) {
-    return [field](Reader& r, const Line& l) { r.s.*field = l.quotedValue(); };
-}
-Apply plainText(QString ServerSettings::*field) {
-    return [field](Reader& r, const Line& l) { r.s.*field = l.rest(); };
-}
-Apply lastSwitch(bool ServerSettings::*field) {
-    return [field](Reader& r, const Line& l) { r.s.*field = l.lastSwitch(); };
+Apply simple(const settingfields::Field& f) {
+    using settingfields::Kind;
+    switch (f.kind) {
+    case Kind::Text:
+        return [field = f.text](Reader& r, const Line& l) { r.s.*field = l.rest(); };
+    case Kind::QuotedText:
+        return [field = f.text](Reader& r, const Line& l) { r.s.*field = l.quotedValue(); };
+    case Kind::Number:
+    case Kind::Choice:
+        return [field = f.number, range = f.range](Reader& r, const Line& l) {
+            r.s.*field = range.clamp(l.number());
+        };
+    case Kind::Switch:
+        return [field = f.on](Reader& r, const Line& l) { r.s.*field = l.lastSwitch(); };
+    }
+    Q_UNREACHABLE();
 }
 
 std::vector<Row> buildRows() {
-    using S = ServerSettings;
-    std::vector<Row> rows = {
-        {"maxclients ", choice(&S::cbMaxclients, kClientItems)},
-        {"maxplayers ", choice(&S::cbMaxplayers, kClientItems)},
-        {"sv_maxclientsperip ", choice(&S::cbIPLimit, kClientItems)},
-        {"spam_limit ", spin(&S::seSpam, numbers::seSpam)},
-        {"spam_window ", spin(&S::seSpamW, numbers::seSpamW)},
-        {"sv_deathlimit ", spin(&S::seDeathLimit, numbers::seDeathLimit)},
-        {"fraglimit ", spin(&S::seFraglimit, numbers::seFraglimit)},
-        {"killlimit ", spin(&S::seKillLimit, numbers::seKillLimit)},
-        {"timelimit ", spin(&S::seTimelimit, numbers::seTimelimit)},
-        {"hostname ", quotedText(&S::edtHostname)},
-        {"website ", quotedText(&S::edtURL)},
-        {"email ", quotedText(&S::edtEmail)},
-        {"master_advertise ", choice(&S::cbAd, kAdItems)},
-        {"password ", quotedText(&S::edtPass)},
-        {"rcon_password ", quotedText(&S::edtRcon)},
-    };
+    std::vector<Row> rows;
+    for (const settingfields::Field& field : settingfields::all()) {
+        if (field.command)
+            rows.push_back({QLatin1String(field.command), simple(field)});
+    }
     for (int slot = 0; slot < ServerSettings::kRconSlots; ++slot) {
         rows.push_back(
             {QStringLiteral("rcon_pwd_%1 ").arg(slot + 1),
              [slot](Reader& r, const Line& l) { r.s.rconPasswords[slot] = l.quotedValue(); }});
-    }
-    for (int slot = 0; slot < ServerSettings::kRconSlots; ++slot) {
         rows.push_back(
             {QStringLiteral("rcon_cmds_%1 ").arg(slot + 1),
              [slot](Reader& r, const Line& l) { r.s.rconCommands[slot] = l.quotedValue(); }});
     }
-    const std::vector<Row> more = {
-        {"acl ", quotedText(&S::edtACL)},
+    const std::vector<Row> special = {
         {"motd ", [](Reader& r, const Line& l) { r.s.mMOTD = motdLines(l.quoted()); }},
         {"deathmatch ", [](Reader& r, const Line& l) { r.deathmatch |= l.lastDigit() == 1; }},
         {"teamplay ", [](Reader& r, const Line& l) { r.teamplay |= l.lastDigit() == 1; }},
         {"ctf ", [](Reader& r, const Line& l) { r.ctf |= l.lastDigit() == 1; }},
-        {"skill ", choice(&S::cbSkill, kSkillItems)},
-        {"sv_gravity ", plainText(&S::edtGravity)},
         {"sv_aircontrol ",
          [](Reader& r, const Line& l) { r.s.setSbAircontrol(scaledPosition(l.rest(), 256)); }},
         {"teamdamage ",
          [](Reader& r, const Line& l) {
              r.s.setSbTeamDamage(scaledPosition(l.text.mid(l.valueAt, 9), 100));
          }},
-        {"teamscorelimit ", spin(&S::seScorelimit, numbers::seScorelimit)},
         {"maxteams ",
          [](Reader& r, const Line& l) { r.s.cbMaxteams = item(l.lastDigit() - 2, kTeamItems); }},
         {"maxplayersperteam ",
@@ -218,25 +199,8 @@ std::vector<Row> buildRows() {
              r.s.cbPlayersPerTeamEnabled = true;
              r.s.cbPlayersPerTeam = item(n - 1, kPerTeamItems);
          }},
-        {"overtime ", lastSwitch(&S::cbOverTime)},
         {"log_disposition ",
          [](Reader& r, const Line& l) { r.s.cbDisposal = item(l.lastDigit(), kDisposalItems); }},
-        {"dmflags ", plainText(&S::edtDMFlags)},
-        {"dmflags2 ", plainText(&S::edtDMFlags2)},
-        {"sv_unlag ", lastSwitch(&S::cbUnlag)},
-        {"sv_unlag_report ", lastSwitch(&S::cbUnlagReport)},
-        {"sv_resend ", lastSwitch(&S::cbResend)},
-        {"specs_dont_disturb_players ", lastSwitch(&S::cbNoDisturb)},
-        {"restartemptymap ", lastSwitch(&S::cbRestart)},
-        {"limitpainelemental ", lastSwitch(&S::cbPain)},
-        {"sv_vote_reset ", lastSwitch(&S::cbMapReset)},
-        {"sv_vote_map ", lastSwitch(&S::cbChangeMap)},
-        {"sv_vote_kick ", lastSwitch(&S::cbkick)},
-        {"sv_vote_map_percent ", spin(&S::seMapPercent, numbers::seMapPercent)},
-        {"sv_vote_map_skip ", spin(&S::semapskip, numbers::semapskip)},
-        {"sv_vote_kick_percent ", spin(&S::sekickpercent, numbers::sekickpercent)},
-        {"sv_vote_limit ", spin(&S::sevotelimit, numbers::sevotelimit)},
-        {"sv_vote_timeout ", spin(&S::sevoteduration, numbers::sevoteduration)},
         {"optional_wads ",
          [](Reader& r, const Line& l) {
              markOptional(r.s.lbPwads, SplitSpaceList(textfile::decodePath(l.quotedValue())));
@@ -245,13 +209,13 @@ std::vector<Row> buildRows() {
          [](Reader& r, const Line& l) {
              r.s.lbAltWads += SplitSpaceList(textfile::decodePath(l.quotedValue()));
          }},
-        {"banlist_url ", quotedText(&S::leBansURL)},
         {"minplayers ",
          [](Reader& r, const Line& l) {
              const int n = l.number();
              r.s.cbMinplayers = n < 2 ? 0 : item(n - 1, kMinplayerItems);
          }},
-        {"removebotswhenhumans ", choice(&S::cbRmBots, kRmBotsItems)},
+        {"removebotswhenhumans ",
+         [](Reader& r, const Line& l) { r.s.cbRmBots = item(l.number(), kRmBotsItems); }},
         {"add_cvaroverride ", [](Reader& r, const Line& l) { r.s.lbCvars.append(l.rest()); }},
         {"addmap ",
          [](Reader& r, const Line& l) {
@@ -259,7 +223,7 @@ std::vector<Row> buildRows() {
              r.s.lbMaps.append(l.rest());
          }},
     };
-    rows.insert(rows.end(), more.begin(), more.end());
+    rows.insert(rows.end(), special.begin(), special.end());
     return rows;
 }
 
@@ -285,91 +249,88 @@ int gameType(const Reader& r) {
     return r.ctf ? 3 : 1;
 }
 
+QString simpleValue(const settingfields::Field& f, const ServerSettings& s) {
+    using settingfields::Kind;
+    switch (f.kind) {
+    case Kind::Text:
+        return s.*f.text;
+    case Kind::QuotedText:
+        return quoted(s.*f.text);
+    case Kind::Number:
+    case Kind::Choice:
+        return QString::number(s.*f.number);
+    case Kind::Switch:
+        return switchText(s.*f.on);
+    }
+    Q_UNREACHABLE();
+}
+
+// The lines with rules of their own, each group written after the simple line it follows.
+void addSpecialLines(std::string_view after, const ServerSettings& s, QStringList& lines) {
+    const auto add = [&lines](const char* command, const QString& value) {
+        lines.append(QLatin1String(command) + value);
+    };
+    if (after == "rcon_password ") {
+        for (int slot = 0; slot < ServerSettings::kRconSlots; ++slot) {
+            if (s.rconPasswords[slot].isEmpty() || s.rconCommands[slot].isEmpty())
+                continue;
+            lines.append(QStringLiteral("rcon_pwd_%1 ").arg(slot + 1) +
+                         quoted(s.rconPasswords[slot]));
+            lines.append(QStringLiteral("rcon_cmds_%1 ").arg(slot + 1) +
+                         quoted(s.rconCommands[slot]));
+        }
+    } else if (after == "acl ") {
+        const QString optional = SplitPwadList(s.lbPwads).optional;
+        if (!optional.isEmpty())
+            add("optional_wads ", quoted(textfile::encodePath(optional)));
+        if (!s.lbAltWads.isEmpty())
+            add("setaltwads ", quoted(textfile::encodePath(s.lbAltWads.join(QLatin1Char(' ')))));
+        add("motd ", quoted(motdValue(s.mMOTD)));
+        add("deathmatch ", switchText(s.cbGtype != 0));
+        if (s.cbGtype == 2)
+            add("teamplay ", switchText(true));
+        if (s.cbGtype == 3)
+            add("ctf ", switchText(true));
+    } else if (after == "sv_gravity ") {
+        add("sv_aircontrol ", QString(s.stAircontrol).replace(QLatin1Char(','), QLatin1Char('.')));
+        add("teamdamage ", QString::number(s.sbTeamDamage / 100.0, 'g', 15));
+    } else if (after == "teamscorelimit ") {
+        add("maxteams ", itemText(s.cbMaxteams, kTeamItems, 2));
+        if (s.cbBalance == 0)
+            add("maxplayersperteam ", QStringLiteral("-1"));
+        else if (s.cbBalance == 1)
+            add("maxplayersperteam ", QStringLiteral("0"));
+        else if (s.cbBalance == 2)
+            add("maxplayersperteam ", itemText(s.cbPlayersPerTeam, kPerTeamItems, 1));
+    } else if (after == "dmflags2 ") {
+        if (s.cbMinplayers > 0) {
+            add("minplayers ", QString::number(s.cbMinplayers + 1));
+            add("removebotswhenhumans ", QString::number(s.cbRmBots));
+        }
+        add("log_disposition ", QString::number(s.cbDisposal));
+    } else if (after.empty()) {
+        for (const QString& entry : s.lbCvars)
+            add("add_cvaroverride ", entry);
+        if (s.cbMaplist) {
+            for (const QString& map : s.lbMaps)
+                add("addmap ", map);
+            lines.append(QStringLiteral("maplist"));
+        }
+    }
+}
+
 } // namespace
 
 QStringList settingsConfigLines(const ServerSettings& s) {
     QStringList lines;
     lines.reserve(80 + s.lbCvars.size() + s.lbMaps.size());
-    const auto add = [&lines](const char* command, const QString& value) {
-        lines.append(QLatin1String(command) + value);
-    };
-    const auto number = [](int value) { return QString::number(value); };
-
-    add("maxclients ", number(s.cbMaxclients));
-    add("maxplayers ", number(s.cbMaxplayers));
-    add("sv_maxclientsperip ", number(s.cbIPLimit));
-    add("spam_limit ", number(s.seSpam));
-    add("spam_window ", number(s.seSpamW));
-    add("sv_deathlimit ", number(s.seDeathLimit));
-    add("fraglimit ", number(s.seFraglimit));
-    add("killlimit ", number(s.seKillLimit));
-    add("timelimit ", number(s.seTimelimit));
-    add("hostname ", quoted(s.edtHostname));
-    add("website ", quoted(s.edtURL));
-    add("email ", quoted(s.edtEmail));
-    add("master_advertise ", number(s.cbAd));
-    add("password ", quoted(s.edtPass));
-    add("rcon_password ", quoted(s.edtRcon));
-    for (int slot = 0; slot < ServerSettings::kRconSlots; ++slot) {
-        if (s.rconPasswords[slot].isEmpty() || s.rconCommands[slot].isEmpty())
+    for (const settingfields::Field& field : settingfields::all()) {
+        if (!field.command)
             continue;
-        lines.append(QStringLiteral("rcon_pwd_%1 ").arg(slot + 1) + quoted(s.rconPasswords[slot]));
-        lines.append(QStringLiteral("rcon_cmds_%1 ").arg(slot + 1) + quoted(s.rconCommands[slot]));
+        lines.append(QLatin1String(field.command) + simpleValue(field, s));
+        addSpecialLines(field.command, s, lines);
     }
-    add("acl ", quoted(s.edtACL));
-    const QString optional = SplitPwadList(s.lbPwads).optional;
-    if (!optional.isEmpty())
-        add("optional_wads ", quoted(textfile::encodePath(optional)));
-    if (!s.lbAltWads.isEmpty())
-        add("setaltwads ", quoted(textfile::encodePath(s.lbAltWads.join(QLatin1Char(' ')))));
-    add("motd ", quoted(motdValue(s.mMOTD)));
-    lines.append(s.cbGtype == 0 ? QStringLiteral("deathmatch 0") : QStringLiteral("deathmatch 1"));
-    if (s.cbGtype == 2)
-        lines.append(QStringLiteral("teamplay 1"));
-    if (s.cbGtype == 3)
-        lines.append(QStringLiteral("ctf 1"));
-    add("skill ", number(s.cbSkill));
-    add("sv_gravity ", s.edtGravity);
-    add("sv_aircontrol ", QString(s.stAircontrol).replace(QLatin1Char(','), QLatin1Char('.')));
-    add("teamdamage ", QString::number(s.sbTeamDamage / 100.0, 'g', 15));
-    add("teamscorelimit ", number(s.seScorelimit));
-    add("maxteams ", itemText(s.cbMaxteams, kTeamItems, 2));
-    if (s.cbBalance == 0)
-        lines.append(QStringLiteral("maxplayersperteam -1"));
-    else if (s.cbBalance == 1)
-        lines.append(QStringLiteral("maxplayersperteam 0"));
-    else if (s.cbBalance == 2)
-        add("maxplayersperteam ", itemText(s.cbPlayersPerTeam, kPerTeamItems, 1));
-    add("overtime ", switchText(s.cbOverTime));
-    add("dmflags ", s.edtDMFlags);
-    add("dmflags2 ", s.edtDMFlags2);
-    if (s.cbMinplayers > 0) {
-        add("minplayers ", number(s.cbMinplayers + 1));
-        add("removebotswhenhumans ", number(s.cbRmBots));
-    }
-    add("log_disposition ", number(s.cbDisposal));
-    add("sv_unlag ", switchText(s.cbUnlag));
-    add("sv_unlag_report ", switchText(s.cbUnlagReport));
-    add("sv_resend ", switchText(s.cbResend));
-    add("specs_dont_disturb_players ", switchText(s.cbNoDisturb));
-    add("restartemptymap ", switchText(s.cbRestart));
-    add("limitpainelemental ", switchText(s.cbPain));
-    add("banlist_url ", quoted(s.leBansURL));
-    add("sv_vote_reset ", switchText(s.cbMapReset));
-    add("sv_vote_map ", switchText(s.cbChangeMap));
-    add("sv_vote_kick ", switchText(s.cbkick));
-    add("sv_vote_map_percent ", number(s.seMapPercent));
-    add("sv_vote_map_skip ", number(s.semapskip));
-    add("sv_vote_kick_percent ", number(s.sekickpercent));
-    add("sv_vote_limit ", number(s.sevotelimit));
-    add("sv_vote_timeout ", number(s.sevoteduration));
-    for (const QString& entry : s.lbCvars)
-        add("add_cvaroverride ", entry);
-    if (s.cbMaplist) {
-        for (const QString& map : s.lbMaps)
-            add("addmap ", map);
-        lines.append(QStringLiteral("maplist"));
-    }
+    addSpecialLines({}, s, lines);
     return lines;
 }
 

@@ -1,7 +1,5 @@
 #include "settings/serversettings.h"
 
-#include "wads/wadlisting.h"
-
 #include <QLocale>
 
 const QString ServerSettings::kHostname = QStringLiteral("ZDaemon 1.08.07 Server");
@@ -74,107 +72,30 @@ void ServerSettings::cbBalanceChange() {
     cbPlayersPerTeamEnabled = cbBalance == 2;
 }
 
-void ServerSettings::reset(ResetSteps& steps) {
-    WadListing listing;
-    reset(steps, listing);
-}
-
 void ServerSettings::reset(ResetSteps& steps, WadListing& listing) {
-    const ServerSettings d;
+    ServerSettings fresh;
+    fresh.mMOTD = defaultMotd();
 
-    cbGtype = d.cbGtype;
-    edtHostname = d.edtHostname;
-    edtURL = d.edtURL;
-    edtEmail.clear();
-    cbAd = d.cbAd;
-    edtPass.clear();
-    sePort = d.sePort;
-    cbSkill = d.cbSkill;
-
-    lbPwads.clear();
-    cbPWADSText.clear();
+    // The scans build their suggestions with the PWAD list already empty.
+    lbPwads = fresh.lbPwads;
+    cbPWADSText = fresh.cbPWADSText;
     steps.scanIWADs(listing);
     steps.scanPWADs(listing);
+    fresh.cbIWADItems = cbIWADItems;
+    fresh.cbIWAD = cbIWAD;
+    fresh.cbPWADSItems = cbPWADSItems;
 
-    edtRcon.clear();
-    rconPasswords = {};
-    rconCommands = {};
-
-    mMOTD = defaultMotd();
-    lbMaps.clear();
-
-    setCbMaplist(false);
-    rbWin32 = true;
-    leOutput = d.leOutput;
-    leResponse = d.leResponse;
-    leConfig = d.leConfig;
-    leAddParam.clear();
-
-    cbMaxclients = d.cbMaxclients;
-    cbMaxplayers = d.cbMaxplayers;
-    cbIPLimit = d.cbIPLimit;
-    seFraglimit = d.seFraglimit;
-    seKillLimit = d.seKillLimit;
-    seTimelimit = d.seTimelimit;
-    seSpam = d.seSpam;
-    seSpamW = d.seSpamW;
-    seDeathLimit = d.seDeathLimit;
-    edtGravity = d.edtGravity;
-    setSbAircontrol(d.sbAircontrol);
-    setSbTeamDamage(d.sbTeamDamage);
-    seScorelimit = d.seScorelimit;
-    cbMaxteams = d.cbMaxteams;
-    cbBalance = d.cbBalance;
-    cbPlayersPerTeam = d.cbPlayersPerTeam;
-    cbPlayersPerTeamEnabled = false;
-    cbOverTime = false;
-
-    cbPermBots = d.cbPermBots;
-    cbMinplayers = d.cbMinplayers;
-    cbRmBots = d.cbRmBots;
-    cbGenLog = cbConnLog = cbWeapLog = true;
-    cbFragLog = cbDbgLog = false;
-    cbDisposal = d.cbDisposal;
-
-    cbUnlag = true;
-    cbUnlagReport = false;
-    cbResend = true;
-    cbNoDisturb = cbRestart = cbUPNP = cbPain = false;
-    edtACL.clear();
-
+    // The ban list editor is cleared after the access list and before the bans URL.
+    edtACL = fresh.edtACL;
     steps.clearBanlist();
-    leBansURL = d.leBansURL;
 
-    lbCvars.clear();
-    leCvarMap.clear();
-    leCvarCvar.clear();
-    leCvarValue.clear();
+    // A slider's display follows only a move of the slider, as when set through it.
+    if (sbAircontrol != fresh.sbAircontrol)
+        stAircontrol = aircontrolText(fresh.sbAircontrol, decimalSeparator());
+    fresh.stAircontrol = stAircontrol;
+    if (sbTeamDamage != fresh.sbTeamDamage)
+        stTeamDamage = QString::number(fresh.sbTeamDamage);
+    fresh.stTeamDamage = stTeamDamage;
 
-    customIwad = d.customIwad;
-    pwadDialogFile.clear();
-    edtDMFlags = d.edtDMFlags;
-    edtDMFlags2 = d.edtDMFlags2;
-
-    leLocalIP.clear();
-    setCbBatch(true);
-    edtBatch = d.edtBatch;
-    leCustomExe.clear();
-    cbAutoRestart = false;
-    cbDelay = false;
-    dtpDelay = d.dtpDelay;
-    cbBackground = false;
-    cbCloseProgram = false;
-
-    cbMapReset = cbChangeMap = false;
-    seMapPercent = d.seMapPercent;
-    semapskip = d.semapskip;
-    cbkick = false;
-    sekickpercent = d.sekickpercent;
-    sevotelimit = d.sevotelimit;
-    sevoteduration = d.sevoteduration;
-
-    lbAltWads.clear();
-    mAltWads.clear();
-    cbMainWadsItems.clear();
-    cbMainWads = -1;
+    *this = std::move(fresh);
 }

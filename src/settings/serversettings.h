@@ -155,6 +155,8 @@ struct ServerSettings {
 
     bool rbConsole() const { return !rbWin32; }
 
+    bool operator==(const ServerSettings&) const = default;
+
     // Switches: set from code runs the click handler when the state changes.
     void setCbBatch(bool on);
     void setCbMaplist(bool on);
@@ -164,9 +166,8 @@ struct ServerSettings {
     // The user's selection in cbBalance (choices set from code run no handler).
     void cbBalanceChange();
 
-    // Reset to defaults, in the system's order of steps.
-    void reset(ResetSteps& steps);
-    // The same, its scans reading directories through `listing` (a Load shares it further).
+    // Reset to defaults, in the system's order of steps, its scans reading directories
+    // through `listing` (a Load shares it further).
     void reset(ResetSteps& steps, WadListing& listing);
 
     // The decimal separator the AirControl display uses; the system's by default.

@@ -1,6 +1,6 @@
 #include "wads/altwads.h"
 
-#include "editors/listrows.h"
+#include "common/listrows.h"
 #include "settings/serversettings.h"
 #include "wads/iwads.h"
 #include "wads/pwadlist.h"

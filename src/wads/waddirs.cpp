@@ -1,6 +1,6 @@
 #include "wads/waddirs.h"
 
-#include "editors/listrows.h"
+#include "common/listrows.h"
 #include "platform/textfile.h"
 
 #include <utility>

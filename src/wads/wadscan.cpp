@@ -8,8 +8,12 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <dirent.h>
 
@@ -40,22 +44,17 @@ bool endsWithWad(NativeName name) {
     return true;
 }
 
-// Every entry name of the directory, hidden and system ones included, that
-// `keep` accepts by its native spelling. Only the kept names are converted: a
-// WAD folder holds thousands of other files. Read with readdir() itself: a path
-// object per entry cost more than the reading.
-template <typename Keep> QStringList entryNames(const QString& dir, Keep keep) {
-    QStringList names;
+// Calls `take` with every entry name of the directory, hidden and system ones
+// included, by its native spelling; a directory that cannot be read has none.
+// Read with readdir() itself: a path object per entry cost more than the
+// reading.
+template <typename Take> void forEachEntry(const QString& dir, Take take) {
     const std::unique_ptr<DIR, int (*)(DIR*)> stream(
         opendir(QFile::encodeName(dir + QLatin1Char('/')).constData()), closedir);
     if (!stream)
-        return names;
-    while (const dirent* entry = readdir(stream.get())) {
-        const NativeName name(entry->d_name);
-        if (keep(name))
-            names.append(fromNative(name));
-    }
-    return names;
+        return;
+    while (const dirent* entry = readdir(stream.get()))
+        take(NativeName(entry->d_name));
 }
 
 // The order a Windows folder listing shows: ignoring case, ties in code order
@@ -79,6 +78,74 @@ bool lessIgnoringCase(const QString& a, const QString& b) {
 void sortIgnoringCase(QStringList& names) {
     std::sort(names.begin(), names.end(), lessIgnoringCase);
 }
+
+unsigned char asciiUpperByte(unsigned char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+}
+
+// The names of a directory as read, in one buffer: a folder of WADs costs no allocation per
+// entry until the sorted names are decoded.
+class NativeNames {
+  public:
+    void add(NativeName name) {
+        Span span{static_cast<std::uint32_t>(m_bytes.size()),
+                  static_cast<std::uint32_t>(name.size()), 0};
+        // The first eight bytes upper-cased, most significant first: most names differ
+        // there, so most comparisons are one integer comparison. Shorter names pad with
+        // zero bytes, which sort first, as a shorter name does.
+        for (std::size_t i = 0; i < 8; ++i) {
+            span.key <<= 8;
+            if (i < name.size())
+                span.key |= asciiUpperByte(static_cast<unsigned char>(name[i]));
+        }
+        m_bytes.append(name);
+        m_spans.push_back(span);
+    }
+
+    // The same order as lessIgnoringCase gives the decoded names wherever it matters: a to z
+    // fold, and names equal but for case keep their code order. Other characters compare
+    // by code point, since UTF-8 keeps code point order.
+    QStringList sortedDecoded() {
+        std::sort(m_spans.begin(), m_spans.end(),
+                  [this](const Span& a, const Span& b) { return less(a, b); });
+        QStringList names;
+        names.reserve(qsizetype(m_spans.size()));
+        for (const Span& span : m_spans)
+            names.append(fromNative(view(span)));
+        return names;
+    }
+
+  private:
+    struct Span {
+        std::uint32_t offset;
+        std::uint32_t size;
+        std::uint64_t key;
+    };
+
+    NativeName view(const Span& span) const {
+        return NativeName(m_bytes).substr(span.offset, span.size);
+    }
+
+    bool less(const Span& a, const Span& b) const {
+        if (a.key != b.key)
+            return a.key < b.key;
+        const NativeName x = view(a);
+        const NativeName y = view(b);
+        const std::size_t common = std::min(x.size(), y.size());
+        for (std::size_t i = 8; i < common; ++i) {
+            const unsigned char p = asciiUpperByte(static_cast<unsigned char>(x[i]));
+            const unsigned char q = asciiUpperByte(static_cast<unsigned char>(y[i]));
+            if (p != q)
+                return p < q;
+        }
+        if (x.size() != y.size())
+            return x.size() < y.size();
+        return x < y;
+    }
+
+    std::string m_bytes;
+    std::vector<Span> m_spans;
+};
 
 // True when `name` upper-cased from a to z is `upper`.
 bool equalsUpper(const QString& name, QLatin1StringView upper) {
@@ -112,8 +179,11 @@ std::optional<QString> entryIn(const QString& base, const QString& part, bool wa
                 names.append(name);
         }
     } else {
-        names = entryNames(
-            base, [&](NativeName name) { return equalIgnoringAsciiCase(fromNative(name), part); });
+        forEachEntry(base, [&](NativeName native) {
+            QString name = fromNative(native);
+            if (equalIgnoringAsciiCase(name, part))
+                names.append(std::move(name));
+        });
         sortIgnoringCase(names);
     }
     for (const QString& name : names) {
@@ -162,15 +232,22 @@ bool equalIgnoringAsciiCase(const QString& a, const QString& b) {
 }
 
 QStringList wadNames(const QString& dir) {
-    QStringList names = entryNames(dir, endsWithWad);
-    sortIgnoringCase(names);
-    return names;
+    // Only WAD names are kept and decoded: a WAD folder holds thousands of other files.
+    NativeNames names;
+    forEachEntry(dir, [&](NativeName name) {
+        if (endsWithWad(name))
+            names.add(name);
+    });
+    return names.sortedDecoded();
 }
 
 QString joinPath(const QString& dir, const QString& name) {
-    QString path;
-    path.reserve(dir.size() + 1 + name.size());
-    path.append(dir).append(QLatin1Char('/')).append(name);
+    // Filled in place: a scan joins one path per WAD found.
+    QString path(dir.size() + 1 + name.size(), Qt::Uninitialized);
+    QChar* out = path.data();
+    std::copy_n(dir.constData(), dir.size(), out);
+    out[dir.size()] = QLatin1Char('/');
+    std::copy_n(name.constData(), name.size(), out + dir.size() + 1);
     return path;
 }
 

@@ -1,9 +1,10 @@
 #include "app/about.h"
 #include "app/launchplan.h"
 #include "app/main.h"
-#include "app/numberedit.h"
 #include "ftp/bansurledit.h"
 #include "modalcloser.h"
+#include "settings/numberedit.h"
+#include "settings/settingfields.h"
 #include "support/recordinglauncher.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
@@ -422,33 +423,20 @@ TEST_F(MainWindow, TextFieldsTakeAtMostTheirLength) {
 
 TEST_F(MainWindow, NumberFieldsUseTheirRanges) {
     open();
-    const struct {
-        const char* name;
-        NumberSpec range;
-    } cases[] = {
-        {"sePort", numbers::sePort},
-        {"seFraglimit", numbers::seFraglimit},
-        {"seKillLimit", numbers::seKillLimit},
-        {"seTimelimit", numbers::seTimelimit},
-        {"seSpam", numbers::seSpam},
-        {"seSpamW", numbers::seSpamW},
-        {"seDeathLimit", numbers::seDeathLimit},
-        {"seScorelimit", numbers::seScorelimit},
-        {"seMapPercent", numbers::seMapPercent},
-        {"semapskip", numbers::semapskip},
-        {"sekickpercent", numbers::sekickpercent},
-        {"sevotelimit", numbers::sevotelimit},
-        {"sevoteduration", numbers::sevoteduration},
-    };
-    for (const auto& c : cases) {
-        auto* edit = find<NumberEdit>(c.name);
+    int numbers = 0;
+    for (const settingfields::Field& field : settingfields::all()) {
+        if (field.kind != settingfields::Kind::Number)
+            continue;
+        ++numbers;
+        auto* edit = find<NumberEdit>(field.name);
         if (!edit)
             continue;
-        EXPECT_EQ(edit->minimum(), c.range.min) << c.name;
-        EXPECT_EQ(edit->maximum(), c.range.max) << c.name;
-        EXPECT_EQ(edit->singleStep(), c.range.inc) << c.name;
-        EXPECT_EQ(edit->range().len, c.range.len) << c.name;
+        EXPECT_EQ(edit->minimum(), field.range.min) << field.name;
+        EXPECT_EQ(edit->maximum(), field.range.max) << field.name;
+        EXPECT_EQ(edit->singleStep(), field.range.inc) << field.name;
+        EXPECT_EQ(edit->range().len, field.range.len) << field.name;
     }
+    EXPECT_EQ(numbers, 13);
     EXPECT_EQ(find<QTimeEdit>("dtpDelay")->displayFormat(), QStringLiteral("HH:mm:ss"));
 }
 
@@ -661,8 +649,6 @@ TEST_F(MainWindow, ShortcutsReachTheirActionsWhereverTheFocusIs) {
         ASSERT_NE(action, nullptr) << name.toStdString();
         const QKeyCombination key = action->shortcut()[0];
         for (QWidget* holder : focusHolders) {
-            if (name == QLatin1String("FTPConnection1"))
-                prompter.queueButton(Prompter::Button::No); // "Write settings to config?"
             if (name == QLatin1String("Deletealldatafromdisk1"))
                 prompter.queueChoice(1); // No: the saved files stay
             reactivate();

@@ -203,7 +203,7 @@ TEST_F(Startup, BareNamesResolveHereAfterADialogChoseAFileElsewhere) {
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("elsewhere/") + QLatin1String(name))))
             << name;
     }
-    EXPECT_EQ(QFileInfo(TfrmRemoteBans::kRemoteFile).absoluteFilePath(),
+    EXPECT_EQ(QFileInfo(RemoteBanList::kRemoteFile).absoluteFilePath(),
               path(QStringLiteral("remotebans.txt")));
 }
 

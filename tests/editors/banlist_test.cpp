@@ -3,7 +3,8 @@
 #include "support/tempdir.h"
 
 #include <QPushButton>
-#include <QTableWidget>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -22,7 +23,7 @@ class BanlistWindowTest : public TempDirTest {
     void SetUp() override {
         TempDirTest::SetUp();
         window = std::make_unique<TfrmBanlist>(prompter);
-        grid = window->findChild<QTableWidget*>("veBans");
+        grid = window->findChild<QTableView*>("veBans");
         ASSERT_NE(grid, nullptr);
     }
 
@@ -31,29 +32,40 @@ class BanlistWindowTest : public TempDirTest {
         window->show();
         QCoreApplication::sendPostedEvents();
     }
+    // Focus and shortcuts need the window to be the active one.
+    void showActiveWindow() {
+        showWindow();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
     QPushButton* button(const char* name) const {
         return window->findChild<QPushButton*>(QString::fromLatin1(name));
     }
     void setCell(int row, int column, const char* text) {
-        grid->setItem(row, column, new QTableWidgetItem(QString::fromUtf8(text)));
+        grid->model()->setData(grid->model()->index(row, column), QString::fromUtf8(text));
     }
     QStringList column(int index) const {
         QStringList texts;
-        for (int i = 0; i < grid->rowCount(); ++i)
-            texts << (grid->item(i, index) ? grid->item(i, index)->text() : QString());
+        for (int i = 0; i < rowCount(); ++i)
+            texts << grid->model()->index(i, index).data().toString();
         return texts;
+    }
+    int rowCount() const { return grid->model()->rowCount(); }
+    int currentRow() const { return grid->currentIndex().row(); }
+    void setCurrentCell(int row, int column) {
+        grid->setCurrentIndex(grid->model()->index(row, column));
     }
 
     ScriptedPrompter prompter;
     std::unique_ptr<TfrmBanlist> window;
-    QTableWidget* grid = nullptr;
+    QTableView* grid = nullptr;
 };
 
 TEST_F(BanlistWindowTest, HasItsCaptionAndColumns) {
     EXPECT_EQ(window->windowTitle(), "Banlist Editor");
-    EXPECT_EQ(grid->columnCount(), 2);
-    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "IP Mask");
-    EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "Reason");
+    EXPECT_EQ(grid->model()->columnCount(), 2);
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal), "IP Mask");
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal), "Reason");
     EXPECT_EQ(button("btnClear")->text(), "Clear");
     EXPECT_EQ(button("btnSave")->text(), "Save");
 }
@@ -65,7 +77,7 @@ TEST_F(BanlistWindowTest, AMissingFileIsAnnouncedOnceAndCreatedWithTheHeader) {
     EXPECT_EQ(prompter.messages[0].text, "\"zd_bans.txt\" not found. The program will create it.");
     EXPECT_EQ(prompter.beeps, QList<Prompter::Sound>{Prompter::Sound::Warning});
     EXPECT_EQ(readFile("zd_bans.txt"), kHeaderBytes);
-    EXPECT_EQ(grid->rowCount(), 0);
+    EXPECT_EQ(rowCount(), 0);
 
     window->close();
     showWindow();
@@ -92,8 +104,9 @@ TEST_F(BanlistWindowTest, EachShowingFillsTheGridOnceFromTheFile) {
     showWindow();
     EXPECT_EQ(column(0), masks);
 
+    prompter.queueButton(Prompter::Button::Yes);
     QTest::mouseClick(button("btnClear"), Qt::LeftButton);
-    EXPECT_EQ(grid->rowCount(), 0);
+    EXPECT_EQ(rowCount(), 0);
     window->close();
     EXPECT_EQ(readFile("zd_bans.txt"), bytes);
     showWindow();
@@ -105,7 +118,7 @@ TEST_F(BanlistWindowTest, ResetsClearEmptiesTheGridAndLeavesTheFile) {
     showWindow();
     window->close();
     window->btnClearClick();
-    EXPECT_EQ(grid->rowCount(), 0);
+    EXPECT_EQ(rowCount(), 0);
     EXPECT_EQ(readFile("zd_bans.txt"), "1.2.3.4#x\r\n");
 }
 
@@ -113,40 +126,123 @@ TEST_F(BanlistWindowTest, KeysInsertAndDeleteRows) {
     writeFile("zd_bans.txt", "1.1.1.1#a\r\n2.2.2.2#b\r\n");
     showWindow();
 
-    grid->setCurrentCell(1, 0);
+    setCurrentCell(1, 0);
     QTest::keyClick(grid, Qt::Key_Insert);
     EXPECT_EQ(column(0), (QStringList{"1.1.1.1", "", "2.2.2.2"}));
-    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(currentRow(), 1);
 
     QTest::keyClick(grid, Qt::Key_Down);
-    EXPECT_EQ(grid->rowCount(), 3);
-    EXPECT_EQ(grid->currentRow(), 2);
+    EXPECT_EQ(rowCount(), 3);
+    EXPECT_EQ(currentRow(), 2);
     QTest::keyClick(grid, Qt::Key_Down);
     EXPECT_EQ(column(0), (QStringList{"1.1.1.1", "", "2.2.2.2", ""}));
-    EXPECT_EQ(grid->currentRow(), 3);
+    EXPECT_EQ(currentRow(), 3);
 
-    grid->setCurrentCell(0, 1);
+    setCurrentCell(0, 1);
     QTest::keyClick(grid, Qt::Key_Delete);
-    EXPECT_EQ(grid->rowCount(), 4);
+    EXPECT_EQ(rowCount(), 4);
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(column(0), (QStringList{"", "2.2.2.2", ""}));
 
+    prompter.queueButton(Prompter::Button::Yes);
     QTest::mouseClick(button("btnClear"), Qt::LeftButton);
     QTest::keyClick(grid, Qt::Key_Down);
-    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(rowCount(), 1);
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
     QTest::keyClick(grid, Qt::Key_Insert);
-    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(rowCount(), 1);
+}
+
+// The buttons do what Insert and Ctrl+Delete do, for those who use the mouse only.
+TEST_F(BanlistWindowTest, AddAppendsARowToTypeIntoAndDeleteRemovesTheCurrentOne) {
+    writeFile("zd_bans.txt", "1.1.1.1#a\r\n2.2.2.2#b\r\n");
+    showActiveWindow();
+    setCurrentCell(0, 1);
+    QTest::mouseClick(button("btnAdd"), Qt::LeftButton);
+    EXPECT_EQ(column(0), (QStringList{"1.1.1.1", "2.2.2.2", ""}));
+    EXPECT_EQ(currentRow(), 2);
+    EXPECT_TRUE(grid->hasFocus());
+    setCell(2, 0, "3.3.3.3");
+
+    setCurrentCell(0, 0);
+    QTest::mouseClick(button("btnDelete"), Qt::LeftButton);
+    EXPECT_EQ(column(0), (QStringList{"2.2.2.2", "3.3.3.3"}));
+    grid->setCurrentIndex({});
+    QTest::mouseClick(button("btnDelete"), Qt::LeftButton);
+    EXPECT_EQ(rowCount(), 2);
+    QTest::mouseClick(button("btnAdd"), Qt::LeftButton);
+
+    QTest::mouseClick(button("btnSave"), Qt::LeftButton);
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_EQ(readFile("zd_bans.txt"), "2.2.2.2#b\r\n3.3.3.3#\r\n");
+}
+
+struct MnemonicCase {
+    Qt::Key key;
+    const char* button;
+    QStringList masks;
+};
+
+class BanlistMnemonicTest : public BanlistWindowTest,
+                            public ::testing::WithParamInterface<MnemonicCase> {};
+
+TEST_P(BanlistMnemonicTest, AltAndTheUnderlinedLetterPressTheButton) {
+    writeFile("zd_bans.txt", "1.1.1.1#a\r\n2.2.2.2#b\r\n");
+    showActiveWindow();
+    setCurrentCell(0, 0);
+    // A mnemonic presses its button as a short animation, so the click comes a moment later.
+    QSignalSpy clicked(button(GetParam().button), &QPushButton::clicked);
+    QTest::keyClick(grid, GetParam().key, Qt::AltModifier);
+    ASSERT_TRUE(clicked.wait());
+    EXPECT_EQ(column(0), GetParam().masks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AddAndDelete, BanlistMnemonicTest,
+    ::testing::Values(MnemonicCase{Qt::Key_A, "btnAdd", {"1.1.1.1", "2.2.2.2", ""}},
+                      MnemonicCase{Qt::Key_D, "btnDelete", {"2.2.2.2"}}));
+
+struct ClearCase {
+    Prompter::Button answer;
+    int rowsLeft;
+};
+
+class BanlistClearTest : public BanlistWindowTest,
+                         public ::testing::WithParamInterface<ClearCase> {};
+
+TEST_P(BanlistClearTest, ClearAsksFirstAndOnlyYesEmptiesTheGrid) {
+    writeFile("zd_bans.txt", "1.1.1.1#a\r\n2.2.2.2#b\r\n");
+    showWindow();
+    prompter.queueButton(GetParam().answer);
+    QTest::mouseClick(button("btnClear"), Qt::LeftButton);
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Confirmation);
+    EXPECT_TRUE(prompter.messages[0].text.contains("\"zd_bans.txt\""));
+    EXPECT_EQ(rowCount(), GetParam().rowsLeft);
+    EXPECT_EQ(readFile("zd_bans.txt"), "1.1.1.1#a\r\n2.2.2.2#b\r\n");
+    EXPECT_TRUE(window->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(YesAndNo, BanlistClearTest,
+                         ::testing::Values(ClearCase{Prompter::Button::Yes, 0},
+                                           ClearCase{Prompter::Button::No, 2}));
+
+TEST_F(BanlistWindowTest, ClearOfAnEmptyGridAsksNothing) {
+    writeFile("zd_bans.txt", ";\r\n");
+    showWindow();
+    QTest::mouseClick(button("btnClear"), Qt::LeftButton);
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_EQ(rowCount(), 0);
 }
 
 TEST_F(BanlistWindowTest, SaveWritesTheRowsBackAndCloses) {
     writeFile("zd_bans.txt", kHeaderBytes + "; kept\r\n1.1.1.1#old\r\n");
     showWindow();
     setCell(0, 1, "edited");
-    grid->setCurrentCell(0, 0);
+    setCurrentCell(0, 0);
     QTest::keyClick(grid, Qt::Key_Insert);
-    setCell(grid->currentRow(), 0, "9.9.9.9");
-    grid->setCurrentCell(1, 0);
+    setCell(currentRow(), 0, "9.9.9.9");
+    setCurrentCell(1, 0);
     QTest::keyClick(grid, Qt::Key_Down);
 
     QTest::mouseClick(button("btnSave"), Qt::LeftButton);
@@ -159,12 +255,12 @@ TEST_F(BanlistWindowTest, SaveWritesTheRowsBackAndCloses) {
 TEST_F(BanlistWindowTest, AnEmptyRowOfTheFileIsSavedButAnUntouchedNewRowIsNot) {
     writeFile("zd_bans.txt", "#\r\n1.1.1.1#a\r\n");
     showWindow();
-    ASSERT_EQ(grid->rowCount(), 2);
-    grid->setCurrentCell(1, 0);
+    ASSERT_EQ(rowCount(), 2);
+    setCurrentCell(1, 0);
     QTest::keyClick(grid, Qt::Key_Down);
-    grid->setCurrentCell(0, 0);
+    setCurrentCell(0, 0);
     QTest::keyClick(grid, Qt::Key_Insert);
-    ASSERT_EQ(grid->rowCount(), 4);
+    ASSERT_EQ(rowCount(), 4);
 
     QTest::mouseClick(button("btnSave"), Qt::LeftButton);
     EXPECT_TRUE(prompter.messages.isEmpty());
@@ -178,7 +274,7 @@ TEST_F(BanlistWindowTest, ARowThatWouldNotReadBackKeepsTheWindowOpenOnIt) {
     writeFile("zd_bans.txt", "1.1.1.1#a\r\n2.2.2.2#b\r\n3.3.3.3#c\r\n");
     showWindow();
     setCell(1, 0, "2.2.2.2#x");
-    grid->setCurrentCell(2, 1);
+    setCurrentCell(2, 1);
 
     QTest::mouseClick(button("btnSave"), Qt::LeftButton);
     EXPECT_TRUE(window->isVisible());
@@ -186,7 +282,7 @@ TEST_F(BanlistWindowTest, ARowThatWouldNotReadBackKeepsTheWindowOpenOnIt) {
     EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Error);
     EXPECT_TRUE(prompter.messages[0].text.contains("row 2 "))
         << prompter.messages[0].text.toStdString();
-    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(currentRow(), 1);
     EXPECT_EQ(column(0), (QStringList{"1.1.1.1", "2.2.2.2#x", "3.3.3.3"}));
     EXPECT_EQ(readFile("zd_bans.txt"), "1.1.1.1#a\r\n2.2.2.2#b\r\n3.3.3.3#c\r\n");
 }
@@ -209,5 +305,5 @@ TEST_F(BanlistWindowTest, AFileThatCannotBeCreatedIsReportedAndTheWindowStaysUsa
     EXPECT_TRUE(prompter.messages[1].text.contains("zd_bans.txt"));
     EXPECT_TRUE(window->isVisible());
     QTest::keyClick(grid, Qt::Key_Insert);
-    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(rowCount(), 1);
 }

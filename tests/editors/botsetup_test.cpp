@@ -2,6 +2,7 @@
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 
 class BotSetupWindowTest : public TempDirTest {
@@ -46,7 +48,7 @@ class BotSetupWindowTest : public TempDirTest {
 TEST_F(BotSetupWindowTest, StartsCompactWithItsInitialValues) {
     showWindow();
     EXPECT_EQ(window->windowTitle(), "Bot Editor");
-    EXPECT_EQ(btnEdit()->text(), "Edit");
+    EXPECT_EQ(btnEdit()->text(), "&Edit");
     EXPECT_FALSE(expanded());
     EXPECT_TRUE(child<QWidget>("pControl")->isVisible());
     EXPECT_EQ(child<QComboBox>("cbBots")->count(), 0);
@@ -75,7 +77,7 @@ TEST_F(BotSetupWindowTest, EditSwitchesStatesAndClosingWaitsForCompact) {
 
     QTest::mouseClick(btnEdit(), Qt::LeftButton);
     EXPECT_TRUE(expanded());
-    EXPECT_EQ(btnEdit()->text(), "Save");
+    EXPECT_EQ(btnEdit()->text(), "&Save");
     EXPECT_FALSE(child<QWidget>("pControl")->isVisible());
     EXPECT_GT(window->height(), compactHeight);
     EXPECT_FALSE(window->FormCloseQuery());
@@ -87,7 +89,7 @@ TEST_F(BotSetupWindowTest, EditSwitchesStatesAndClosingWaitsForCompact) {
 
     QTest::mouseClick(btnEdit(), Qt::LeftButton);
     EXPECT_FALSE(expanded());
-    EXPECT_EQ(btnEdit()->text(), "Edit");
+    EXPECT_EQ(btnEdit()->text(), "&Edit");
     EXPECT_TRUE(child<QWidget>("pControl")->isVisible());
     EXPECT_EQ(window->height(), compactHeight);
     EXPECT_TRUE(window->close());
@@ -125,10 +127,10 @@ TEST_F(BotSetupWindowTest, ShowingMakesSureOfTheFileSilently) {
     EXPECT_TRUE(prompter.beeps.isEmpty());
 
     window->close();
-    writeFile("zcajun/bots.cfg", "name x\r\n");
+    writeFile("zcajun/bots.cfg", "{ name x }\r\n");
     showWindow();
-    EXPECT_EQ(readFile("zcajun/bots.cfg"), "name x\r\n");
-    EXPECT_EQ(child<QComboBox>("cbBots")->count(), 0);
+    EXPECT_EQ(readFile("zcajun/bots.cfg"), "{ name x }\r\n");
+    EXPECT_EQ(child<QComboBox>("cbBots")->count(), 1);
     EXPECT_TRUE(prompter.messages.isEmpty());
 }
 
@@ -199,27 +201,185 @@ TEST_F(BotSetupWindowTest, NameAndPwoAreCut) {
     EXPECT_EQ(window->bots().lePWO, "123456789");
 }
 
-TEST_F(BotSetupWindowTest, ValuesStayBetweenShowingsAndNewAndDeleteChangeNothing) {
-    showWindow();
-    QTest::mouseClick(btnEdit(), Qt::LeftButton);
-    QTest::keyClicks(child<QLineEdit>("leName"), "Crash");
-    child<QScrollBar>("sbAim")->setValue(42);
-    auto* voice = child<QComboBox>("cbVoice");
-    voice->setCurrentIndex(3);
-    emit voice->activated(3);
-    QTest::mouseClick(btnEdit(), Qt::LeftButton);
-    window->close();
-    writeFile("zcajun/bots.cfg", "kept");
+namespace {
 
+const QByteArray kTwo = "// our bots\r\n"
+                        "{\r\n"
+                        "  name \"Crash\"\r\n"
+                        "  aiming 80\r\n"
+                        "  skin zbot\r\n"
+                        "  taunt \"gg\"\r\n"
+                        "}\r\n"
+                        "{\r\n"
+                        "  name \"Ghost\" // quiet\r\n"
+                        "  voice Protoss\r\n"
+                        "  skin doomguy\r\n"
+                        "}\r\n";
+
+QStringList items(const QComboBox* combo) {
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    return texts;
+}
+
+} // namespace
+
+TEST_F(BotSetupWindowTest, ListsTheBotsAndShowsTheChosenOne) {
+    writeFile("zcajun/bots.cfg", kTwo);
+    showWindow();
+    auto* bots = child<QComboBox>("cbBots");
+    EXPECT_EQ(items(bots), (QStringList{"Crash", "Ghost"}));
+    EXPECT_EQ(child<QLineEdit>("leName")->text(), "Crash");
+    EXPECT_EQ(child<QLabel>("stAim")->text(), "80");
+    EXPECT_EQ(child<QComboBox>("cbSkin")->currentText(), "zbot");
+
+    bots->setCurrentIndex(1);
+    emit bots->activated(1);
+    EXPECT_EQ(child<QLineEdit>("leName")->text(), "Ghost");
+    EXPECT_EQ(child<QLabel>("stAim")->text(), "0");
+    EXPECT_EQ(child<QComboBox>("cbVoice")->currentText(), "Protoss");
+    EXPECT_EQ(child<QComboBox>("cbSkin")->currentIndex(), -1); // "doomguy" is not offered
+    EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+TEST_F(BotSetupWindowTest, EditAndSaveWithoutChangesKeepsTheFileByteForByte) {
+    writeFile("zcajun/bots.cfg", kTwo);
+    showWindow();
+    auto* bots = child<QComboBox>("cbBots");
+    for (int index : {0, 1}) {
+        bots->setCurrentIndex(index);
+        emit bots->activated(index);
+        QTest::mouseClick(btnEdit(), Qt::LeftButton);
+        QTest::mouseClick(btnEdit(), Qt::LeftButton);
+        EXPECT_EQ(readFile("zcajun/bots.cfg"), kTwo) << index;
+    }
+    EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+TEST_F(BotSetupWindowTest, SaveWritesTheEditedBotsBlock) {
+    writeFile("zcajun/bots.cfg", kTwo);
+    showWindow();
+    auto* bots = child<QComboBox>("cbBots");
+    bots->setCurrentIndex(1);
+    emit bots->activated(1);
+    QTest::mouseClick(btnEdit(), Qt::LeftButton);
+    auto* name = child<QLineEdit>("leName");
+    name->selectAll();
+    QTest::keyClicks(name, "Spectre");
+    QTest::keyClick(child<QScrollBar>("sbISP"), Qt::Key_End);
+    auto* voice = child<QComboBox>("cbVoice");
+    voice->setCurrentIndex(0);
+    emit voice->activated(0);
+    QTest::keyClicks(child<QLineEdit>("lePWO"), "21");
+    QTest::mouseClick(btnEdit(), Qt::LeftButton);
+
+    EXPECT_EQ(readFile("zcajun/bots.cfg"), kTwo.left(kTwo.indexOf("{\r\n  name \"Ghost")) +
+                                               "{\r\n"
+                                               "  name \"Spectre\" // quiet\r\n"
+                                               "  skin doomguy\r\n"
+                                               "  isp 100\r\n"
+                                               "  pwo 21\r\n"
+                                               "}\r\n");
+    EXPECT_EQ(items(bots), (QStringList{"Crash", "Spectre"}));
+    EXPECT_EQ(bots->currentIndex(), 1);
+}
+
+TEST_F(BotSetupWindowTest, NewBotIsAddedAndANamelessOneIsNot) {
+    writeFile("zcajun/bots.cfg", kTwo);
     showWindow();
     QTest::mouseClick(child<QPushButton>("btnNew"), Qt::LeftButton);
+    EXPECT_TRUE(expanded());
+    EXPECT_EQ(child<QLineEdit>("leName")->text(), "");
+    EXPECT_EQ(child<QLabel>("stAim")->text(), "0");
+    EXPECT_FALSE(child<QPushButton>("btnDelete")->isEnabled());
+    QTest::mouseClick(btnEdit(), Qt::LeftButton);
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_TRUE(prompter.messages[0].text.contains("no name"));
+    EXPECT_EQ(readFile("zcajun/bots.cfg"), kTwo);
+
+    QTest::mouseClick(child<QPushButton>("btnNew"), Qt::LeftButton);
+    QTest::keyClicks(child<QLineEdit>("leName"), "Newbie");
+    child<QScrollBar>("sbAim")->setValue(42);
+    QTest::mouseClick(btnEdit(), Qt::LeftButton);
+    EXPECT_EQ(readFile("zcajun/bots.cfg"), kTwo + "{\r\n"
+                                                  "  name \"Newbie\"\r\n"
+                                                  "  aiming 42\r\n"
+                                                  "  perfection 0\r\n"
+                                                  "  reaction 0\r\n"
+                                                  "  isp 0\r\n"
+                                                  "  color \"40 cf 00\"\r\n"
+                                                  "}\r\n");
+    EXPECT_EQ(items(child<QComboBox>("cbBots")), (QStringList{"Crash", "Ghost", "Newbie"}));
+    EXPECT_EQ(child<QComboBox>("cbBots")->currentIndex(), 2);
+    EXPECT_EQ(prompter.messages.size(), 1);
+}
+
+TEST_F(BotSetupWindowTest, DeleteAsksThenRemovesTheChosenBot) {
+    writeFile("zcajun/bots.cfg", kTwo);
+    showWindow();
+    prompter.queueButton(Prompter::Button::No);
     QTest::mouseClick(child<QPushButton>("btnDelete"), Qt::LeftButton);
-    EXPECT_FALSE(expanded());
-    EXPECT_EQ(child<QLineEdit>("leName")->text(), "Crash");
-    EXPECT_EQ(child<QLabel>("stAim")->text(), "42");
-    EXPECT_EQ(voice->currentText(), "Bugs");
-    EXPECT_EQ(window->bots().cbVoice, 3);
-    EXPECT_EQ(window->bots().leName, "Crash");
+    EXPECT_EQ(readFile("zcajun/bots.cfg"), kTwo);
+
+    prompter.queueButton(Prompter::Button::Yes);
+    QTest::mouseClick(child<QPushButton>("btnDelete"), Qt::LeftButton);
+    ASSERT_EQ(prompter.messages.size(), 2);
+    EXPECT_TRUE(prompter.messages[1].text.contains("\"Crash\""));
+    EXPECT_EQ(readFile("zcajun/bots.cfg"),
+              "// our bots\r\n" + kTwo.mid(kTwo.indexOf("{\r\n  name \"Ghost")));
+    EXPECT_EQ(items(child<QComboBox>("cbBots")), QStringList{"Ghost"});
+    EXPECT_EQ(child<QLineEdit>("leName")->text(), "Ghost");
+    EXPECT_TRUE(prompter.allAnswersUsed());
+}
+
+TEST_F(BotSetupWindowTest, AMalformedFileIsNamedByLineAndReplacedOnlyWhenTheUserAgrees) {
+    const QByteArray broken = "{\r\n  name \"Crash\"\r\n  aiming lots\r\n}\r\n";
+    writeFile("zcajun/bots.cfg", broken);
+    showWindow();
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_TRUE(prompter.messages[0].text.startsWith("zcajun/bots.cfg, line 3:"))
+        << prompter.messages[0].text.toStdString();
     EXPECT_EQ(child<QComboBox>("cbBots")->count(), 0);
-    EXPECT_EQ(readFile("zcajun/bots.cfg"), "kept");
+
+    QTest::mouseClick(child<QPushButton>("btnNew"), Qt::LeftButton);
+    QTest::keyClicks(child<QLineEdit>("leName"), "Fresh");
+    prompter.queueButton(Prompter::Button::No);
+    QTest::mouseClick(btnEdit(), Qt::LeftButton);
+    EXPECT_EQ(readFile("zcajun/bots.cfg"), broken);
+    EXPECT_TRUE(prompter.messages[1].text.contains("line 3"));
+
+    QTest::mouseClick(btnEdit(), Qt::LeftButton);
+    prompter.queueButton(Prompter::Button::Yes);
+    QTest::mouseClick(btnEdit(), Qt::LeftButton);
+    EXPECT_TRUE(readFile("zcajun/bots.cfg").startsWith("{\r\n\tname \"Fresh\"\r\n"));
+    EXPECT_EQ(items(child<QComboBox>("cbBots")), QStringList{"Fresh"});
+    EXPECT_TRUE(prompter.allAnswersUsed());
+}
+
+TEST_F(BotSetupWindowTest, MnemonicsAreUniqueInTheWindow) {
+    showWindow();
+    const auto letters = [&] {
+        QStringList found;
+        QStringList texts;
+        for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
+            texts << button->text();
+        for (const QLabel* label : window->findChildren<QLabel*>())
+            texts << label->text();
+        for (const QString& text : texts) {
+            const qsizetype at = text.indexOf(QLatin1Char('&'));
+            if (at >= 0 && at + 1 < text.size())
+                found << text.mid(at + 1, 1).toUpper();
+        }
+        return found;
+    };
+    for (bool expand : {false, true}) {
+        if (expand)
+            QTest::mouseClick(btnEdit(), Qt::LeftButton);
+        const QStringList found = letters();
+        EXPECT_EQ(found.size(), QSet<QString>(found.begin(), found.end()).size())
+            << found.join(' ').toStdString();
+    }
+    for (const char* name : {"btnNew", "btnEdit", "btnDelete", "btnOk", "btnCancel"})
+        EXPECT_TRUE(child<QPushButton>(name)->text().contains('&')) << name;
 }

@@ -1,5 +1,5 @@
+#include "common/listrows.h"
 #include "editors/cvarlist.h"
-#include "editors/listrows.h"
 #include "settings/serversettings.h"
 
 #include <gtest/gtest.h>

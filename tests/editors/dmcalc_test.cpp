@@ -5,10 +5,13 @@
 #include "settings/serversettings.h"
 #include "support/scriptedprompter.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -22,8 +25,10 @@ enum class CloseBy { Button, Escape, CloseBox };
 
 class DMCalcTest : public ::testing::Test {
   protected:
+    explicit DMCalcTest(QWidget* parent = nullptr) : calc(settings, parent) {}
+
     ServerSettings settings;
-    TfrmDMCalc calc{settings};
+    TfrmDMCalc calc;
 
     template <typename T> T* child(const char* name) {
         T* widget = calc.findChild<T*>(QLatin1String(name));
@@ -172,5 +177,73 @@ TEST_F(DMCalcTest, FieldThatIsNoWholeNumberGivesTheConversionErrorAndNoWindow) {
     EXPECT_EQ(prompter.messages[0].text, QStringLiteral("'' is not a valid integer value"));
     EXPECT_EQ(prompter.messages[1].text, QStringLiteral("'12a' is not a valid integer value"));
 }
+
+std::string text(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .toStdString();
+}
+
+struct PlaceCase {
+    bool flags2;
+    bool overParent;
+    int fontPixels; // a large font stands for a small or scaled screen
+};
+
+// The parent and the font must exist before the window is built.
+class DMCalcPlaceBase {
+  protected:
+    explicit DMCalcPlaceBase(const PlaceCase& place) : m_oldFont(QApplication::font()) {
+        QFont font = m_oldFont;
+        font.setPixelSize(place.fontPixels);
+        QApplication::setFont(font);
+        parent.setGeometry(0, 100, 400, 600);
+        if (place.overParent)
+            parent.show();
+    }
+    ~DMCalcPlaceBase() { QApplication::setFont(m_oldFont); }
+
+    QWidget parent;
+
+  private:
+    QFont m_oldFont;
+};
+
+class DMCalcPlaceTest : public ::testing::WithParamInterface<PlaceCase>,
+                        protected DMCalcPlaceBase,
+                        public DMCalcTest {
+  protected:
+    DMCalcPlaceTest() : DMCalcPlaceBase(GetParam()), DMCalcTest(&parent) {}
+};
+
+TEST_P(DMCalcPlaceTest, OpensWhollyOnTheScreenCentredWhereThereIsRoom) {
+    const PlaceCase place = GetParam();
+    edit(place.flags2, [&] {
+        const QRect area = calc.screen()->availableGeometry();
+        const QRect frame = calc.frameGeometry();
+        EXPECT_TRUE(area.contains(frame)) << text(frame) << " on " << text(area);
+        const auto group = dmflags::group(place.flags2);
+        const QCheckBox* first = box(group.front().control);
+        const QCheckBox* last = box(group.back().control);
+        if (place.fontPixels > 20) {
+            EXPECT_GT(last->x(), first->x()); // the boxes flowed into a second column
+            return;
+        }
+        EXPECT_EQ(last->x(), first->x());
+        const QPoint centre = place.overParent ? parent.frameGeometry().center() : area.center();
+        // Placed before the window manager has framed it: the title bar is an estimate.
+        const int titleBar = calc.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        EXPECT_LE((frame.center() - centre).manhattanLength(), titleBar)
+            << text(frame) << " about " << centre.x() << "," << centre.y();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(GroupsParentsAndFonts, DMCalcPlaceTest,
+                         ::testing::Values(PlaceCase{false, false, 12}, PlaceCase{true, false, 12},
+                                           PlaceCase{false, true, 12}, PlaceCase{true, true, 12},
+                                           PlaceCase{true, false, 22}, PlaceCase{false, true, 22}));
 
 } // namespace

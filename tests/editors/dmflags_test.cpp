@@ -1,4 +1,7 @@
 #include "editors/dmflags.h"
+#include "editors/dmflagscalc.h"
+#include "platform/errors.h"
+#include "settings/serversettings.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +91,41 @@ TEST(DMFlags, ClickMovesTheNumberByExactlyItsBit) {
     for (const DMFlag& flag : dmflags::group(true))
         shown = dmflags::click(shown, flag.value, true);
     EXPECT_EQ(shown, 67108863);
+}
+
+// The calculator's state without its window: one value per field, written back on finish.
+TEST(DMFlagsCalc, EditsOneFieldAtATimeAndWritesTheShownNumberBack) {
+    ServerSettings settings;
+    settings.edtDMFlags = QStringLiteral("16777216");
+    settings.edtDMFlags2 = QStringLiteral("3");
+    DMFlagsCalc calc(settings);
+
+    calc.begin(false);
+    EXPECT_EQ(calc.group().size(), 24u);
+    EXPECT_EQ(calc.ticks(), QList<bool>(24, true));
+    calc.click(1, false);
+    EXPECT_EQ(calc.shown(), 16777215);
+    EXPECT_EQ(settings.edtDMFlags, QStringLiteral("16777216")); // untouched until finished
+    calc.finish();
+    EXPECT_EQ(settings.edtDMFlags, QStringLiteral("16777215"));
+
+    calc.begin(true);
+    EXPECT_TRUE(calc.editingFlags2());
+    EXPECT_EQ(calc.shown(), 3);
+    EXPECT_EQ(calc.ticks().count(true), 2);
+    calc.click(4, true);
+    calc.finish();
+    EXPECT_EQ(settings.edtDMFlags2, QStringLiteral("7"));
+    EXPECT_EQ(settings.edtDMFlags, QStringLiteral("16777215"));
+}
+
+TEST(DMFlagsCalc, AFieldThatIsNoNumberThrowsButSwitchesTheFieldEdited) {
+    ServerSettings settings;
+    settings.edtDMFlags2 = QStringLiteral("12a");
+    DMFlagsCalc calc(settings);
+    EXPECT_THROW(calc.begin(true), ConvertError);
+    EXPECT_TRUE(calc.editingFlags2());
+    EXPECT_EQ(settings.edtDMFlags2, QStringLiteral("12a"));
 }
 
 } // namespace

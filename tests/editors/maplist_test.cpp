@@ -121,6 +121,53 @@ TEST_F(MaplistTest, TypedNamesFollowTheAddRules) {
     EXPECT_EQ(combo()->count(), 32); // typed names never become offered ones
 }
 
+// The user types a name and adds it with Enter or with a click on Add (leaving the edit):
+// the selection moves on from the item the user chose, none counting as -1, never from
+// the item the typed name equals.
+enum class AddBy { EnterKey, Click };
+
+struct TypedCase {
+    int chosen; // the item picked in the drop-down before typing, -1 for none
+    const char* typed;
+    AddBy by;
+    const char* shownAfter;
+    int selectedAfter;
+};
+
+class MaplistTypedTest : public MaplistTest, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(MaplistTypedTest, AddMovesTheChosenSelectionOn) {
+    const TypedCase c = GetParam();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    if (c.chosen >= 0) {
+        combo()->setFocus();
+        // Down from the first item walks the drop-down's items as the user does.
+        combo()->setCurrentIndex(0);
+        for (int i = 0; i < c.chosen; ++i)
+            QTest::keyClick(combo(), Qt::Key_Down);
+        ASSERT_EQ(combo()->currentIndex(), c.chosen);
+    }
+    combo()->lineEdit()->setFocus();
+    type(QLatin1String(c.typed));
+    if (c.by == AddBy::EnterKey)
+        QTest::keyClick(combo()->lineEdit(), Qt::Key_Return);
+    else
+        click("btnAdd");
+    expectList({QLatin1String(c.typed)});
+    EXPECT_EQ(combo()->currentText(), QLatin1String(c.shownAfter));
+    EXPECT_EQ(combo()->currentIndex(), c.selectedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(EnterAndClick, MaplistTypedTest,
+                         ::testing::Values(TypedCase{-1, "map05", AddBy::EnterKey, "map01", 0},
+                                           TypedCase{-1, "map05", AddBy::Click, "map01", 0},
+                                           TypedCase{3, "map10", AddBy::EnterKey, "map05", 4},
+                                           TypedCase{3, "map10", AddBy::Click, "map05", 4},
+                                           TypedCase{31, "map05", AddBy::Click, "map01", 0},
+                                           TypedCase{3, "MAP10", AddBy::Click, "MAP10", 3}));
+
 TEST_F(MaplistTest, RemoveTakesEverySelectedEntryAndDeleteKeyToo) {
     settings.lbMaps = {"a", "b", "c", "d", "e"};
     window.show();

@@ -5,7 +5,9 @@
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
@@ -104,6 +106,7 @@ TEST_F(FtpSetupTest, UnavailableKeyIsReportedAndYesKeepsTheFile) {
     EXPECT_EQ(m_client.settings().host, QStringLiteral("h"));
 
     window->show();
+    control<QLineEdit>(*window, "leServer")->setText(QStringLiteral("h2"));
     closeWith(m_prompter, *window, Prompter::Button::Yes);
     EXPECT_TRUE(window->isVisible());
     ASSERT_EQ(m_prompter.messages.size(), 3);
@@ -163,6 +166,7 @@ TEST_F(FtpSetupTest, FailedWriteIsReportedAndTheWindowStaysOpen) {
         GTEST_SKIP() << "the folder cannot be locked here";
     auto window = create();
     window->show();
+    control<QSpinBox>(*window, "sePort")->setValue(2100);
     closeWith(m_prompter, *window, Prompter::Button::Yes);
     unlockDir(QStringLiteral("locked"));
     EXPECT_TRUE(window->isVisible());
@@ -171,6 +175,86 @@ TEST_F(FtpSetupTest, FailedWriteIsReportedAndTheWindowStaysOpen) {
     EXPECT_TRUE(m_prompter.messages[1].text.startsWith(QStringLiteral("\"tervane_ftp.ini\"")));
     EXPECT_EQ(m_client.settings().port, 21);
     closeWith(m_prompter, *window, Prompter::Button::No);
+}
+
+// A close with nothing to write asks nothing; a change asks until it is written, and a
+// change undone by hand asks nothing again.
+enum class Edit { Nothing, Server, ServerAndBack, Passive, ProxyType };
+
+struct QuestionCase {
+    bool withFile;
+    Edit edit;
+    bool asked;
+};
+
+class FtpSetupQuestionTest : public FtpSetupTest,
+                             public ::testing::WithParamInterface<QuestionCase> {};
+
+TEST_P(FtpSetupQuestionTest, AsksOnlyWhenSomethingChanged) {
+    const QuestionCase c = GetParam();
+    if (c.withFile)
+        writeFile(QStringLiteral("tervane_ftp.ini"), kFile);
+    auto window = create();
+    window->show();
+    auto* server = control<QLineEdit>(*window, "leServer");
+    switch (c.edit) {
+    case Edit::Nothing:
+        break;
+    case Edit::Server:
+        QTest::keyClicks(server, QStringLiteral("x"));
+        break;
+    case Edit::ServerAndBack:
+        QTest::keyClicks(server, QStringLiteral("x"));
+        QTest::keyClick(server, Qt::Key_Backspace);
+        break;
+    case Edit::Passive:
+        control<QCheckBox>(*window, "cbPassive")->click();
+        break;
+    case Edit::ProxyType:
+        control<QComboBox>(*window, "cbProxyTypes")->setCurrentIndex(3);
+        break;
+    }
+    if (c.asked)
+        m_prompter.queueButton(Prompter::Button::No);
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(m_prompter.messages.size(), c.asked ? 1 : 0);
+    EXPECT_TRUE(m_prompter.allAnswersUsed());
+    EXPECT_EQ(QFile::exists(path(QStringLiteral("tervane_ftp.ini"))), c.withFile);
+
+    // No writes nothing, so the next close asks again.
+    window->show();
+    if (c.asked)
+        m_prompter.queueButton(Prompter::Button::Yes);
+    window->close();
+    EXPECT_EQ(m_prompter.messages.size(), c.asked ? 2 : 0);
+    // Written: the settings are the file's again.
+    window->show();
+    window->close();
+    EXPECT_EQ(m_prompter.messages.size(), c.asked ? 2 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, FtpSetupQuestionTest,
+                         ::testing::Values(QuestionCase{true, Edit::Nothing, false},
+                                           QuestionCase{false, Edit::Nothing, false},
+                                           QuestionCase{true, Edit::Server, true},
+                                           QuestionCase{false, Edit::Server, true},
+                                           QuestionCase{true, Edit::ServerAndBack, false},
+                                           QuestionCase{true, Edit::Passive, true},
+                                           QuestionCase{false, Edit::ProxyType, true}));
+
+// A file that could not be read whole is not what the window shows: the close offers to
+// write it.
+TEST_F(FtpSetupTest, AFileReadInPartAsksOnClose) {
+    writeFile(QStringLiteral("tervane_ftp.ini"), "host\r\npath\r\n21x\r\nuser\r\n");
+    auto window = create();
+    window->show();
+    m_prompter.queueButton(Prompter::Button::Yes);
+    window->close();
+    ASSERT_EQ(m_prompter.messages.size(), 2);
+    EXPECT_EQ(m_prompter.messages[1].text, QStringLiteral("Write settings to config?"));
+    EXPECT_TRUE(
+        readFile(QStringLiteral("tervane_ftp.ini")).startsWith("host\r\npath\r\n21\r\n\r\n"));
 }
 
 } // namespace

@@ -21,28 +21,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kUser = QStringLiteral("banadmin");
-const QString kPassword = QStringLiteral("pw:@x");
-
-class RemoteBansTest : public TempDirTest {
+class RemoteBansTest : public BanServerTest {
   protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        makeDir(QStringLiteral("server"));
-        const QString failure =
-            testservers::startFtp(m_server, path(QStringLiteral("server")), kUser, kPassword);
-        if (!failure.isEmpty())
-            GTEST_SKIP() << failure.toStdString();
-        FtpClient::Settings s = testservers::localSettings(m_server.port(), kUser, kPassword);
-        s.passive = true;
-        m_client.setSettings(s);
+        BanServerTest::SetUp();
+        if (IsSkipped())
+            return;
         m_window = std::make_unique<TfrmRemoteBans>(
             m_prompter, m_client, [this] { return m_path; },
             [this](const QString& url) { m_url = url; });
     }
     void TearDown() override {
         m_window.reset();
-        TempDirTest::TearDown();
+        BanServerTest::TearDown();
     }
 
     // Shows the window and waits until its opening steps have run.
@@ -56,8 +47,6 @@ class RemoteBansTest : public TempDirTest {
         m_window->findChild<QPushButton*>("btnSave")->click();
     }
 
-    ServerProcess m_server;
-    FtpClient m_client;
     ScriptedPrompter m_prompter;
     QString m_path = QStringLiteral("bans.txt");
     QString m_url = QStringLiteral("unchanged");
@@ -200,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(UploadAndReplace, SaveAfterFailedLogInTest,
                          ::testing::Values("rbUpload", "rbReplace"));
 
 TEST_F(RemoteBansTest, ListOverTheLimitIsRefusedAndNothingIsLost) {
-    const QByteArray big(TfrmRemoteBans::kMaxListBytes + 1, 'x');
+    const QByteArray big(RemoteBanList::kMaxListBytes + 1, 'x');
     writeFile(QStringLiteral("server/bans.txt"), big);
     memo()->setPlainText(QStringLiteral("kept"));
     showWindow();

@@ -136,3 +136,15 @@ FtpClient::Settings localSettings(int port, const QString& user, const QString& 
 }
 
 } // namespace testservers
+
+void BanServerTest::SetUp() {
+    TempDirTest::SetUp();
+    makeDir(QStringLiteral("server"));
+    const QString failure =
+        testservers::startFtp(m_server, path(QStringLiteral("server")), kUser, kPassword);
+    if (!failure.isEmpty())
+        GTEST_SKIP() << failure.toStdString();
+    FtpClient::Settings s = testservers::localSettings(m_server.port(), kUser, kPassword);
+    s.passive = true;
+    m_client.setSettings(s);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ftp/ftpclient.h"
+#include "support/tempdir.h"
 
 #include <QProcess>
 #include <QString>
@@ -46,3 +47,17 @@ QString startScripted(ServerProcess& server, const QString& mode, const QString&
 QString startTinyproxy(ServerProcess& server, const QString& folder);
 
 } // namespace testservers
+
+// A real FTP server serving the folder "server" of the test's start-up directory to the
+// ban list's user, and a client set to reach it in passive mode. Skips the test when no
+// server can be started.
+class BanServerTest : public TempDirTest {
+  protected:
+    inline static const QString kUser = QStringLiteral("banadmin");
+    inline static const QString kPassword = QStringLiteral("pw:@x");
+
+    void SetUp() override;
+
+    ServerProcess m_server;
+    FtpClient m_client;
+};

@@ -1,3 +1,4 @@
+#include "app/programdata.h"
 #include "fielddump.h"
 #include "platform/errors.h"
 #include "settings/preferences.h"
@@ -127,7 +128,7 @@ TEST_F(DeleteProgramDataTest, AsksNamingTheFilesThenDeletesTheEightAndNothingEls
     writeFile(QStringLiteral("default.rsp"), "x");
     const ServerSettings before = s;
     prompter.queueChoice(0);
-    preferences::deleteProgramData(s, prompter);
+    programdata::deleteAll(s, prompter);
 
     ASSERT_EQ(prompter.messages.size(), 2);
     EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Confirmation);
@@ -151,7 +152,7 @@ TEST_F(DeleteProgramDataTest, NoOrAClosedBoxDeletesNothing) {
         writeFile(QStringLiteral("zd_bans.txt"), "x");
         prompter.messages.clear();
         prompter.queueChoice(answer);
-        preferences::deleteProgramData(s, prompter);
+        programdata::deleteAll(s, prompter);
         ASSERT_EQ(prompter.messages.size(), 1) << answer;
         EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Confirmation);
         EXPECT_TRUE(prompter.messages[0].text.contains(path(QStringLiteral("zd_bans.txt"))));
@@ -163,7 +164,7 @@ TEST_F(DeleteProgramDataTest, NoOrAClosedBoxDeletesNothing) {
 
 TEST_F(DeleteProgramDataTest, NothingPresentAsksAndShowsNothing) {
     makeDir(QStringLiteral("tervane.ini")); // a folder of that name is no file
-    preferences::deleteProgramData(s, prompter);
+    programdata::deleteAll(s, prompter);
     EXPECT_TRUE(prompter.messages.isEmpty());
     EXPECT_TRUE(QDir(path(QStringLiteral("tervane.ini"))).exists());
 }
@@ -173,7 +174,7 @@ TEST_F(DeleteProgramDataTest, ANameTwiceIsOneFileAndANameWithADirectoryIsUsedAsI
     writeFile(QStringLiteral("sub/out.cfg"), "x");
     s.leOutput = path(QStringLiteral("sub/out.cfg"));
     s.leConfig = QStringLiteral("sub/../sub/out.cfg");
-    EXPECT_EQ(preferences::programDataFiles(s),
+    EXPECT_EQ(programdata::existingFiles(s),
               paths({QStringLiteral("tervane.ini"), QStringLiteral("sub/out.cfg")}));
 }
 
@@ -185,7 +186,7 @@ TEST_F(DeleteProgramDataTest, GoesOnPastAFileThatCannotBeDeletedAndSaysSo) {
     if (!lockDir(QStringLiteral("locked")))
         GTEST_SKIP() << "cannot make a folder refuse changes here";
     prompter.queueChoice(0);
-    preferences::deleteProgramData(s, prompter);
+    programdata::deleteAll(s, prompter);
     unlockDir(QStringLiteral("locked"));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("locked/in.rsp"))));
     for (const char* gone : {"tervane.ini", "waddirs.ini", "set.cfg", "zd_bans.txt", "go.bat"})

@@ -1,5 +1,6 @@
 #include "settings/gametypes.h"
 #include "settings/serversettings.h"
+#include "wads/wadlisting.h"
 
 #include <gtest/gtest.h>
 
@@ -112,14 +113,15 @@ TEST(Presets, CaptureTheFlagThenDm30KeepsTheFlagRowWhereThePresetIsSilent) {
 TEST(GameTypes, ResetDiffersFromTheDeathmatchRowOnlyInFlags2AndRestart) {
     ServerSettings s;
     ResetSteps steps;
-    s.reset(steps);
+    WadListing listing;
+    s.reset(steps, listing);
     EXPECT_EQ(s.edtDMFlags2, QStringLiteral("1048576"));
     EXPECT_FALSE(s.cbRestart);
     applyGameType(s, 1);
     EXPECT_EQ(s.edtDMFlags2, QStringLiteral("1179648"));
     EXPECT_TRUE(s.cbRestart);
     ServerSettings fresh;
-    fresh.reset(steps);
+    fresh.reset(steps, listing);
     fresh.edtDMFlags2 = s.edtDMFlags2;
     fresh.cbRestart = s.cbRestart;
     EXPECT_EQ(fieldsOf(fresh), fieldsOf(s));

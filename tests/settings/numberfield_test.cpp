@@ -1,4 +1,5 @@
 #include "settings/numberfield.h"
+#include "settings/settingfields.h"
 
 #include <gtest/gtest.h>
 
@@ -28,29 +29,29 @@ TEST(NumberSpec, ClampPullsToTheNearerBound) {
 TEST(NumberSpec, FieldRanges) {
     const struct {
         const char* name;
-        NumberSpec range;
         NumberSpec expected;
     } cases[] = {
-        {"sePort", numbers::sePort, {0, 99999, 1, 5}},
-        {"seFraglimit", numbers::seFraglimit, {0, 999999999, 5, 9}},
-        {"seKillLimit", numbers::seKillLimit, {0, 999999999, 5, 9}},
-        {"seTimelimit", numbers::seTimelimit, {0, 999999999, 3, 9}},
-        {"seSpam", numbers::seSpam, {0, 999999999, 1, 9}},
-        {"seSpamW", numbers::seSpamW, {0, 999999999, 1, 9}},
-        {"seDeathLimit", numbers::seDeathLimit, {0, 999999999, 15, 9}},
-        {"seScorelimit", numbers::seScorelimit, {0, 999999999, 5, 9}},
-        {"seMapPercent", numbers::seMapPercent, {0, 100, 1, 3}},
-        {"semapskip", numbers::semapskip, {0, 1023, 1, 4}},
-        {"sekickpercent", numbers::sekickpercent, {0, 100, 1, 3}},
-        {"sevotelimit", numbers::sevotelimit, {0, 9999, 1, 4}},
-        {"sevoteduration", numbers::sevoteduration, {0, 900, 5, 3}},
+        {"sePort", {0, 99999, 1, 5}},
+        {"seFraglimit", {0, 999999999, 5, 9}},
+        {"seKillLimit", {0, 999999999, 5, 9}},
+        {"seTimelimit", {0, 999999999, 3, 9}},
+        {"seSpam", {0, 999999999, 1, 9}},
+        {"seSpamW", {0, 999999999, 1, 9}},
+        {"seDeathLimit", {0, 999999999, 15, 9}},
+        {"seScorelimit", {0, 999999999, 5, 9}},
+        {"seMapPercent", {0, 100, 1, 3}},
+        {"semapskip", {0, 1023, 1, 4}},
+        {"sekickpercent", {0, 100, 1, 3}},
+        {"sevotelimit", {0, 9999, 1, 4}},
+        {"sevoteduration", {0, 900, 5, 3}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.range.min, c.expected.min) << c.name;
-        EXPECT_EQ(c.range.max, c.expected.max) << c.name;
-        EXPECT_EQ(c.range.inc, c.expected.inc) << c.name;
-        EXPECT_EQ(c.range.len, c.expected.len) << c.name;
+        const NumberSpec range = settingfields::named(c.name).range;
+        EXPECT_EQ(range.min, c.expected.min) << c.name;
+        EXPECT_EQ(range.max, c.expected.max) << c.name;
+        EXPECT_EQ(range.inc, c.expected.inc) << c.name;
+        EXPECT_EQ(range.len, c.expected.len) << c.name;
         // Every maximum fits in the characters the field accepts.
-        EXPECT_LE(QString::number(c.range.max).size(), c.range.len) << c.name;
+        EXPECT_LE(QString::number(range.max).size(), range.len) << c.name;
     }
 }

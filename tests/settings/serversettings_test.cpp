@@ -1,6 +1,7 @@
 #include "settingsdump.h"
 
 #include "settings/serversettings.h"
+#include "wads/wadlisting.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,12 @@ void scramble(ServerSettings& s) {
     s.rconCommands[4] = QStringLiteral("kick");
 }
 
+// Reset with a listing of its own, as the window's Reset button gives it.
+void reset(ServerSettings& settings, ResetSteps& steps) {
+    WadListing listing;
+    settings.reset(steps, listing);
+}
+
 // What the borrowed steps see of the settings when they run.
 struct RecordingSteps : ResetSteps {
     explicit RecordingSteps(const ServerSettings& settings) : settings(settings) {}
@@ -127,14 +134,32 @@ struct RecordingSteps : ResetSteps {
     QString bansUrlAtBanlist;
 };
 
-// The state Reset leads to: the start state but for the message of the day, and the
-// AirControl text, which Reset's move of the slider recomputes with the system separator.
-QStringList resetState() {
+// The state Reset leads to from `before`: a fresh start but for the message of the day,
+// the suggestions the scans own (no scan runs here) and the AirControl text, which
+// Reset's move of the slider recomputes with the system separator.
+ServerSettings resetState(const ServerSettings& before) {
     ServerSettings fresh;
     fresh.mMOTD = ServerSettings::defaultMotd();
     fresh.stAircontrol = ServerSettings::aircontrolText(1, ServerSettings::decimalSeparator());
-    return dump(fresh);
+    fresh.cbIWADItems = before.cbIWADItems;
+    fresh.cbIWAD = before.cbIWAD;
+    fresh.cbPWADSItems = before.cbPWADSItems;
+    return fresh;
 }
+
+// Scans that find one IWAD and one PWAD, as the real ones fill the suggestions.
+struct FindingSteps : ResetSteps {
+    explicit FindingSteps(ServerSettings& settings) : settings(settings) {}
+    void scanIWADs(WadListing&) override {
+        settings.cbIWADItems = {QStringLiteral("DOOM II: Hell on Earth"),
+                                ServerSettings::kCustomItem};
+        settings.cbIWAD = 0;
+    }
+    void scanPWADs(WadListing&) override {
+        settings.cbPWADSItems = {QStringLiteral("/wads/found.wad")};
+    }
+    ServerSettings& settings;
+};
 
 } // namespace
 
@@ -240,7 +265,7 @@ TEST_F(Settings, StartValues) {
     EXPECT_EQ(s.mMOTD.size(), 7);
 }
 
-TEST_F(Settings, ResetPutsEveryFieldBack) {
+TEST_F(Settings, ResetEqualsAFreshStartButForTheMotdAndTheScans) {
     ServerSettings s;
     scramble(s);
     const QStringList start = dump(ServerSettings());
@@ -253,25 +278,30 @@ TEST_F(Settings, ResetPutsEveryFieldBack) {
         EXPECT_NE(scrambled[i], start[i]);
     }
 
+    const ServerSettings before = s;
     ResetSteps none;
-    s.reset(none);
-    QStringList expected = resetState();
-    // The scans own the IWAD and PWAD suggestions; without them those stay as they were.
-    for (qsizetype i = 0; i < expected.size(); ++i) {
-        if (expected[i].startsWith(QLatin1String("cbIWAD")) ||
-            expected[i].startsWith(QLatin1String("cbPWADSItems")))
-            expected[i] = scrambled[i];
-    }
-    EXPECT_EQ(dump(s), expected);
+    reset(s, none);
+    EXPECT_EQ(s, resetState(before));
     EXPECT_EQ(s.mMOTD, ServerSettings::defaultMotd());
     EXPECT_EQ(s.mMOTD.size(), 5);
+}
+
+TEST_F(Settings, ResetKeepsWhatTheScansFound) {
+    ServerSettings s;
+    scramble(s);
+    FindingSteps steps(s);
+    reset(s, steps);
+    EXPECT_EQ(s, resetState(s));
+    EXPECT_EQ(s.cbIWADItems, (QStringList{"DOOM II: Hell on Earth", ServerSettings::kCustomItem}));
+    EXPECT_EQ(s.cbIWAD, 0);
+    EXPECT_EQ(s.cbPWADSItems, QStringList{"/wads/found.wad"});
 }
 
 TEST_F(Settings, ResetRunsTheBorrowedStepsInOrder) {
     ServerSettings s;
     scramble(s);
     RecordingSteps steps(s);
-    s.reset(steps);
+    reset(s, steps);
     EXPECT_EQ(steps.calls, (QStringList{"scanIWADs", "scanPWADs", "clearBanlist"}));
     // Both scans read through one listing, so each directory once.
     EXPECT_EQ(steps.iwadListing, steps.pwadListing);
@@ -287,15 +317,15 @@ TEST_F(Settings, ResetTwiceEqualsOnce) {
     ServerSettings once;
     scramble(once);
     RecordingSteps stepsOnce(once);
-    once.reset(stepsOnce);
+    reset(once, stepsOnce);
 
     ServerSettings twice;
     scramble(twice);
     RecordingSteps stepsTwice(twice);
-    twice.reset(stepsTwice);
-    twice.reset(stepsTwice);
+    reset(twice, stepsTwice);
+    reset(twice, stepsTwice);
 
-    EXPECT_EQ(dump(twice), dump(once));
+    EXPECT_EQ(twice, once);
     EXPECT_EQ(stepsTwice.calls.size(), 2 * stepsOnce.calls.size());
 }
 
@@ -304,7 +334,7 @@ TEST_F(Settings, ResetAfterDisplaysMovedShowsTheStartTexts) {
     s.setSbAircontrol(0);
     s.setSbTeamDamage(100);
     ResetSteps none;
-    s.reset(none);
+    reset(s, none);
     EXPECT_EQ(s.sbAircontrol, 1);
     EXPECT_EQ(s.stAircontrol,
               ServerSettings::aircontrolText(1, ServerSettings::decimalSeparator()));
@@ -351,7 +381,7 @@ TEST_F(Settings, BatchSwitchGovernsAutoRestart) {
 
     s.setCbBatch(false);
     ResetSteps none;
-    s.reset(none);
+    reset(s, none);
     EXPECT_TRUE(s.cbBatch);
     EXPECT_TRUE(s.cbAutoRestartEnabled);
     EXPECT_FALSE(s.cbAutoRestart);

@@ -1,4 +1,4 @@
-#include "editors/listrows.h"
+#include "common/listrows.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "app/numberedit.h"
+#include "settings/numberedit.h"
 
 #include <QLineEdit>
 

@@ -1,0 +1,46 @@
+// The floor for the start-up benchmark: a bare Qt main window with a menu bar and a tab
+// widget of two pages, shown, and ended once its first activation has been handled. It
+// takes the size of Tervane's main window at 100 % scale, so that both paint as much.
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+class BareWindow : public QMainWindow {
+  public:
+    BareWindow() {
+        menuBar()->addMenu(QStringLiteral("&File"));
+        menuBar()->addMenu(QStringLiteral("&Help"));
+        auto* pages = new QTabWidget(this);
+        pages->addTab(new QWidget(pages), QStringLiteral("General"));
+        pages->addTab(new QWidget(pages), QStringLiteral("Advanced"));
+        setCentralWidget(pages);
+        resize(1136, 710);
+    }
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate && !m_activated) {
+            m_activated = true;
+            // After what the activation queued, as Tervane's window is measured.
+            QTimer::singleShot(0, this,
+                               [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); });
+        }
+        return QMainWindow::event(event);
+    }
+
+  private:
+    bool m_activated = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    BareWindow window;
+    window.show();
+    return QApplication::exec();
+}

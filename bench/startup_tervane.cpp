@@ -1,0 +1,89 @@
+// Tervane's start-up as the program runs it, in the current directory, ended once the
+// main window's first activation (the WAD scans and the start-up load) has run. Prints
+// how long main() took until the event loop first ran and the longest stall of the loop
+// from then on (the longest gap between ticks of a 1 ms timer, less the millisecond; the
+// first "tick" is a call queued before the loop starts, so the first activation, which
+// runs before any timer can fire, counts), in wall time and in the thread's CPU time.
+#include "app/dialogprompter.h"
+#include "app/main.h"
+#include "platform/systemlauncher.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QIcon>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+qint64 threadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Ends the program once what the first activation queued has run.
+class QuitAfterActivation : public QObject {
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate && !m_seen) {
+            m_seen = true;
+            QTimer::singleShot(0, this,
+                               [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    bool m_seen = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QElapsedTimer clock;
+    clock.start();
+    QCoreApplication::setApplicationName(QStringLiteral("Tervane"));
+    QApplication app(argc, argv);
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/org.tervane.Tervane.png").arg(size));
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tervane.Tervane"));
+
+    DialogPrompter prompter;
+    const std::unique_ptr<SystemLauncher> launcher = makeSystemLauncher();
+    TfrmMain frmMain(prompter, *launcher);
+    prompter.setParent(&frmMain);
+    QuitAfterActivation quitter;
+    frmMain.installEventFilter(&quitter);
+    frmMain.show();
+
+    qint64 firstTick = -1;
+    qint64 last = 0;
+    qint64 longestGap = 0;
+    qint64 lastCpu = 0;
+    qint64 longestBusy = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
+        longestGap = std::max(longestGap, now - last);
+        longestBusy = std::max(longestBusy, cpu - lastCpu);
+        last = now;
+        lastCpu = cpu;
+    });
+    QTimer::singleShot(0, [&] {
+        firstTick = last = clock.nsecsElapsed();
+        lastCpu = threadCpuNs();
+        ticker.start();
+    });
+    const int status = QApplication::exec();
+    std::printf("before_loop_ms %.1f\nstall_ms %.1f\nstall_cpu_ms %.1f\n", firstTick / 1e6,
+                std::max<qint64>(longestGap - 1000000, 0) / 1e6, longestBusy / 1e6);
+    return status;
+}

@@ -1,0 +1,98 @@
+#include "editors/banlistmodel.h"
+
+#include "platform/prompter.h"
+
+BanListModel::BanListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int BanListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int BanListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2;
+}
+
+QVariant BanListModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) ||
+        (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const BanRow& ban = m_rows[index.row()].ban;
+    return index.column() == 0 ? ban.mask : ban.reason;
+}
+
+bool BanListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::EditRole)
+        return false;
+    Row& row = m_rows[index.row()];
+    (index.column() == 0 ? row.ban.mask : row.ban.reason) = value.toString();
+    row.typed = true;
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+Qt::ItemFlags BanListModel::flags(const QModelIndex& index) const {
+    return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
+}
+
+QVariant BanListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return section == 0 ? tr("IP Mask") : tr("Reason");
+}
+
+bool BanListModel::insertRows(int row, int count, const QModelIndex& parent) {
+    if (parent.isValid() || row < 0 || row > rowCount() || count < 1)
+        return false;
+    beginInsertRows({}, row, row + count - 1);
+    m_rows.insert(row, count, Row{{}, false});
+    endInsertRows();
+    return true;
+}
+
+bool BanListModel::removeRows(int row, int count, const QModelIndex& parent) {
+    if (parent.isValid() || row < 0 || count < 1 || row + count > rowCount())
+        return false;
+    beginRemoveRows({}, row, row + count - 1);
+    m_rows.remove(row, count);
+    endRemoveRows();
+    return true;
+}
+
+QList<BanRow> BanListModel::rows() const {
+    QList<BanRow> result;
+    result.reserve(m_rows.size());
+    for (const Row& row : m_rows)
+        result.append(row.ban);
+    return result;
+}
+
+void BanListModel::load(const BanListFile& file, Prompter& prompter) {
+    if (!file.exists()) {
+        prompter.beep(Prompter::Sound::Warning);
+        prompter.message(Prompter::Kind::Warning,
+                         tr("\"%1\" not found. The program will create it.").arg(file.fileName()));
+        file.create();
+    }
+    clear();
+    const QList<BanRow> bans = file.read();
+    beginResetModel();
+    for (const BanRow& ban : bans)
+        m_rows.append(Row{ban, true});
+    endResetModel();
+}
+
+void BanListModel::clear() {
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+void BanListModel::save(const BanListFile& file) {
+    // A row added and never typed into is no entry; a row read from the file is one, the
+    // line "#" too, and is written back.
+    for (int i = rowCount() - 1; i >= 0; --i) {
+        if (!m_rows[i].typed)
+            removeRows(i, 1);
+    }
+    file.write(rows());
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "editors/banlistfile.h"
+
+#include <QAbstractTableModel>
+
+class Prompter;
+
+// The rows of the ban file as the Banlist Editor's grid shows and edits them: column 0 the
+// IP mask, column 1 the reason.
+class BanListModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    explicit BanListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    // New rows are empty and count as untyped until a cell of theirs is set.
+    bool insertRows(int row, int count, const QModelIndex& parent = {}) override;
+    bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
+
+    // The rows in their order, empty ones included.
+    QList<BanRow> rows() const;
+
+    // Replaces the rows by the file's entries. A missing file is announced (warning sound
+    // and box) and created with the header first. Throws IoError.
+    void load(const BanListFile& file, Prompter& prompter);
+    void clear();
+    // Drops the rows added and never typed into, then writes the rest to the file. Throws
+    // BanRowError (its row counts the rows kept) or IoError, and then writes nothing.
+    void save(const BanListFile& file);
+
+  private:
+    struct Row {
+        BanRow ban;
+        bool typed = true; // read from the file, or a cell of it set since it was added
+    };
+    QList<Row> m_rows;
+};

@@ -1,0 +1,56 @@
+#include "ftp/ftpsetupmodel.h"
+
+#include "platform/prompter.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("FtpSetupModel", text);
+}
+
+} // namespace
+
+FtpSetupModel::FtpSetupModel(Prompter& prompter, FtpClient& client,
+                             PasswordProtector::KeySource keySource)
+    : m_prompter(prompter), m_client(client), m_protector(std::move(keySource)) {}
+
+void FtpSetupModel::load() {
+    const auto unreadable = [this](const QString& field) {
+        m_prompter.message(Prompter::Kind::Warning,
+                           tr("The stored \"%1\" of \"%2\" cannot be decrypted for this user; "
+                              "it is left empty.")
+                               .arg(field, ftpsettingsfile::kFileName));
+    };
+    const auto unavailable = [this](const QString& message) {
+        m_prompter.message(Prompter::Kind::Warning,
+                           tr("The stored passwords of \"%1\" are left empty, and the file is "
+                              "not written over until their key is back.\n%2")
+                               .arg(ftpsettingsfile::kFileName, message));
+    };
+    // Until the file is read whole, its values are not known to be what the file holds.
+    m_stored.reset();
+    const bool found = ftpsettingsfile::read(ftpsettingsfile::kFileName, m_settings, m_protector,
+                                             unreadable, unavailable);
+    m_stored = m_settings;
+    if (found)
+        apply();
+}
+
+bool FtpSetupModel::closeQuery() {
+    if (!changed())
+        return true;
+    const Prompter::Button answer = m_prompter.ask(
+        Prompter::Kind::Confirmation, tr("Write settings to config?"),
+        Prompter::Button::Yes | Prompter::Button::No | Prompter::Button::Cancel, tr("Confirm"));
+    if (answer == Prompter::Button::Yes) {
+        ftpsettingsfile::write(ftpsettingsfile::kFileName, m_settings, m_protector);
+        m_stored = m_settings;
+    }
+    return answer != Prompter::Button::Cancel;
+}
+
+void FtpSetupModel::apply() {
+    applyFtpSettings(m_settings, m_client);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "settings/numberfield.h"
+#include "settings/serversettings.h"
+
+#include <span>
+#include <string_view>
+
+// The simple settings: each is one field of ServerSettings, shown by one control of the
+// same name and, where the settings config holds it, written and read as one line of its
+// kind. Its start value is the field's initializer. Settings whose line or control needs
+// rules of its own are not in the table and keep their own code.
+namespace settingfields {
+
+enum class Kind {
+    Text,       // the line holds the text as it is
+    QuotedText, // the line holds the text in double quotes
+    Number,     // a number field with its range
+    Switch,     // "0" or "1"
+    Choice,     // the index of the item chosen
+};
+
+struct Field {
+    const char* name;
+    Kind kind;
+    QString ServerSettings::*text = nullptr;
+    int ServerSettings::*number = nullptr;
+    bool ServerSettings::*on = nullptr;
+    // The settings config command with its trailing space; null when the file lacks it.
+    const char* command = nullptr;
+    // Number: the field's range. Choice: 0 up to the last item. Text: `len` is the most
+    // characters typed, 0 for the control's own limit.
+    NumberSpec range{};
+};
+
+// In the settings config's order for the rows that have a command.
+std::span<const Field> all();
+// The row of the control `name`; the name must be in the table.
+const Field& named(std::string_view name);
+
+} // namespace settingfields

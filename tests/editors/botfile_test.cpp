@@ -1,0 +1,198 @@
+#include "editors/botfile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kName = QStringLiteral("zcajun/bots.cfg");
+
+// Three bots, comments in and between blocks, a key this editor does not know, a key in
+// upper case, a one-line block and no final line end.
+const QByteArray kThree = "// Bots of the Tuesday server\r\n"
+                          "\r\n"
+                          "{\r\n"
+                          "    name \"Crash\"   // the fast one\r\n"
+                          "    aiming 80\r\n"
+                          "    perfection 70\r\n"
+                          "    reaction 60\r\n"
+                          "    isp 50\r\n"
+                          "    color \"ff 00 80\"\r\n"
+                          "    skin base\r\n"
+                          "    taunt \"gg \xe9z\"\r\n"
+                          "    pwo 123456789\r\n"
+                          "}\r\n"
+                          "\r\n"
+                          "{\r\n"
+                          "    NAME \"Doom Guy\"\r\n"
+                          "    aiming 20\r\n"
+                          "    voice Babe\r\n"
+                          "}\r\n"
+                          "{ name \"Tiny\" isp 5 }";
+
+BotFile parsed(const QByteArray& bytes) {
+    return BotFile::parse(bytes, kName);
+}
+
+} // namespace
+
+TEST(BotFileTest, ReadsEveryBotAndWritesTheSameBytes) {
+    const BotFile file = parsed(kThree);
+    ASSERT_EQ(file.bots().size(), 3);
+    Bot crash;
+    crash.name = "Crash";
+    crash.aiming = 80;
+    crash.perfection = 70;
+    crash.reaction = 60;
+    crash.isp = 50;
+    crash.color = 0xFF0080;
+    crash.skin = "base";
+    crash.pwo = "123456789";
+    EXPECT_EQ(file.bots()[0], crash);
+    Bot guy;
+    guy.name = "Doom Guy";
+    guy.aiming = 20;
+    guy.voice = "Babe";
+    EXPECT_EQ(file.bots()[1], guy);
+    EXPECT_EQ(file.bots()[2].name, "Tiny");
+    EXPECT_EQ(file.bots()[2].isp, 5);
+    EXPECT_EQ(file.bytes(), kThree);
+
+    BotFile unchanged = file;
+    unchanged.replace(1, file.bots()[1]);
+    EXPECT_EQ(unchanged.bytes(), kThree);
+}
+
+TEST(BotFileTest, AnEditRewritesOnlyTheValuesThatChanged) {
+    BotFile file = parsed(kThree);
+    Bot crash = file.bots()[0];
+    crash.name = "Crash II";
+    crash.aiming = 100;
+    crash.color = 0x0A0B0C;
+    crash.skin.clear();
+    crash.voice = "Picard";
+    file.replace(0, crash);
+    EXPECT_EQ(file.bytes(), QByteArray("// Bots of the Tuesday server\r\n"
+                                       "\r\n"
+                                       "{\r\n"
+                                       "    name \"Crash II\"   // the fast one\r\n"
+                                       "    aiming 100\r\n"
+                                       "    perfection 70\r\n"
+                                       "    reaction 60\r\n"
+                                       "    isp 50\r\n"
+                                       "    color \"0a 0b 0c\"\r\n"
+                                       "    taunt \"gg \xe9z\"\r\n"
+                                       "    pwo 123456789\r\n"
+                                       "    voice Picard\r\n"
+                                       "}\r\n") +
+                                kThree.mid(kThree.indexOf("\r\n{\r\n    NAME")));
+    EXPECT_EQ(file.bots()[0], crash);
+}
+
+TEST(BotFileTest, AnEditOfAOneLineBlockStaysOnItsLine) {
+    BotFile file = parsed("{ name \"Tiny\" isp 5 }\n");
+    Bot tiny = file.bots()[0];
+    tiny.isp = 6;
+    tiny.pwo = "two words";
+    tiny.skin = "zbot";
+    file.replace(0, tiny);
+    EXPECT_EQ(file.bytes(), "{ name \"Tiny\" isp 6 skin zbot pwo \"two words\" }\n");
+}
+
+TEST(BotFileTest, ANewBotFollowsTheFilesLayout) {
+    Bot bot;
+    bot.name = "Newbie";
+    bot.aiming = 1;
+    bot.perfection = 2;
+    bot.reaction = 3;
+    bot.isp = 4;
+    bot.skin = "zbot";
+    bot.voice = "Bugs";
+
+    BotFile file = parsed(kThree);
+    file.append(bot);
+    EXPECT_EQ(file.bytes(), kThree + "\r\n{\r\n"
+                                     "    name \"Newbie\"\r\n"
+                                     "    aiming 1\r\n"
+                                     "    perfection 2\r\n"
+                                     "    reaction 3\r\n"
+                                     "    isp 4\r\n"
+                                     "    color \"40 cf 00\"\r\n"
+                                     "    skin zbot\r\n"
+                                     "    voice Bugs\r\n"
+                                     "}\r\n");
+    EXPECT_EQ(file.bots().size(), 4);
+    EXPECT_EQ(file.bots()[3], bot);
+
+    BotFile empty = parsed("");
+    empty.append(bot);
+    EXPECT_EQ(empty.bytes(), "{\r\n\tname \"Newbie\"\r\n\taiming 1\r\n\tperfection 2\r\n"
+                             "\treaction 3\r\n\tisp 4\r\n\tcolor \"40 cf 00\"\r\n"
+                             "\tskin zbot\r\n\tvoice Bugs\r\n}\r\n");
+}
+
+TEST(BotFileTest, DeleteTakesTheBlockAndItsLines) {
+    BotFile file = parsed(kThree);
+    file.remove(1);
+    QByteArray expected = kThree;
+    expected.remove(expected.indexOf("{\r\n    NAME"), QByteArray("{\r\n    NAME \"Doom Guy\"\r\n"
+                                                                  "    aiming 20\r\n"
+                                                                  "    voice Babe\r\n"
+                                                                  "}\r\n")
+                                                           .size());
+    EXPECT_EQ(file.bytes(), expected);
+    ASSERT_EQ(file.bots().size(), 2);
+    EXPECT_EQ(file.bots()[1].name, "Tiny");
+
+    file.remove(1);
+    EXPECT_TRUE(file.bytes().endsWith("}\r\n\r\n"));
+}
+
+TEST(BotFileTest, AMalformedFileNamesItsLine) {
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int line;
+    } cases[] = {
+        {"no closing brace", "// x\r\n{\r\n name \"a\"\r\n", 2},
+        {"text outside a block", "{ name \"a\" }\r\nname \"b\"\r\n", 2},
+        {"a key without a value", "{\n name \"a\"\n aiming\n}\n", 3},
+        {"an open quote", "{\r\n\r\n name \"a\r\n}\r\n", 3},
+        {"a block inside a block", "{\r name \"a\"\r {\r}\r", 3},
+        {"no number", "{\n aiming high\n}\n", 2},
+        {"a colour of two parts", "{\n color \"ff 00\"\n}\n", 2},
+        {"a colour channel over ff", "{\n color \"100 0 0\"\n}\n", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            parsed(c.bytes);
+            ADD_FAILURE() << "no error";
+        } catch (const BotFileError& error) {
+            EXPECT_EQ(error.line(), c.line);
+            EXPECT_TRUE(error.message().startsWith(kName + ", line " + QString::number(c.line)))
+                << error.message().toStdString();
+        }
+    }
+}
+
+TEST(BotFileTest, ATextThatWouldNotReadBackIsRefusedAndNothingChanges) {
+    BotFile file = parsed(kThree);
+    for (const QString& name : {QStringLiteral("say \"hi\""), QStringLiteral("two\r\nlines"),
+                                QStringLiteral("snow \u2603")}) {
+        Bot bot = file.bots()[0];
+        bot.name = name;
+        EXPECT_THROW(file.replace(0, bot), BotFileError);
+        EXPECT_THROW(file.append(bot), BotFileError);
+    }
+    EXPECT_EQ(file.bytes(), kThree);
+}
+
+TEST(BotFileTest, PercentagesOutOfRangeShowClampedAndStayUntilChanged) {
+    BotFile file = parsed("{\n aiming 150\n reaction -3\n}\n");
+    EXPECT_EQ(file.bots()[0].aiming, 100);
+    EXPECT_EQ(file.bots()[0].reaction, 0);
+    Bot bot = file.bots()[0];
+    bot.name = "x";
+    file.replace(0, bot);
+    EXPECT_EQ(file.bytes(), "{\n aiming 150\n reaction -3\n name \"x\"\n}\n");
+}

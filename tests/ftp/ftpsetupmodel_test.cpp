@@ -1,0 +1,81 @@
+#include "ftp/ftpclient.h"
+#include "ftp/ftpsetupmodel.h"
+#include "platform/errors.h"
+#include "support/scriptedprompter.h"
+#include "support/tempdir.h"
+
+namespace {
+
+const QByteArray kFile = "ftp.example.org\r\nbans.txt\r\n2100\r\nadmin\r\n\r\nTRUE\r\n"
+                         "5\r\ngw.lan\r\n2121\r\npuser\r\n\r\n";
+
+class FtpSetupModelTest : public TempDirTest {
+  protected:
+    ScriptedPrompter prompter;
+    FtpClient client;
+    FtpSetupModel model{prompter, client,
+                        [](const keystore::KeyFits&) { return QByteArray(32, 'k'); }};
+};
+
+TEST_F(FtpSetupModelTest, LoadingHandsAWholeFileToTheClientAndCountsAsUnchanged) {
+    writeFile("tervane_ftp.ini", kFile);
+    model.load();
+    EXPECT_EQ(client.settings().host, "ftp.example.org");
+    EXPECT_EQ(client.settings().proxy.type, FtpClient::ProxyType::UserPass);
+    EXPECT_FALSE(model.changed());
+    EXPECT_TRUE(model.closeQuery());
+    EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+TEST_F(FtpSetupModelTest, AFileReadInPartReachesNoClientAndCountsAsChanged) {
+    writeFile("tervane_ftp.ini", "host\r\npath\r\n21x\r\n");
+    EXPECT_THROW(model.load(), ConvertError);
+    EXPECT_EQ(model.settings().lePath, "path");
+    EXPECT_EQ(client.settings().host, QString());
+    EXPECT_TRUE(model.changed());
+}
+
+TEST_F(FtpSetupModelTest, NoFileLeavesTheDefaultsUnchangedAndTheClientAlone) {
+    FtpClient::Settings before = client.settings();
+    before.host = "kept";
+    client.setSettings(before);
+    model.load();
+    EXPECT_EQ(model.settings(), FtpSettings());
+    EXPECT_FALSE(model.changed());
+    EXPECT_EQ(client.settings().host, "kept");
+}
+
+struct CloseCase {
+    Prompter::Button answer;
+    bool mayClose;
+    bool written;
+};
+
+class FtpSetupModelCloseTest : public FtpSetupModelTest,
+                               public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(FtpSetupModelCloseTest, AChangeIsAskedAboutAndOnlyYesWritesIt) {
+    writeFile("tervane_ftp.ini", kFile);
+    model.load();
+    FtpSettings edited = model.settings();
+    edited.leServer = "new.example.org";
+    model.setSettings(edited);
+    ASSERT_TRUE(model.changed());
+
+    prompter.queueButton(GetParam().answer);
+    EXPECT_EQ(model.closeQuery(), GetParam().mayClose);
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].text, "Write settings to config?");
+    EXPECT_EQ(readFile("tervane_ftp.ini").startsWith("new.example.org\r\n"), GetParam().written);
+    EXPECT_EQ(model.changed(), !GetParam().written);
+    EXPECT_EQ(client.settings().host, "ftp.example.org"); // handed over by apply() only
+    model.apply();
+    EXPECT_EQ(client.settings().host, "new.example.org");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, FtpSetupModelCloseTest,
+                         ::testing::Values(CloseCase{Prompter::Button::Yes, true, true},
+                                           CloseCase{Prompter::Button::No, true, false},
+                                           CloseCase{Prompter::Button::Cancel, false, false}));
+
+} // namespace
