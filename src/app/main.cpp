@@ -1,6 +1,8 @@
 #include "app/main.h"
 
 #include "app/mainhooks.h"
+#include "app/screenfit.h"
+#include "app/windowsetup.h"
 #include "editors/windowplace.h"
 
 #include "app/guard.h"
@@ -25,9 +27,11 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QTimer>
@@ -45,14 +49,16 @@ TfrmMain::TfrmMain(Prompter& prompter, SystemLauncher& launcher, QWidget* parent
     buildMenu();
     tnOptions = new QTabWidget(this);
     tnOptions->setObjectName(QStringLiteral("tnOptions"));
-    tnOptions->addTab(buildGeneralPage(), tr("General"));
-    tnOptions->addTab(buildAdvancedPage(), tr("Advanced"));
+    tnOptions->addTab(screenfit::scrolling(buildGeneralPage()), tr("General"));
+    tnOptions->addTab(screenfit::scrolling(buildAdvancedPage()), tr("Advanced"));
     setCentralWidget(tnOptions);
+    statusBar()->setObjectName(QStringLiteral("StatusBar")); // says what Save, Load and Run did
 
     createWindows();
     m_server = new ServerControl(m_prompter, this);
     showSettings();
     fitToContents();
+    setUpWindows(*this, *tnOptions);
 }
 
 void TfrmMain::fitToContents() {
@@ -65,7 +71,7 @@ void TfrmMain::fitToContents() {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     layout()->activate();
-    setFixedSize(sizeHint());
+    screenfit::fitFixedSize(*this, sizeHint());
 }
 
 // ---- menu ----
@@ -83,7 +89,7 @@ void TfrmMain::buildMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
 
-    QMenu* server = bar->addMenu(tr("Server"));
+    QMenu* server = bar->addMenu(tr("&Server"));
     server->setObjectName(QStringLiteral("File1"));
     addItem(server, "Run1", tr("Run"), Qt::Key_F9, &TfrmMain::pressRun);
     addItem(server, "ServerConsole1", tr("Server Console"), Qt::CTRL | Qt::Key_L,
@@ -97,7 +103,7 @@ void TfrmMain::buildMenu() {
     server->addSeparator()->setObjectName(QStringLiteral("N1"));
     addItem(server, "Exit1", tr("Exit"), Qt::Key_F10, &TfrmMain::quitWhenServerAllows);
 
-    QMenu* options = bar->addMenu(tr("Options"));
+    QMenu* options = bar->addMenu(tr("&Options"));
     options->setObjectName(QStringLiteral("Options1"));
     addItem(options, "Directories1", tr("Directories"), Qt::Key_F5, &TfrmMain::editWadDirectories);
     addItem(options, "FTPConnection1", tr("FTP Connection"), Qt::SHIFT | Qt::Key_F5,
@@ -110,7 +116,7 @@ void TfrmMain::buildMenu() {
     addItem(options, "DMFLAGS1", tr("DMFLAGS"), Qt::Key_F11, &TfrmMain::pressDMFlags);
     addItem(options, "DMFLAGS21", tr("DMFLAGS2"), Qt::Key_F12, &TfrmMain::pressDMFlags2);
 
-    QMenu* presets = bar->addMenu(tr("Presets"));
+    QMenu* presets = bar->addMenu(tr("&Presets"));
     presets->setObjectName(QStringLiteral("Presets1"));
     addItem(presets, "DM10OS1", tr("DM 1.0 (OS)"), Qt::CTRL | Qt::Key_F1,
             &TfrmMain::applyDm10Preset);
@@ -120,12 +126,12 @@ void TfrmMain::buildMenu() {
     addItem(presets, "BloodBath1", tr("BloodBath"), Qt::CTRL | Qt::Key_F4,
             &TfrmMain::applyBloodBathPreset);
 
-    QMenu* preferences = bar->addMenu(tr("Preferences"));
+    QMenu* preferences = bar->addMenu(tr("Pre&ferences"));
     preferences->setObjectName(QStringLiteral("Preferences1"));
     addItem(preferences, "Deletealldatafromdisk1", tr("Delete all program data"),
             Qt::SHIFT | Qt::Key_F8, &TfrmMain::deleteProgramData);
 
-    QMenu* help = bar->addMenu(tr("Help"));
+    QMenu* help = bar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
     addItem(help, "About1", tr("About..."), Qt::ALT | Qt::Key_F1, &TfrmMain::showAbout);
 }

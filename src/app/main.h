@@ -72,8 +72,9 @@ class TfrmMain : public QMainWindow {
     QWidget* cvarSlot() const { return m_cvarSlot; }
     QWidget* altWadsSlot() const { return m_altWadsSlot; }
 
-    // Fixes the window to the size its layout asks for. The first show does it; call it
-    // again when a slot is filled after that.
+    // Fixes the window to the size its layout asks for, or where that does not fit the
+    // screen makes it resizable. The first show does it; call it again when a slot is
+    // filled after that.
     void fitToContents();
 
   signals:

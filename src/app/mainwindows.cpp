@@ -8,6 +8,7 @@
 #include "app/guard.h"
 #include "app/programdata.h"
 #include "app/runserver.h"
+#include "app/statusmessages.h"
 #include "editors/advrcon.h"
 #include "editors/banlist.h"
 #include "editors/botsetup.h"
@@ -41,6 +42,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStatusBar>
 
 void TfrmMain::Hooks::clearBanlist() {
     m_window.frmBanlist->btnClearClick();
@@ -104,6 +106,8 @@ void TfrmMain::createWindows() {
     m_pwadSlot->layout()->addWidget(m_pwads);
     connect(m_pwads, &PwadPanel::directoriesRequested, this,
             [this] { runGuardedHandler(&TfrmMain::editWadDirectories); });
+    connect(m_pwads, &PwadPanel::statusMessage, statusBar(),
+            [this](const QString& text) { statusBar()->showMessage(text); });
     m_cvars = new CvarGroup(m_settings);
     m_cvarSlot->layout()->addWidget(m_cvars);
     m_altWads = new AltWadsGroup(m_settings);
@@ -272,7 +276,8 @@ bool TfrmMain::saveSettings() {
 }
 
 void TfrmMain::save() {
-    saveSettings();
+    if (saveSettings())
+        statusBar()->showMessage(statusmessages::saved(m_settings, m_startupDir));
 }
 
 void TfrmMain::load() {
@@ -284,10 +289,12 @@ void TfrmMain::loadSettings(WadListing& listing) {
     const ShowAfter showAfter{*this};
     const QString responseFile = m_settings.leResponse;
     if (serverfiles::LoadSettings(m_settings, *m_hooks, m_prompter, listing) ==
-        serverfiles::LoadResult::MissingResponseFile)
+        serverfiles::LoadResult::MissingResponseFile) {
         leResponse->setFocus(Qt::OtherFocusReason);
-    else
+    } else {
         m_saveGuard->rememberLoad(responseFile);
+        statusBar()->showMessage(statusmessages::loaded(m_settings, m_startupDir));
+    }
 }
 
 void TfrmMain::chooseOutputConfig() {
@@ -312,9 +319,12 @@ void TfrmMain::deleteProgramData() {
 void TfrmMain::startServer() {
     if (!m_server->readyToRun([this] { startServer(); }) || !checkBeforeRun())
         return;
+    QString done;
     const bool close = runServer(
         m_settings, m_startupDir, [this] { return saveSettings(); }, m_launcher, m_prompter,
-        &m_server->supervisor());
+        &m_server->supervisor(), &done);
+    if (!done.isEmpty())
+        statusBar()->showMessage(done);
     if (close)
         this->close();
 }

@@ -1,6 +1,7 @@
 #include "app/runserver.h"
 
 #include "app/launchplan.h"
+#include "app/statusmessages.h"
 #include "platform/errors.h"
 #include "platform/prompter.h"
 #include "platform/textfile.h"
@@ -39,7 +40,7 @@ void writeBatchFile(const LaunchPlan& plan) {
 
 bool runServer(const ServerSettings& settings, const QString& startupDir,
                const std::function<bool()>& saveSettings, SystemLauncher& launcher,
-               Prompter& prompter, Supervisor* supervisor) {
+               Prompter& prompter, Supervisor* supervisor, QString* done) {
     try {
         if (settings.cbBatch && settings.edtBatch.trimmed().isEmpty())
             throw TervaneError(tr("Enter a name for the batch file, or turn off \"Create batch "
@@ -60,16 +61,24 @@ bool runServer(const ServerSettings& settings, const QString& startupDir,
             writeBatchFile(plan);
         if (notFound)
             throw *notFound;
+        QString what = tr("Server started");
         if (plan.startAt) {
-            launcher.schedule(schedulerJob(plan, QTime::currentTime()));
+            const QDateTime now = QDateTime::currentDateTime();
+            launcher.schedule(schedulerJob(plan, now.time()));
+            const QDateTime start = statusmessages::scheduledStart(*plan.startAt, now);
+            const QLocale locale = QLocale::system();
+            what = statusmessages::queued(start, locale);
             prompter.beep(Prompter::Sound::Information);
-            prompter.message(Prompter::Kind::Information, tr("Task added!"));
+            prompter.message(Prompter::Kind::Information,
+                             statusmessages::taskAdded(start, now, locale));
         } else if (supervisor && isSupervisedRun(settings)) {
             supervisor->start(supervisedStart(plan, settings));
         } else {
             checkPortFree(settings);
             launcher.start(plan.restartIfCrashed ? restartLoopStart(plan.process) : plan.process);
         }
+        if (done)
+            *done = what;
         return settings.cbCloseProgram;
     } catch (const TervaneError& error) {
         prompter.message(Prompter::Kind::Error, error.message());

@@ -16,7 +16,7 @@ struct ServerSettings;
 // done. Returns whether the launcher should close now: cbCloseProgram is on and the
 // start or queueing succeeded. A start now with the launcher staying open and the server
 // in a window goes to `supervisor` when there is one. A start now is refused while its UDP
-// port is taken.
+// port is taken. When the server was started or queued, `done` says so for the status bar.
 bool runServer(const ServerSettings& settings, const QString& startupDir,
                const std::function<bool()>& saveSettings, SystemLauncher& launcher,
-               Prompter& prompter, Supervisor* supervisor = nullptr);
+               Prompter& prompter, Supervisor* supervisor = nullptr, QString* done = nullptr);

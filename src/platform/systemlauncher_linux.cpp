@@ -30,6 +30,17 @@ QString terminalEmulator() {
     return QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator"));
 }
 
+// Says where the name was looked for and where else the user can name the program.
+QString notFound(const QString& program) {
+    const QString choose =
+        tr("choose the program in \"Custom ZServ executable\" on the Advanced page.");
+    if (program.contains(QLatin1Char('/')))
+        return tr("Server program \"%1\" not found. Check the name, or %2").arg(program, choose);
+    return tr("Server program \"%1\" not found in the start-up directory or on the PATH. "
+              "Install it, or %2")
+        .arg(program, choose);
+}
+
 // at writes these on every queued job; anything else it says is a problem.
 bool isRoutineAtLine(const QString& line) {
     return line.startsWith(QLatin1String("warning: commands will be executed using")) ||
@@ -44,7 +55,7 @@ class LinuxLauncher : public SystemLauncher {
             path = QStandardPaths::findExecutable(program);
         const QFileInfo info(path);
         if (program.isEmpty() || path.isEmpty() || !info.exists())
-            throw TervaneError(tr("Server program \"%1\" not found.").arg(program));
+            throw TervaneError(notFound(program));
         if (!info.isFile() || !info.isExecutable())
             throw TervaneError(tr("Server program \"%1\" is not executable.").arg(path));
         return info.absoluteFilePath();

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStringListModel>
@@ -50,6 +51,10 @@ PwadPanel::PwadPanel(ServerSettings& settings, const WadDirs& dirs, Prompter& pr
     completerPopup->setUniformItemSizes(true);
     completer->setPopup(completerPopup);
     cbPWADS->setCompleter(completer);
+    // Watched after the completer's own filter, so seen first: Enter and a click on Add
+    // add at once instead of only closing the list.
+    m_completions = completerPopup;
+    completerPopup->installEventFilter(this);
     // Keys reach the combo, which hands them to its line edit without filters.
     cbPWADS->installEventFilter(this);
     lblPWADS->setBuddy(cbPWADS);
@@ -66,7 +71,7 @@ PwadPanel::PwadPanel(ServerSettings& settings, const WadDirs& dirs, Prompter& pr
         b->setAccessibleName(text);
         return b;
     };
-    QPushButton* btnPwads = button("btnPwads", tr("Add"));
+    btnPwads = button("btnPwads", tr("Add"));
     QPushButton* btnRmWAD = button("btnRmWAD", tr("Remove"));
     QToolButton* sbUp = toolButton("sbUp", tr("Move up"));
     sbUp->setArrowType(Qt::UpArrow);
@@ -147,6 +152,19 @@ void PwadPanel::showList(int selected) {
 }
 
 bool PwadPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_completions && m_completions->isVisible()) {
+        const bool enter = event->type() == QEvent::KeyPress &&
+                           (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+        const bool onAdd = event->type() == QEvent::MouseButtonPress &&
+                           btnPwads->rect().contains(btnPwads->mapFromGlobal(
+                               static_cast<QMouseEvent*>(event)->globalPosition().toPoint()));
+        if (enter || onAdd) {
+            m_completions->hide();
+            btnPwadsClick();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (watched == cbPWADS && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
@@ -162,7 +180,16 @@ bool PwadPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PwadPanel::btnPwadsClick() {
+    const QString typed = m_settings.cbPWADSText;
+    const qsizetype before = m_settings.lbPwads.size();
     const int selected = pwadlist::add(m_settings, m_dirs.entries(), lbPwads->currentRow());
+    // A name found nowhere stays to be mended, and the owner says why.
+    if (m_settings.lbPwads.size() == before && !typed.trimmed().isEmpty()) {
+        m_settings.cbPWADSText = typed;
+        emit statusMessage(
+            tr("PWAD \"%1\" not found in the start-up folder or the WAD search directories.")
+                .arg(typed));
+    }
     {
         const QSignalBlocker blocker(cbPWADS);
         cbPWADS->setCurrentIndex(-1);

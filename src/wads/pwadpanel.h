@@ -5,6 +5,7 @@
 class Prompter;
 class QComboBox;
 class QListWidget;
+class QPushButton;
 class QStringListModel;
 class WadDirs;
 struct ServerSettings;
@@ -22,6 +23,8 @@ class PwadPanel : public QWidget {
   signals:
     // btnWaddir: the owner shows the directory window.
     void directoriesRequested();
+    // What the owner's status bar should say, such as a typed name found nowhere.
+    void statusMessage(const QString& text);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,4 +45,6 @@ class PwadPanel : public QWidget {
     QStringListModel* m_items;
     QComboBox* cbPWADS;
     QListWidget* lbPwads;
+    QWidget* m_completions;
+    QPushButton* btnPwads;
 };

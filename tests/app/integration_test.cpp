@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -54,6 +55,7 @@ class Integration : public TempDirTest {
         QApplication::setActiveWindow(window.get());
         QTest::keyClick(window.get(), Qt::Key(key), modifiers);
     }
+    QString status() const { return window->statusBar()->currentMessage(); }
     template <typename T = QWidget> T* find(const char* name) const {
         T* widget = window->findChild<T*>(QLatin1String(name));
         EXPECT_NE(widget, nullptr) << name;
@@ -116,6 +118,9 @@ TEST_F(Integration, SaveWritesTheFourFilesIntoTheStartupDirectory) {
     EXPECT_TRUE(readFile(QStringLiteral("default.rsp")).contains("+exec default.cfg\r\n"));
     EXPECT_TRUE(readFile(QStringLiteral("default.cfg")).contains("ZDaemon 1.08.07 Server"));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("elsewhere/default.rsp"))));
+    EXPECT_EQ(status(), QStringLiteral("Saved default.rsp, default.cfg, zserv.cfg and "
+                                       "tervane.ini in ") +
+                            m_dir.path());
 }
 
 TEST_F(Integration, SaveResetLoadBringsTheSettingsBack) {
@@ -135,6 +140,7 @@ TEST_F(Integration, SaveResetLoadBringsTheSettingsBack) {
 
     press(Qt::Key_F3);
     EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_EQ(status(), "Loaded default.rsp and default.cfg from " + m_dir.path());
     EXPECT_EQ(find<QLineEdit>("edtHostname")->text(), QStringLiteral("Frag Hall"));
     EXPECT_EQ(find("seFraglimit")->property("value").toInt(), 77);
     EXPECT_TRUE(find<QCheckBox>("cbMaplist")->isChecked());
@@ -155,6 +161,7 @@ TEST_F(Integration, LoadWithoutTheResponseFileChangesNothing) {
     EXPECT_EQ(prompter.beeps, QList<Prompter::Sound>{Prompter::Sound::Error});
     EXPECT_EQ(settings().edtHostname, QStringLiteral("Kept"));
     EXPECT_TRUE(find("leResponse")->hasFocus());
+    EXPECT_EQ(status(), QString());
 }
 
 TEST_F(Integration, AFailingLoadShowsWhatItReadBeforeTheFault) {
@@ -187,6 +194,7 @@ TEST_F(Integration, RunSavesThenStartsTheServer) {
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("default.rsp"))));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("myserver.bat"))));
     EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(status(), QStringLiteral("Server started"));
 }
 
 TEST_F(Integration, RunStopsWhenTheSaveFails) {

@@ -23,7 +23,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionButton>
@@ -174,6 +176,12 @@ QString shown(const QWidget* widget) {
     return QStringLiteral("<unknown kind>");
 }
 
+// A caption as it reads, without the mark of its Alt+letter.
+QString plain(QString caption) {
+    static const QRegularExpression mark(QStringLiteral("&(.)"));
+    return caption.replace(mark, QStringLiteral("\\1"));
+}
+
 QString groupOf(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         if (const auto* group = qobject_cast<const QGroupBox*>(w))
@@ -275,7 +283,7 @@ class MainWindow : public TempDirTest {
                 return label->text();
         }
         if (const auto* button = qobject_cast<QAbstractButton*>(widget))
-            return button->text();
+            return plain(button->text());
         return {};
     }
 
@@ -307,6 +315,27 @@ TEST_F(MainWindow, FrameIsFixedCentredAndTitled) {
     EXPECT_EQ(tabs()->tabText(0), QStringLiteral("General"));
     EXPECT_EQ(tabs()->tabText(1), QStringLiteral("Advanced"));
     EXPECT_EQ(tabs()->currentIndex(), 0);
+}
+
+// Too large for the screen, here through a large font: resizable, within the screen, and
+// the pages scroll at their own size instead of squeezing their fields.
+TEST_F(MainWindow, AWindowTooLargeForTheScreenScrollsItsPages) {
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSize(20);
+    QApplication::setFont(large);
+    open();
+    QApplication::setFont(before);
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_NE(window->minimumSize(), window->maximumSize());
+    EXPECT_TRUE(screen.contains(window->frameGeometry()));
+    for (int index = 0; index < 2; ++index) {
+        showPage(index);
+        auto* area = qobject_cast<QScrollArea*>(tabs()->widget(index));
+        ASSERT_NE(area, nullptr);
+        EXPECT_GT(area->verticalScrollBar()->maximum(), 0) << index;
+        EXPECT_EQ(area->widget()->size(), area->widget()->sizeHint()) << index;
+    }
 }
 
 TEST_F(MainWindow, EveryFieldHasItsPlaceCaptionAndStartValue) {
@@ -445,7 +474,7 @@ TEST_F(MainWindow, ButtonsAndSlotsArePresent) {
             continue;
         EXPECT_EQ(pageOf(button), QLatin1String(b.page)) << b.name;
         EXPECT_EQ(groupOf(button), QLatin1String(b.group)) << b.name;
-        EXPECT_EQ(button->text(), QLatin1String(b.caption)) << b.name;
+        EXPECT_EQ(plain(button->text()), QLatin1String(b.caption)) << b.name;
         EXPECT_EQ(button->isEnabled(), b.enabled) << b.name;
     }
     EXPECT_EQ(captionOf(find("btnMOTD")), QStringLiteral("Message of the Day"));
@@ -576,13 +605,13 @@ TEST_F(MainWindow, MenuHoldsEveryItemWithItsShortcut) {
         QMenu* menu = top[i]->menu();
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->objectName(), QLatin1String(menus[i].menuName));
-        EXPECT_EQ(menu->title(), QLatin1String(menus[i].title));
+        EXPECT_EQ(plain(menu->title()), QLatin1String(menus[i].title));
         QStringList items;
         for (const QAction* action : menu->actions()) {
             if (action->isSeparator())
                 items << action->objectName();
             else
-                items << QStringList{action->objectName(), action->text(),
+                items << QStringList{action->objectName(), plain(action->text()),
                                      action->shortcut().toString()}
                              .join(QLatin1Char('='));
         }

@@ -157,6 +157,9 @@ TEST_F(Commands, PrintCommandAndCheckNameWhatIsMissing) {
     settings.leCustomExe.clear();
     serverfiles::SaveSettings(settings, path(QStringLiteral("srv")), {}, {});
     env.insert(QStringLiteral("PATH"), path(QStringLiteral("nothing")));
+    const QString notFound = QStringLiteral(
+        "Server program \"zserv\" not found in the start-up directory or on the PATH. Install "
+        "it, or choose the program in \"Custom ZServ executable\" on the Advanced page.\n");
     const QString iwadNote = QStringLiteral(
         "tervane: note: File \"DOOM2.WAD\" not found! Do you want to enter a new WAD "
         "directory? Answered No.\n");
@@ -166,16 +169,16 @@ TEST_F(Commands, PrintCommandAndCheckNameWhatIsMissing) {
     } cases[] = {
         {"--print-command",
          {1, QStringLiteral("cd -- '%1' &&\n'zserv' \\\n'@default.rsp'\n").arg(srv()),
-          iwadNote + "tervane: Server program \"zserv\" not found.\n"}},
+          iwadNote + "tervane: " + notFound}},
         {"--check",
          {1,
-          QStringLiteral("Server program: Server program \"zserv\" not found.\n"
-                         "IWAD: \"DOOM2.WAD\" was not found in the start-up directory \"%1\".\n"
-                         "PWADs: \"a.wad\" was not found in the start-up directory \"%1\".\n"
-                         "PWADs: \"b.wad\" was not found in the start-up directory \"%1\".\n")
-              .arg(srv()),
+          ("Server program: " + notFound +
+           QStringLiteral("IWAD: \"DOOM2.WAD\" was not found in the start-up directory \"%1\".\n"
+                          "PWADs: \"a.wad\" was not found in the start-up directory \"%1\".\n"
+                          "PWADs: \"b.wad\" was not found in the start-up directory \"%1\".\n")
+               .arg(srv())),
           ""}},
-        {"--run", {127, "", iwadNote + "tervane: Server program \"zserv\" not found.\n"}},
+        {"--run", {127, "", iwadNote + "tervane: " + notFound}},
     };
     for (const auto& c : cases) {
         const Result r = run({QString::fromLatin1(c.command), QStringLiteral("--dir"), srv()});

@@ -33,8 +33,10 @@ class RunServerTest : public TempDirTest {
                 writeFile(QStringLiteral("default.rsp"), "-port 10666\r\n");
                 return saveGoesAhead;
             },
-            launcher, prompter);
+            launcher, prompter, nullptr, &done);
     }
+
+    QString done; // what the status bar would say
 
     QByteArray defaultScript() const {
         const QByteArray dir = startupDir.toUtf8();
@@ -93,8 +95,13 @@ TEST_P(RunServerOutcome, StartsOrQueuesAndClosesOnlyWhenAsked) {
         EXPECT_EQ(prompter.beeps, QList{Prompter::Sound::Information});
         ASSERT_EQ(prompter.messages.size(), 1);
         EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Information);
-        EXPECT_EQ(prompter.messages[0].text, QStringLiteral("Task added!"));
+        EXPECT_TRUE(
+            prompter.messages[0].text.startsWith(QStringLiteral("Task added! The server starts ")));
+        EXPECT_TRUE(prompter.messages[0].text.endsWith(QStringLiteral(" at 21:30:45.")));
+        EXPECT_TRUE(done.startsWith(QStringLiteral("Server queued for "))) << done.toStdString();
+        EXPECT_TRUE(done.endsWith(QStringLiteral(" 21:30:45"))) << done.toStdString();
     } else {
+        EXPECT_EQ(done, QStringLiteral("Server started"));
         EXPECT_EQ(launcher.calls, (QStringList{"save", "find zserv", "start"}));
         ASSERT_EQ(launcher.started.size(), 1);
         EXPECT_EQ(launcher.started[0].hidden, c.cbBackground);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,17 @@ class LauncherTest : public TempDirTest {
         TempDirTest::SetUp();
         for (const char* name : kVariables)
             m_saved.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        // A search path of the test's own: the machine's programs, a terminal emulator
+        // among them, stay out of sight. The stand-ins get the few tools they use.
         makeDir(QStringLiteral("bin"));
-        qputenv("PATH", path(QStringLiteral("bin")).toLocal8Bit() + ":/usr/bin:/bin");
+        makeDir(QStringLiteral("tools"));
+        for (const char* tool : {"cat", "mv", "readlink"}) {
+            const QString found = QStandardPaths::findExecutable(QLatin1String(tool));
+            ASSERT_FALSE(found.isEmpty()) << tool;
+            ASSERT_TRUE(QFile::link(found, path(QStringLiteral("tools/")) + QLatin1String(tool)));
+        }
+        qputenv("PATH", path(QStringLiteral("bin")).toLocal8Bit() + ':' +
+                            path(QStringLiteral("tools")).toLocal8Bit());
         qunsetenv("TERMINAL");
         qunsetenv("DISPLAY");
         qunsetenv("WAYLAND_DISPLAY");
@@ -90,9 +100,12 @@ TEST_F(LauncherTest, MissingOrNotExecutableProgramsAreNamed) {
     writeFile(kOddDir + QStringLiteral("/plain"), "#!/bin/sh\n");
     makeDir(kOddDir + QStringLiteral("/folder"));
     EXPECT_EQ(errorOf([&] { launcher->findProgram(QStringLiteral("zserv"), workingDir); }),
-              "Server program \"zserv\" not found.");
+              "Server program \"zserv\" not found in the start-up directory or on the PATH. "
+              "Install it, or choose the program in \"Custom ZServ executable\" on the "
+              "Advanced page.");
     EXPECT_EQ(errorOf([&] { launcher->findProgram(QStringLiteral("./gone"), workingDir); }),
-              "Server program \"./gone\" not found.");
+              "Server program \"./gone\" not found. Check the name, or choose the program in "
+              "\"Custom ZServ executable\" on the Advanced page.");
     EXPECT_EQ(errorOf([&] { launcher->findProgram(QStringLiteral("plain"), workingDir); }),
               ("Server program \"" + workingDir + "/plain\" is not executable.").toStdString());
     EXPECT_EQ(errorOf([&] { launcher->findProgram(QStringLiteral("./folder"), workingDir); }),

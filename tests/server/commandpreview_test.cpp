@@ -136,7 +136,9 @@ TEST_F(CommandPreviewText, AProgramNotFoundIsSaidUnderItsName) {
     const QString text =
         previewText(makeCommandPreview(settings, m_dir.path(), QString(), {}, *launcher));
     EXPECT_TRUE(text.startsWith(QStringLiteral(
-        "Program: /nonexistent/zserv\n  Server program \"/nonexistent/zserv\" not found.\n")))
+        "Program: /nonexistent/zserv\n  Server program \"/nonexistent/zserv\" not found. Check "
+        "the name, or choose the program in \"Custom ZServ executable\" on the Advanced "
+        "page.\n")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\nStart: scheduled at 21:30:05\n")));
 }

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The smallest screen the windows are made for, whatever the platform's default.
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TERVANE_TEST_DATA "/ui/offscreen.json");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

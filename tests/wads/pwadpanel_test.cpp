@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 class PwadPanelTest : public TempDirTest {
@@ -84,12 +86,53 @@ TEST_F(PwadPanelTest, EnterAddsTheTypedNameAsFound) {
     EXPECT_EQ(shown(), settings.lbPwads);
     EXPECT_EQ(combo->currentText(), QString());
     EXPECT_EQ(combo->currentIndex(), -1);
+}
 
+// A name found nowhere stays in the box to be mended, and the panel says why.
+TEST_F(PwadPanelTest, ANameFoundNowhereIsSaidAndKept) {
+    QSignalSpy said(panel.get(), &PwadPanel::statusMessage);
     type("nowhere.wad");
     click("btnPwads");
-    EXPECT_EQ(settings.lbPwads, QStringList({"Shared.WAD"}));
-    EXPECT_EQ(combo->currentText(), QString());
+    EXPECT_EQ(settings.lbPwads, QStringList());
+    EXPECT_EQ(combo->currentText(), QStringLiteral("nowhere.wad"));
+    EXPECT_EQ(settings.cbPWADSText, QStringLiteral("nowhere.wad"));
     EXPECT_EQ(combo->count(), 3);
+    ASSERT_EQ(said.count(), 1);
+    EXPECT_EQ(said[0][0].toString(), QStringLiteral("PWAD \"nowhere.wad\" not found in the "
+                                                    "start-up folder or the WAD search "
+                                                    "directories."));
+    // An empty box adds nothing and says nothing.
+    type("");
+    QTest::keyClick(combo, Qt::Key_Return);
+    EXPECT_EQ(said.count(), 1);
+    EXPECT_EQ(settings.lbPwads, QStringList());
+}
+
+// With the completion list open, one Enter or one click on Add adds the typed WAD.
+TEST_F(PwadPanelTest, OnePressAddsFromTheOpenCompletionList) {
+    QWidget* popup = combo->completer()->popup();
+    const struct {
+        const char* name;
+        std::function<void()> press;
+    } cases[] = {
+        {"Enter", [popup] { QTest::keyClick(popup, Qt::Key_Return); }},
+        {"Add",
+         [this] {
+             // Through the window system, which hands a click to the open list first.
+             auto* add = panel->findChild<QAbstractButton*>("btnPwads");
+             QTest::mouseClick(panel->windowHandle(), Qt::LeftButton, {},
+                               add->mapTo(panel.get(), add->rect().center()));
+         }},
+    };
+    for (const auto& c : cases) {
+        settings.lbPwads.clear();
+        panel->showSettings();
+        type("MyDoom2.wad"); // the list offers the one path that holds it
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); })) << c.name;
+        c.press();
+        EXPECT_EQ(settings.lbPwads, QStringList({"MyDoom2.wad"})) << c.name;
+        EXPECT_FALSE(popup->isVisible()) << c.name;
+    }
 }
 
 TEST_F(PwadPanelTest, AddsAPickedItemByItsFullPath) {

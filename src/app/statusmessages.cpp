@@ -1,0 +1,76 @@
+#include "app/statusmessages.h"
+
+#include "settings/preferences.h"
+#include "settings/serversettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace statusmessages {
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("StatusMessages", text);
+}
+
+// "a, b and c" in `dir` when all lie there, else their full paths.
+QString files(const QStringList& names, const QString& startupDir, const QString& where) {
+    const QDir start(startupDir);
+    QStringList paths;
+    QString folder;
+    bool oneFolder = true;
+    for (const QString& name : names) {
+        const QFileInfo file(start.absoluteFilePath(name));
+        paths.append(QDir::cleanPath(file.absoluteFilePath()));
+        const QString dir = QDir::cleanPath(file.absolutePath());
+        oneFolder = oneFolder && (folder.isEmpty() || folder == dir);
+        folder = dir;
+    }
+    QStringList shown;
+    for (const QString& path : paths)
+        shown.append(oneFolder ? QFileInfo(path).fileName() : path);
+    const QString list = shown.size() < 2
+                             ? shown.join(QString())
+                             : shown.mid(0, shown.size() - 1).join(QStringLiteral(", ")) +
+                                   tr(" and ") + shown.last();
+    return oneFolder ? list + QLatin1Char(' ') + where + QLatin1Char(' ') + folder : list;
+}
+
+QString dayAndTime(const QDateTime& start, const QLocale& locale, const QString& between) {
+    const QTime time = start.time();
+    const QString clock =
+        time.toString(time.second() == 0 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
+    return locale.toString(start.date(), QStringLiteral("ddd d MMM")) + between + clock;
+}
+
+} // namespace
+
+QString saved(const ServerSettings& settings, const QString& startupDir) {
+    return tr("Saved ") + files({settings.leResponse, settings.leConfig, settings.leOutput,
+                                 preferences::kFileName},
+                                startupDir, tr("in"));
+}
+
+QString loaded(const ServerSettings& settings, const QString& startupDir) {
+    return tr("Loaded ") + files({settings.leResponse, settings.leConfig}, startupDir, tr("from"));
+}
+
+QDateTime scheduledStart(QTime at, const QDateTime& now) {
+    const QTime current = now.time();
+    const QTime toTheSecond(current.hour(), current.minute(), current.second());
+    const QDate day = at >= toTheSecond ? now.date() : now.date().addDays(1);
+    return QDateTime(day, at);
+}
+
+QString queued(const QDateTime& start, const QLocale& locale) {
+    return tr("Server queued for %1").arg(dayAndTime(start, locale, QStringLiteral(" ")));
+}
+
+QString taskAdded(const QDateTime& start, const QDateTime& now, const QLocale& locale) {
+    const QString when = start.date() == now.date() ? tr("today") : tr("tomorrow");
+    return tr("Task added! The server starts %1, %2.")
+        .arg(when, dayAndTime(start, locale, tr(", at ")));
+}
+
+} // namespace statusmessages

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+struct ServerSettings;
+
+// What the main window's status bar and the scheduling message say was done.
+namespace statusmessages {
+
+// "Saved default.rsp, default.cfg, zserv.cfg and tervane.ini in DIR": the files Save
+// Settings wrote, by their names when they share a folder, else by their paths.
+QString saved(const ServerSettings& settings, const QString& startupDir);
+// "Loaded default.rsp and default.cfg from DIR", likewise.
+QString loaded(const ServerSettings& settings, const QString& startupDir);
+
+// When a start queued at `now` for the time of day `at` runs: today while that time is
+// still ahead (to the second), else tomorrow.
+QDateTime scheduledStart(QTime at, const QDateTime& now);
+// "Server queued for Wed 16 Dec 06:45"
+QString queued(const QDateTime& start, const QLocale& locale);
+// "Task added! The server starts tomorrow, Wed 16 Dec, at 06:45."
+QString taskAdded(const QDateTime& start, const QDateTime& now, const QLocale& locale);
+
+} // namespace statusmessages

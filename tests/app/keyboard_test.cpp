@@ -1,0 +1,300 @@
+// Keyboard use of every window: the order Tab walks, Alt+letters that do not clash, and
+// the keys that turn the main window's pages.
+#include "app/keyboard.h"
+#include "app/main.h"
+#include "modaldriver.h"
+#include "support/recordinglauncher.h"
+#include "support/scriptedprompter.h"
+#include "support/tempdir.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// A focus holder by its name, else by its nearest named ancestor.
+QString nameOf(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+            return w->objectName();
+    }
+    return QStringLiteral("(unnamed)");
+}
+
+// Presses Tab until the focus comes back to where it was: the holders in order, the
+// first being `first` wherever the walk began.
+QStringList tabWalk(const QString& first) {
+    const QWidget* start = QApplication::focusWidget();
+    QStringList order{nameOf(start)};
+    for (int step = 0; step < 200 && QApplication::focusWidget(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == start)
+            break;
+        order << nameOf(QApplication::focusWidget());
+    }
+    const qsizetype at = order.indexOf(first);
+    return at < 0 ? order : order.mid(at) + order.first(at);
+}
+
+// The Alt+letters of the push buttons in `scope`: one entry per button, "" for none.
+QStringList buttonLetters(const QWidget& scope) {
+    QStringList letters;
+    for (const QPushButton* button : scope.findChildren<QPushButton*>())
+        letters << QString(keyboard::mnemonicOf(button->text()));
+    return letters;
+}
+
+bool hasLetter(const QString& letter) {
+    return !letter.isEmpty() && !letter.at(0).isNull();
+}
+
+// Letters given twice.
+QStringList clashes(const QStringList& letters) {
+    QStringList twice;
+    for (const QString& letter : letters) {
+        if (hasLetter(letter) && letters.count(letter) > 1 && !twice.contains(letter))
+            twice << letter;
+    }
+    return twice;
+}
+
+class Keyboard : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        makeDir(QStringLiteral("wads"));
+        setWaddir(path(QStringLiteral("wads")));
+        window = std::make_unique<TfrmMain>(prompter, launcher);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTest::qWait(10); // the first activation runs just after the window turns active
+    }
+    void TearDown() override {
+        window.reset();
+        TempDirTest::TearDown();
+    }
+
+    QTabWidget* pages() const {
+        return window->findChild<QTabWidget*>(QStringLiteral("tnOptions"));
+    }
+
+    // Runs `inside` in the modal window that `open` shows, with the focus on the control
+    // named `focus`, then closes that window.
+    void inModal(const std::function<void()>& open, const QString& focus,
+                 const std::function<void(QWidget*)>& inside) {
+        ModalDriver driver;
+        driver.then([&inside, focus](QWidget* modal) {
+            QApplication::setActiveWindow(modal);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
+            if (auto* holder = modal->findChild<QWidget*>(focus))
+                holder->setFocus(Qt::TabFocusReason);
+            EXPECT_EQ(nameOf(QApplication::focusWidget()), focus);
+            inside(modal);
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        });
+        QApplication::setActiveWindow(window.get());
+        open();
+        EXPECT_TRUE(driver.allUsed());
+    }
+    void press(QKeyCombination key) {
+        QApplication::setActiveWindow(window.get());
+        QTest::keyClick(window.get(), key.key(), key.keyboardModifiers());
+    }
+    void click(const char* name) {
+        window->findChild<QAbstractButton*>(QLatin1String(name))->click();
+    }
+
+    ScriptedPrompter prompter;
+    RecordingLauncher launcher;
+    std::unique_ptr<TfrmMain> window;
+};
+
+TEST_F(Keyboard, TabFollowsTheReadingOrderOfBothPages) {
+    const QStringList general{
+        "tnOptions",  "cbGtype",      "edtHostname", "edtURL",       "edtEmail",
+        "cbAd",       "edtPass",      "sePort",      "cbSkill",      "cbIWAD",
+        "cbPWADS",    "btnPwads",     "lbPwads",     "btnRmWAD",     "sbUp",
+        "sbDown",     "btnOptional",  "btnOdWads",   "btnWaddir",    "btnClrPwads",
+        "edtRcon",    "btnAdvRcon",   "btnMOTD",     "cbMaplist",    "rbWin32",
+        "leOutput",   "btnOutput",    "leResponse",  "btnResponse",  "leConfig",
+        "btnConfig",  "leAddParam",   "btnClr",      "cbMaxclients", "cbMaxplayers",
+        "cbIPLimit",  "seFraglimit",  "seKillLimit", "seTimelimit",  "seSpam",
+        "seSpamW",    "seDeathLimit", "edtGravity",  "sbAircontrol", "edtDMFlags",
+        "btnEDMF",    "edtDMFlags2",  "btnEDFM2",    "sbTeamDamage", "seScorelimit",
+        "cbMaxteams", "cbBalance",    "cbOverTime",  "btnRun",       "btnApply",
+        "btnReset",   "btnLoad",      "btnExit"};
+    // The time of a scheduled start takes Tab once per part: hours, minutes, seconds.
+    const QStringList advanced{
+        "tnOptions",      "cbPermBots",    "cbMinplayers", "cbRmBots",       "btnBotEdit",
+        "cbGenLog",       "cbFragLog",     "cbConnLog",    "cbDbgLog",       "cbWeapLog",
+        "cbDisposal",     "edtACL",        "btnBanlist",   "edtBansUrlText", "btnFTPbans",
+        "cbUnlag",        "cbUnlagReport", "cbResend",     "cbNoDisturb",    "cbRestart",
+        "cbPain",         "cbAutoRestart", "cbUPNP",       "cbBackground",   "leCvarMap",
+        "leCvarCvar",     "leCvarValue",   "lbCvars",      "btnAddCvar",     "btnRemCvar",
+        "btnClearCvars",  "leLocalIP",     "cbBatch",      "edtBatch",       "leCustomExe",
+        "sbOpenZserv",    "cbDelay",       "dtpDelay",     "dtpDelay",       "dtpDelay",
+        "cbCloseProgram", "cbMapReset",    "cbChangeMap",  "seMapPercent",   "semapskip",
+        "cbkick",         "sekickpercent", "sevotelimit",  "sevoteduration", "cbMainWads",
+        "sbGetMainWads",  "mAltWads",      "lbAltWads",    "btnAddAlt",      "btnRemAlt",
+        "btnClrAlt"};
+    const QList<QStringList> expected{general, advanced};
+    for (int page = 0; page < 2; ++page) {
+        pages()->setCurrentIndex(page);
+        pages()->tabBar()->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(tabWalk(QStringLiteral("tnOptions")), expected[page]) << page;
+    }
+}
+
+TEST_F(Keyboard, TabFollowsTheReadingOrderOfEveryWindow) {
+    const struct {
+        const char* title;
+        std::function<void()> open;
+        QStringList order;
+    } cases[] = {
+        {"Tervane - Directory setup",
+         [this] { press(Qt::Key_F5); },
+         {"lbWadDirs", "btnAdd", "btnRemove", "btnClear", "btnOk", "btnCancel"}},
+        {"MOTD Editor", [this] { press(Qt::Key_F4); }, {"mMOTD", "btnClear", "btnOk"}},
+        {"MapList Editor",
+         [this] { press(Qt::Key_F1); },
+         {"cbMaps", "btnAdd", "lbMaps", "sbUp", "sbDown", "btnRemove", "btnClear", "btnFull",
+          "btnSort", "btnWadMaps", "btnDone"}},
+        {"Banlist Editor",
+         [this] { press(Qt::Key_F7); },
+         {"veBans", "btnAdd", "btnDelete", "btnClear", "btnSave"}},
+        {"Bot Editor",
+         [this] { click("btnBotEdit"); },
+         {"cbBots", "btnNew", "btnEdit", "btnDelete", "btnOk", "btnCancel"}},
+        {"Additional Remote Console Access",
+         [this] { press(Qt::Key_F6); },
+         {"edtRcon1", "edtCmds1", "edtRcon2", "edtcmds2", "edtRcon3", "edtCmds3", "edtRcon4",
+          "edtCmds4", "edtRcon5", "edtCmds5", "edtRcon6", "edtCmds6", "edtRcon7", "edtCmds7",
+          "edtRcon8", "edtCmds8", "edtRcon9", "edtcmds9", "btnOk",    "btnClear", "btnCancel"}},
+        {"FTP Connection Setup",
+         [this] {
+             prompter.queueButton(Prompter::Button::No); // "Write settings to config?"
+             press(Qt::SHIFT | Qt::Key_F5);
+         },
+         {"leServer", "lePath", "sePort", "leUsername", "lePassword", "cbPassive", "cbProxyTypes",
+          "leProxyServer", "seProxyPort", "leProxyUsername", "leProxyPassword"}},
+    };
+    for (const auto& c : cases) {
+        QString title;
+        QStringList order;
+        inModal(c.open, c.order.first(), [&](QWidget* modal) {
+            title = modal->windowTitle();
+            order = tabWalk(c.order.first());
+        });
+        EXPECT_EQ(title, QLatin1String(c.title));
+        EXPECT_EQ(order, c.order) << c.title;
+    }
+}
+
+TEST_F(Keyboard, TabWalksBothFlagCalculators) {
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_F11), QKeyCombination(Qt::Key_F12)}) {
+        QStringList order;
+        inModal([&] { press(key); }, QStringLiteral("btnClose"),
+                [&](QWidget*) { order = tabWalk(QStringLiteral("btnClose")); });
+        // Every switch of the shown set, then Close, each once.
+        ASSERT_GT(order.size(), 10);
+        EXPECT_EQ(order.first(), QStringLiteral("btnClose"));
+        EXPECT_EQ(order.removeDuplicates(), 0);
+    }
+}
+
+TEST_F(Keyboard, NoTwoButtonsOrMenusShareALetter) {
+    // The menu titles hold on both pages; the buttons of a page take other letters.
+    QStringList titles;
+    for (const QAction* top : window->menuBar()->actions()) {
+        titles << QString(keyboard::mnemonicOf(top->text()));
+        QStringList items;
+        for (const QAction* item : top->menu()->actions()) {
+            if (!item->isSeparator())
+                items << QString(keyboard::mnemonicOf(item->text()));
+        }
+        EXPECT_EQ(clashes(items), QStringList()) << top->text().toStdString();
+        EXPECT_EQ(items.count(QString(QChar())), 0) << top->text().toStdString();
+    }
+    EXPECT_EQ(titles, (QStringList{"s", "o", "p", "f", "h"}));
+    for (int page = 0; page < 2; ++page) {
+        const QStringList buttons = buttonLetters(*pages()->widget(page));
+        EXPECT_EQ(clashes(titles + buttons), QStringList()) << page;
+        // The General page's sixteen captions share only fifteen letters beside the
+        // menus': four of them read "Edit...".
+        EXPECT_LE(buttons.size() - std::count_if(buttons.begin(), buttons.end(), hasLetter),
+                  page == 0 ? 1 : 0)
+            << page;
+    }
+
+    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow())
+            continue;
+        const QStringList buttons = buttonLetters(*child);
+        EXPECT_EQ(clashes(buttons), QStringList()) << child->windowTitle().toStdString();
+        EXPECT_TRUE(std::all_of(buttons.begin(), buttons.end(), hasLetter))
+            << child->windowTitle().toStdString();
+    }
+}
+
+TEST_F(Keyboard, AltAndTheLetterPressesTheButton) {
+    auto* clr = window->findChild<QPushButton*>(QStringLiteral("btnClr"));
+    const QChar letter = keyboard::mnemonicOf(clr->text());
+    ASSERT_FALSE(letter.isNull());
+    window->findChild<QLineEdit*>(QStringLiteral("leAddParam"))->setText(QStringLiteral("+x 1"));
+    QWidget* holder = window->findChild<QWidget*>(QStringLiteral("edtHostname"));
+    holder->setFocus();
+    QTest::keyClick(holder, Qt::Key(Qt::Key_A + (letter.unicode() - 'a')), Qt::AltModifier);
+    // The button shows itself pressed for a moment before it clicks.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window->settings().leAddParam.isEmpty(); }));
+}
+
+TEST_F(Keyboard, PageKeysTurnThePagesFromAnywhere) {
+    const struct {
+        QKeyCombination key;
+        int from;
+        int to;
+    } cases[] = {
+        {Qt::CTRL | Qt::Key_Tab, 0, 1},
+        {Qt::CTRL | Qt::Key_Tab, 1, 0},
+        {Qt::CTRL | Qt::Key_PageDown, 0, 1},
+        {Qt::CTRL | Qt::Key_PageUp, 1, 0},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, 1, 0},
+        {Qt::CTRL | Qt::Key_PageUp, 0, 1},
+    };
+    // A holder of each kind: line edit, combo, spin box, list, memo, check box, button.
+    const QStringList generalHolders{"edtHostname", "cbGtype", "sePort", "lbPwads", "btnRun"};
+    const QStringList advancedHolders{"edtACL",   "cbPermBots", "semapskip", "lbCvars",
+                                      "mAltWads", "cbUnlag",    "btnBotEdit"};
+    for (const auto& c : cases) {
+        for (const QString& name : c.from == 0 ? generalHolders : advancedHolders) {
+            pages()->setCurrentIndex(c.from);
+            QApplication::setActiveWindow(window.get());
+            QWidget* holder = window->findChild<QWidget*>(name);
+            holder->setFocus();
+            ASSERT_TRUE(holder->hasFocus()) << name.toStdString();
+            QTest::keyClick(holder, c.key.key(), c.key.keyboardModifiers());
+            EXPECT_EQ(pages()->currentIndex(), c.to)
+                << QKeySequence(c.key).toString().toStdString() << " from " << name.toStdString();
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+// Every window on a real screen with a window manager: its frame lies wholly within the
+// screen's available area. Run by onscreen_test.sh, which starts the X server and the
+// window manager for each screen size and scale; pictures of each window are saved into
+// $ONSCREEN_SHOTS when it is set.
+#include "app/main.h"
+#include "modaldriver.h"
+#include "support/recordinglauncher.h"
+#include "support/scriptedprompter.h"
+#include "support/tempdir.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace {
+
+std::string text(const QRect& rect) {
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height())
+        .toStdString();
+}
+
+// The frame the window manager put around `window`: as Qt knows it, else as the window
+// manager states it on the window, since Qt may miss the statement when it comes late.
+QMargins frameOf(const QWidget* window) {
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const QMargins known(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (!known.isNull())
+        return known;
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()),
+                                          QStringLiteral("_NET_FRAME_EXTENTS")});
+    if (!xprop.waitForFinished())
+        return {};
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom", in the screen's pixels
+    const QString said = QString::fromLatin1(xprop.readAllStandardOutput());
+    const QStringList numbers = said.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    if (numbers.size() != 4)
+        return {};
+    const qreal ratio = window->devicePixelRatioF();
+    const auto logical = [&](int i) { return int(std::ceil(numbers[i].toInt() / ratio)); };
+    return {logical(0), logical(2), logical(1), logical(3)};
+}
+
+class OnScreen : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        makeDir(QStringLiteral("wads"));
+        setWaddir(path(QStringLiteral("wads")));
+        window = std::make_unique<TfrmMain>(prompter, launcher);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override {
+        window.reset();
+        TempDirTest::TearDown();
+    }
+
+    // Waits for the window manager's frame, then checks it and takes the picture.
+    void check(QWidget* shown, const QString& name) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown)) << name.toStdString();
+        const bool framed = QTest::qWaitFor(
+            [shown] { return !frameOf(shown).isNull() && !shown->geometry().isEmpty(); }, 10000);
+        ASSERT_TRUE(framed) << name.toStdString() << ": the window manager put no frame around it";
+        // A window that has to move does so as soon as its frame is known.
+        const QRect screen = shown->screen()->availableGeometry();
+        const auto frame = [shown] { return shown->geometry().marginsAdded(frameOf(shown)); };
+        const bool within = QTest::qWaitFor([&] { return screen.contains(frame()); }, 5000);
+        EXPECT_TRUE(within) << name.toStdString() << ": frame " << text(frame())
+                            << " on the screen's " << text(screen);
+        const QString shots = qEnvironmentVariable("ONSCREEN_SHOTS");
+        if (!shots.isEmpty()) {
+            QDir().mkpath(shots);
+            shown->screen()->grabWindow(0).save(shots + QLatin1Char('/') + name +
+                                                QStringLiteral(".png"));
+        }
+    }
+
+    // Checks the modal window that `open` shows, then closes it.
+    void checkModal(const QString& name, const std::function<void()>& open) {
+        ModalDriver driver;
+        driver.then([this, name](QWidget* modal) {
+            check(modal, name);
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        });
+        open();
+        EXPECT_TRUE(driver.allUsed()) << name.toStdString();
+    }
+    void press(QKeyCombination key) {
+        QApplication::setActiveWindow(window.get());
+        QTest::keyClick(window.get(), key.key(), key.keyboardModifiers());
+    }
+
+    ScriptedPrompter prompter;
+    RecordingLauncher launcher;
+    std::unique_ptr<TfrmMain> window;
+};
+
+TEST_F(OnScreen, EveryWindowsFrameLiesWithinTheScreen) {
+    auto* pages = window->findChild<QTabWidget*>(QStringLiteral("tnOptions"));
+    check(window.get(), QStringLiteral("general"));
+    pages->setCurrentIndex(1);
+    check(window.get(), QStringLiteral("advanced"));
+    pages->setCurrentIndex(0);
+
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } modals[] = {
+        {"dirsetup", [this] { press(Qt::Key_F5); }},
+        {"motd", [this] { press(Qt::Key_F4); }},
+        {"maplist", [this] { press(Qt::Key_F1); }},
+        {"dmcalc", [this] { press(Qt::Key_F11); }},
+        {"dmcalc2", [this] { press(Qt::Key_F12); }},
+        {"banlist", [this] { press(Qt::Key_F7); }},
+        {"advrcon", [this] { press(Qt::Key_F6); }},
+        {"botsetup",
+         [this] { window->findChild<QAbstractButton*>(QStringLiteral("btnBotEdit"))->click(); }},
+        {"ftpsetup",
+         [this] {
+             prompter.queueButton(Prompter::Button::No); // "Write settings to config?"
+             press(Qt::SHIFT | Qt::Key_F5);
+         }},
+        {"about", [this] { press(Qt::ALT | Qt::Key_F1); }},
+        {"check",
+         [this] { window->findChild<QAction*>(QStringLiteral("CheckSettings1"))->trigger(); }},
+    };
+    for (const auto& m : modals)
+        checkModal(QLatin1String(m.name), m.open);
+
+    // The windows that stay open beside the main window.
+    const struct {
+        const char* name;
+        QKeyCombination key;
+        const char* title;
+    } beside[] = {{"command", Qt::CTRL | Qt::Key_P, "Tervane - Command"},
+                  {"console", Qt::CTRL | Qt::Key_L, "Server Console"}};
+    for (const auto& b : beside) {
+        press(b.key);
+        QWidget* shown = nullptr;
+        for (QWidget* each : QApplication::topLevelWidgets()) {
+            if (each->isVisible() && each->windowTitle() == QLatin1String(b.title))
+                shown = each;
+        }
+        ASSERT_NE(shown, nullptr) << b.name;
+        check(shown, QLatin1String(b.name));
+        shown->hide();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (const int points = qEnvironmentVariableIntValue("ONSCREEN_POINTS"); points > 0) {
+        QFont font = QApplication::font();
+        font.setPointSize(points);
+        QApplication::setFont(font);
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
