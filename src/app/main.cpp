@@ -76,13 +76,14 @@ void TfrmMain::fitToContents() {
 
 // ---- menu ----
 
-void TfrmMain::addItem(QMenu* menu, const char* name, const QString& caption,
-                       const QKeySequence& shortcut, void (TfrmMain::*handler)()) {
+QAction* TfrmMain::addItem(QMenu* menu, const char* name, const QString& caption,
+                           const QKeySequence& shortcut, void (TfrmMain::*handler)()) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(QLatin1String(name));
     action->setShortcut(shortcut);
     if (handler)
         connect(action, &QAction::triggered, this, [this, handler] { runGuardedHandler(handler); });
+    return action;
 }
 
 void TfrmMain::buildMenu() {
@@ -118,13 +119,22 @@ void TfrmMain::buildMenu() {
 
     QMenu* presets = bar->addMenu(tr("&Presets"));
     presets->setObjectName(QStringLiteral("Presets1"));
-    addItem(presets, "DM10OS1", tr("DM 1.0 (OS)"), Qt::CTRL | Qt::Key_F1,
-            &TfrmMain::applyDm10Preset);
-    addItem(presets, "DM20AltDeath1", tr("DM 2.0 (AltDeath)"), Qt::CTRL | Qt::Key_F2,
-            &TfrmMain::applyDm20Preset);
-    addItem(presets, "DM301", tr("DM 3.0"), Qt::CTRL | Qt::Key_F3, &TfrmMain::applyDm30Preset);
-    addItem(presets, "BloodBath1", tr("BloodBath"), Qt::CTRL | Qt::Key_F4,
-            &TfrmMain::applyBloodBathPreset);
+    const struct {
+        const char* name;
+        QString caption;
+        QKeySequence shortcut;
+        Preset preset;
+    } presetItems[] = {
+        {"DM10OS1", tr("DM 1.0 (OS)"), Qt::CTRL | Qt::Key_F1, Preset::DM10OS},
+        {"DM20AltDeath1", tr("DM 2.0 (AltDeath)"), Qt::CTRL | Qt::Key_F2, Preset::DM20AltDeath},
+        {"DM301", tr("DM 3.0"), Qt::CTRL | Qt::Key_F3, Preset::DM30},
+        {"BloodBath1", tr("BloodBath"), Qt::CTRL | Qt::Key_F4, Preset::BloodBath},
+    };
+    for (const auto& item : presetItems) {
+        QAction* action = addItem(presets, item.name, item.caption, item.shortcut);
+        connect(action, &QAction::triggered, this,
+                [this, preset = item.preset] { applyPresetChoice(preset); });
+    }
 
     QMenu* preferences = bar->addMenu(tr("Pre&ferences"));
     preferences->setObjectName(QStringLiteral("Preferences1"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ftp/ftpclient.h"
+#include "settings/gametypes.h"
 #include "settings/serversettings.h"
 #include "wads/waddirs.h"
 
@@ -31,6 +32,7 @@ class TfrmFTPSetup;
 class TfrmMaplist;
 class TfrmMOTD;
 class TfrmRemoteBans;
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -142,10 +144,7 @@ class TfrmMain : public QMainWindow {
     void pressDMFlags2();
     void enableAndEditMaplist();
 
-    void applyDm10Preset();
-    void applyDm20Preset();
-    void applyDm30Preset();
-    void applyBloodBathPreset();
+    void applyPresetChoice(Preset preset);
     void deleteProgramData();
     void quitWhenServerAllows();
 
@@ -158,8 +157,8 @@ class TfrmMain : public QMainWindow {
     void loadSettings(WadListing& listing);
     void loadAtStart(WadListing& listing);
     void buildMenu();
-    void addItem(QMenu* menu, const char* name, const QString& caption,
-                 const QKeySequence& shortcut, void (TfrmMain::*handler)() = nullptr);
+    QAction* addItem(QMenu* menu, const char* name, const QString& caption,
+                     const QKeySequence& shortcut, void (TfrmMain::*handler)() = nullptr);
     QWidget* buildGeneralPage();
     QWidget* buildAdvancedPage();
     QGroupBox* buildServerOptions();

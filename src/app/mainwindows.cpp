@@ -241,20 +241,8 @@ void TfrmMain::applyGameTypeChoice() {
     showSettings();
 }
 
-void TfrmMain::applyDm10Preset() {
-    applyPreset(m_settings, Preset::DM10OS);
-    showSettings();
-}
-void TfrmMain::applyDm20Preset() {
-    applyPreset(m_settings, Preset::DM20AltDeath);
-    showSettings();
-}
-void TfrmMain::applyDm30Preset() {
-    applyPreset(m_settings, Preset::DM30);
-    showSettings();
-}
-void TfrmMain::applyBloodBathPreset() {
-    applyPreset(m_settings, Preset::BloodBath);
+void TfrmMain::applyPresetChoice(Preset preset) {
+    applyPreset(m_settings, preset);
     showSettings();
 }
 

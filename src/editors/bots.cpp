@@ -39,13 +39,7 @@ void Bots::ensureFile(const QString& fileName) {
 }
 
 BotFile Bots::readFile(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw IoError(fileName, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw IoError(fileName, file.errorString());
-    return BotFile::parse(bytes, fileName);
+    return BotFile::parse(textfile::readBytes(fileName), fileName);
 }
 
 void Bots::show(const Bot& bot) {

@@ -103,14 +103,18 @@ QStringList splitLines(const QString& text) {
     return lines;
 }
 
-QStringList readLines(const QString& fileName) {
+QByteArray readBytes(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw IoError(fileName, file.errorString());
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw IoError(fileName, file.errorString());
-    return splitLines(decode(bytes));
+    return bytes;
+}
+
+QStringList readLines(const QString& fileName) {
+    return splitLines(decode(readBytes(fileName)));
 }
 
 void writeLines(const QString& fileName, const QStringList& lines, LineEnd end, NewFile newFile) {

@@ -29,7 +29,8 @@ QString decodePath(const QString& field);
 // Lines split at CR LF, LF or a lone CR; a final line end adds no empty line.
 QStringList splitLines(const QString& text);
 
-// Throws IoError naming the file when it cannot be opened or read.
+// Both throw IoError naming the file when it cannot be opened or read.
+QByteArray readBytes(const QString& fileName);
 QStringList readLines(const QString& fileName);
 
 // Who may read a file that a write creates. A file that exists keeps its mode, and its
