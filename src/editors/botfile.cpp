@@ -217,6 +217,21 @@ QString indentOf(const QString& text, qsizetype blockBegin, qsizetype firstKey) 
     return QStringLiteral("\t");
 }
 
+// Whether a word touching `c` would read as one word with it.
+bool joins(QChar c) {
+    return !c.isSpace() && c != QLatin1Char('{') && c != QLatin1Char('}') && c != QLatin1Char('"');
+}
+
+// `with` for [begin, end), a blank added on a side where a word would join what touches it
+// (a word written where a quoted text touched its key or the next key, or before "}").
+QString apart(const QString& text, qsizetype begin, qsizetype end, const QString& with) {
+    if (with.startsWith(QLatin1Char('"')))
+        return with;
+    const QString before = begin > 0 && joins(text[begin - 1]) ? QStringLiteral(" ") : QString();
+    const QString after = end < text.size() && joins(text[end]) ? QStringLiteral(" ") : QString();
+    return before + with + after;
+}
+
 } // namespace
 
 void BotFile::append(const Bot& bot) {
@@ -277,15 +292,19 @@ void BotFile::replace(qsizetype index, const Bot& bot) {
                 edits.append({field->begin, field->end, {}, true});
         } else if (!fields.isEmpty()) {
             // The last one counts when a key is given twice.
-            edits.append({fields.back()->valueBegin, fields.back()->end, values[k], false});
+            const Field& field = *fields.back();
+            edits.append({field.valueBegin, field.end,
+                          apart(text, field.valueBegin, field.end, values[k]), false});
         } else if (ownLine) {
             inserted += indent + kKeys[k] + QLatin1Char(' ') + values[k] + eol;
         } else {
             inserted += kKeys[k] + QLatin1Char(' ') + values[k] + QLatin1Char(' ');
         }
     }
-    if (!inserted.isEmpty())
-        edits.append({ownLine ? closeLine : close, ownLine ? closeLine : close, inserted, false});
+    if (!inserted.isEmpty() && !ownLine)
+        edits.append({close, close, apart(text, close, close, inserted), false});
+    else if (!inserted.isEmpty())
+        edits.append({closeLine, closeLine, inserted, false});
     std::sort(edits.begin(), edits.end(),
               [](const Edit& a, const Edit& b) { return a.begin > b.begin; });
     for (const Edit& edit : edits) {

@@ -196,3 +196,31 @@ TEST(BotFileTest, PercentagesOutOfRangeShowClampedAndStayUntilChanged) {
     file.replace(0, bot);
     EXPECT_EQ(file.bytes(), "{\n aiming 150\n reaction -3\n name \"x\"\n}\n");
 }
+
+TEST(BotFileTest, AWordWrittenWhereItWouldTouchAnotherStaysApart) {
+    // A value written as a word (a number, a skin) or a key added before "}" once ran into
+    // what touched it, and the file no longer read.
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        void (*edit)(Bot&);
+        QByteArray written;
+    } cases[] = {
+        {"a key added after a word that touches \"}\"", "{ taunt 5/}",
+         [](Bot& bot) { bot.name = "x"; }, "{ taunt 5/ name \"x\" }"},
+        {"a number where a quoted text touched its key and the next key",
+         "{ name \"x\" aiming\"5\"isp 2 }", [](Bot& bot) { bot.aiming = 6; },
+         "{ name \"x\" aiming 6 isp 2 }"},
+        {"a skin where a quoted text touched its key", "{ name \"x\" skin\"a\"}",
+         [](Bot& bot) { bot.skin = "zbot"; }, "{ name \"x\" skin zbot}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BotFile file = parsed(c.bytes);
+        Bot bot = file.bots()[0];
+        c.edit(bot);
+        file.replace(0, bot);
+        EXPECT_EQ(file.bytes(), c.written);
+        EXPECT_EQ(parsed(file.bytes()).bots()[0], bot);
+    }
+}

@@ -2,6 +2,7 @@
 // reports the file by name, the old file keeps every byte, and no temporary file is left.
 #include "app/runserver.h"
 #include "editors/banlistfile.h"
+#include "editors/botfile.h"
 #include "ftp/ftpsettings.h"
 #include "ftp/passwordprotector.h"
 #include "ftp/remotebantext.h"
@@ -29,8 +30,9 @@
 
 namespace {
 
-// A writer writes its file, named as the launcher names it, into the current directory
-// (the start-up directory, `dir`); it throws its error or shows it through the prompter.
+// A writer writes its file, named as the launcher names it (in a folder of its own for the bot
+// definitions), into the current directory (the start-up directory, `dir`); it throws its
+// error or shows it through the prompter.
 struct Writer {
     const char* name;
     QString file;
@@ -47,7 +49,6 @@ ServerSettings settings() {
     return s;
 }
 
-// The bot definitions file joins this table with its writer.
 const Writer kWriters[] = {
     {"preferences", preferences::kFileName,
      [](const QString&, ScriptedPrompter&) { preferences::write(settings()); }},
@@ -73,6 +74,15 @@ const Writer kWriters[] = {
     {"ban file", QStringLiteral("zd_bans.txt"),
      [](const QString&, ScriptedPrompter&) {
          BanListFile().write({{QStringLiteral("10.0.0.*"), QStringLiteral("spam")}});
+     }},
+    // As the bot setup window saves a bot: a new one added to the file as read.
+    {"bot definitions", QStringLiteral("zcajun/bots.cfg"),
+     [](const QString&, ScriptedPrompter&) {
+         BotFile file = BotFile::parse({}, QStringLiteral("zcajun/bots.cfg"));
+         Bot bot;
+         bot.name = QStringLiteral("Newbie");
+         file.append(bot);
+         textfile::writeBytes(QStringLiteral("zcajun/bots.cfg"), file.bytes());
      }},
     {"FTP settings", ftpsettingsfile::kFileName,
      [](const QString&, ScriptedPrompter&) {
@@ -180,21 +190,26 @@ class WriteFault : public TempDirTest,
 TEST_P(WriteFault, NamesTheFileKeepsTheOldOneAndLeavesNoTemporaryFile) {
     const auto& [writer, fault] = GetParam();
     const QString name = writer.file;
+    const QString fileName = QFileInfo(name).fileName();
     QString dir = QStringLiteral("start");
     makeDir(dir);
-    switch (fault.fault) {
-    case Fault::FullDisk: {
+    if (fault.fault == Fault::FullDisk) {
         dir = mountDisk();
         if (dir.isEmpty())
             GTEST_SKIP() << "mounting a small tmpfs needs root (as in CI)";
-        writeFile(dir + '/' + name, kOld);
-        fill(dir);
-        break;
     }
+    // The folder that holds the file: the start-up directory, or a folder in it.
+    const QString folder = QFileInfo(dir + '/' + name).path();
+    makeDir(folder);
+    switch (fault.fault) {
+    case Fault::FullDisk:
+        writeFile(dir + '/' + name, kOld);
+        fill(folder);
+        break;
     case Fault::ReadOnlyFolder:
         writeFile(dir + '/' + name, kOld);
-        if (!lockDir(dir)) {
-            unlockDir(dir);
+        if (!lockDir(folder)) {
+            unlockDir(folder);
             GTEST_SKIP() << "cannot make a folder refuse changes here";
         }
         break;
@@ -203,7 +218,8 @@ TEST_P(WriteFault, NamesTheFileKeepsTheOldOneAndLeavesNoTemporaryFile) {
         break;
     case Fault::SymbolicLink:
         writeFile(QStringLiteral("elsewhere/") + name, kOld);
-        ASSERT_TRUE(QFile::link(QStringLiteral("../elsewhere/") + name, path(dir + '/' + name)));
+        ASSERT_TRUE(QFile::link(QDir(path(folder)).relativeFilePath(path("elsewhere/" + name)),
+                                path(dir + '/' + name)));
         break;
     case Fault::StartupFolderGone:
         break;
@@ -220,15 +236,15 @@ TEST_P(WriteFault, NamesTheFileKeepsTheOldOneAndLeavesNoTemporaryFile) {
 
     const QString error = write(writer, dir);
     if (fault.fault == Fault::ReadOnlyFolder)
-        unlockDir(dir);
+        unlockDir(folder);
     if (fault.fault == Fault::SymbolicLink) {
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         EXPECT_TRUE(QFileInfo(path(dir + '/' + name)).isSymLink());
         const QByteArray written = readFile(QStringLiteral("elsewhere/") + name);
         EXPECT_NE(written, kOld);
         EXPECT_FALSE(written.isEmpty());
-        EXPECT_EQ(entries(QStringLiteral("elsewhere")), QStringList{name});
-        EXPECT_EQ(entries(dir), QStringList{name});
+        EXPECT_EQ(entries(QFileInfo("elsewhere/" + name).path()), QStringList{fileName});
+        EXPECT_EQ(entries(folder), QStringList{fileName});
         return;
     }
     EXPECT_TRUE(error.contains(name)) << error.toStdString();
@@ -238,11 +254,11 @@ TEST_P(WriteFault, NamesTheFileKeepsTheOldOneAndLeavesNoTemporaryFile) {
     } else {
         EXPECT_EQ(readFile(dir + '/' + name), kOld);
     }
-    QStringList expected{name};
+    QStringList expected{fileName};
     if (fault.fault == Fault::FullDisk)
         expected.append(QStringLiteral("filler"));
     expected.sort();
-    EXPECT_EQ(entries(dir), expected);
+    EXPECT_EQ(entries(folder), expected);
 }
 
 std::string caseName(const ::testing::TestParamInfo<std::tuple<Writer, FaultCase>>& info) {
