@@ -5,11 +5,11 @@
 // loaded machine a long gap in wall time can be time the thread was not scheduled at all.
 // Run it from a Release build; arguments: [lines per second] [seconds].
 #include "app/dialogprompter.h"
+#include "loopstall.h"
 #include "server/serverconsole.h"
 #include "server/supervisor.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -17,7 +17,6 @@
 
 #include <arpa/inet.h>
 #include <cstdio>
-#include <ctime>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -47,12 +46,6 @@ int freeUdpPort() {
     return ntohs(address.sin_port);
 }
 
-qint64 threadCpuNs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -70,23 +63,7 @@ int main(int argc, char** argv) {
     QObject::connect(&supervisor, &Supervisor::linesAdded,
                      [&](const QStringList& lines) { received += lines.size(); });
 
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longestGap = 0;
-    qint64 lastCpu = threadCpuNs();
-    qint64 longestBusy = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        const qint64 cpu = threadCpuNs();
-        longestGap = std::max(longestGap, now - last);
-        longestBusy = std::max(longestBusy, cpu - lastCpu);
-        last = now;
-        lastCpu = cpu;
-    });
-
+    LoopStall stall;
     const long before = residentKiB();
     supervisor.start({{QStringLiteral(TERVANE_CONSOLE_STANDIN),
                        {QStringLiteral("rate"), rate, seconds},
@@ -96,8 +73,7 @@ int main(int argc, char** argv) {
                       QStringLiteral("127.0.0.1"),
                       freeUdpPort(),
                       false});
-    clock.start();
-    ticker.start();
+    stall.start();
     QObject::connect(&supervisor, &Supervisor::ended, &app, [&] {
         // Let the last batch reach the window, then stop.
         QTimer::singleShot(200, &app, &QCoreApplication::quit);
@@ -108,8 +84,8 @@ int main(int argc, char** argv) {
     std::printf("lines read: %lld (the server printed %lld)\n", received - 3,
                 rate.toLongLong() * seconds.toLongLong());
     std::printf("lines shown: %d\n", output->document()->blockCount());
-    std::printf("longest event-loop stall: %.1f ms wall time\n", (longestGap - 1000000) / 1e6);
-    std::printf("most CPU time between two ticks: %.1f ms\n", longestBusy / 1e6);
+    std::printf("longest event-loop stall: %.1f ms wall time\n", stall.longestStallMs());
+    std::printf("most CPU time between two ticks: %.1f ms\n", stall.longestBusyMs());
     std::printf("memory held: %.1f MiB resident at the end, %.1f MiB more than before the start\n",
                 residentKiB() / 1024.0, (residentKiB() - before) / 1024.0);
     return 0;

@@ -6,6 +6,7 @@
 // runs before any timer can fire, counts), in wall time and in the thread's CPU time.
 #include "app/dialogprompter.h"
 #include "app/main.h"
+#include "loopstall.h"
 #include "platform/systemlauncher.h"
 
 #include <QApplication>
@@ -14,15 +15,8 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <ctime>
 
 namespace {
-
-qint64 threadCpuNs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 // Ends the program once what the first activation queued has run.
 class QuitAfterActivation : public QObject {
@@ -62,28 +56,13 @@ int main(int argc, char** argv) {
     frmMain.show();
 
     qint64 firstTick = -1;
-    qint64 last = 0;
-    qint64 longestGap = 0;
-    qint64 lastCpu = 0;
-    qint64 longestBusy = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        const qint64 cpu = threadCpuNs();
-        longestGap = std::max(longestGap, now - last);
-        longestBusy = std::max(longestBusy, cpu - lastCpu);
-        last = now;
-        lastCpu = cpu;
-    });
+    LoopStall stall;
     QTimer::singleShot(0, [&] {
-        firstTick = last = clock.nsecsElapsed();
-        lastCpu = threadCpuNs();
-        ticker.start();
+        firstTick = clock.nsecsElapsed();
+        stall.start();
     });
     const int status = QApplication::exec();
     std::printf("before_loop_ms %.1f\nstall_ms %.1f\nstall_cpu_ms %.1f\n", firstTick / 1e6,
-                std::max<qint64>(longestGap - 1000000, 0) / 1e6, longestBusy / 1e6);
+                stall.longestStallMs(), stall.longestBusyMs());
     return status;
 }
