@@ -6,6 +6,12 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
+
+namespace services {
+struct FtpRequest;
+class FtpSession;
+} // namespace services
 
 // The FTP client all transfers of the launcher go through (the main window's MainFTP).
 // Binary transfers only. One operation runs at a time, on any one thread; cancel() may
@@ -73,14 +79,12 @@ class FtpClient {
     static Route route(const Settings& settings);
 
   private:
-    struct Operation;
-    void prepare(Operation& op, const QString& remotePath);
-    void perform(Operation& op, const QString& failure);
-    static int onProgress(void* op, long long dlTotal, long long dlNow, long long ulTotal,
-                          long long ulNow);
+    // The request for `remotePath` under the settings; opens the session when none is open.
+    services::FtpRequest prepare(const QString& remotePath);
+    void perform(const services::FtpRequest& request, const QString& failure);
 
     Settings m_settings;
-    void* m_curl = nullptr;
+    std::unique_ptr<services::FtpSession> m_session;
     bool m_connected = false;
     std::atomic<bool> m_cancel = false;
     Progress m_progress;

@@ -1,6 +1,7 @@
 #include "platform/keystore.h"
 
 #include "platform/errors.h"
+#include "platform/services.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,11 +12,6 @@
 #include <optional>
 
 #include <fcntl.h>
-// GLib names a struct member "signals", which Qt defines as a keyword.
-#pragma push_macro("signals")
-#undef signals
-#include <libsecret/secret.h>
-#pragma pop_macro("signals")
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,23 +19,8 @@
 namespace keystore {
 namespace {
 
-const SecretSchema* schema() {
-    static const SecretSchema s = {
-        "org.tervane.PasswordKey",
-        SECRET_SCHEMA_NONE,
-        {{"purpose", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr};
-    return &s;
-}
-
-constexpr const char* kPurpose = "ftp-settings";
+constexpr services::SecretEntry kEntry{"org.tervane.PasswordKey", "ftp-settings",
+                                       "Tervane password key"};
 
 QByteArray decodeKey(const QByteArray& base64) {
     const QByteArray key = QByteArray::fromBase64(base64.trimmed());
@@ -56,30 +37,14 @@ QByteArray newKey() {
 
 // nullopt when the service does not answer; an empty key when it answers without one.
 std::optional<QByteArray> lookupSecret() {
-    GError* error = nullptr;
-    gchar* secret =
-        secret_password_lookup_sync(schema(), nullptr, &error, "purpose", kPurpose, nullptr);
-    if (error) {
-        g_error_free(error);
+    const std::optional<QByteArray> secret = services::module().lookupSecret(kEntry);
+    if (!secret)
         return std::nullopt;
-    }
-    QByteArray key;
-    if (secret) {
-        key = decodeKey(QByteArray(secret));
-        secret_password_free(secret);
-    }
-    return key;
+    return decodeKey(*secret);
 }
 
 bool storeSecret(const QByteArray& key) {
-    GError* error = nullptr;
-    const QByteArray base64 = key.toBase64();
-    const gboolean stored = secret_password_store_sync(
-        schema(), SECRET_COLLECTION_DEFAULT, "Tervane password key", base64.constData(), nullptr,
-        &error, "purpose", kPurpose, nullptr);
-    if (error)
-        g_error_free(error);
-    return stored;
+    return services::module().storeSecret(kEntry, key.toBase64());
 }
 
 // As ssh does with a private key, a key file that other users may read or change is not
@@ -158,13 +123,8 @@ QByteArray secretServiceKey() {
 }
 
 void forgetSecretServiceKey() {
-    GError* error = nullptr;
-    secret_password_clear_sync(schema(), nullptr, &error, "purpose", kPurpose, nullptr);
-    if (error) {
-        const QString reason = QString::fromUtf8(error->message);
-        g_error_free(error);
-        throw IoError(QStringLiteral("Secret Service"), reason);
-    }
+    if (const std::optional<QString> reason = services::module().clearSecret(kEntry))
+        throw IoError(QStringLiteral("Secret Service"), *reason);
 }
 
 QByteArray userKey(const KeyFits& fits) {

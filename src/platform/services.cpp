@@ -1,0 +1,64 @@
+#include "platform/services.h"
+
+#include "platform/errors.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
+
+namespace services {
+namespace {
+
+// Found on the program's library search path (its RUNPATH): the build's library folder, or
+// the package's private one.
+constexpr const char* kModuleFile = "libtervane-services.so";
+
+// The module's path in the first folder of the program's library search path that holds
+// it. Looked up here rather than left to dlopen: a sanitizer's dlopen searches its own
+// paths, not the program's.
+QByteArray modulePath() {
+    void* program = dlopen(nullptr, RTLD_LAZY);
+    Dl_serinfo size{};
+    if (!program || dlinfo(program, RTLD_DI_SERINFOSIZE, &size) != 0)
+        return kModuleFile;
+    const std::unique_ptr<Dl_serinfo, void (*)(void*)> paths(
+        static_cast<Dl_serinfo*>(std::malloc(size.dls_size)), std::free);
+    if (!paths)
+        return kModuleFile;
+    *paths = size;
+    if (dlinfo(program, RTLD_DI_SERINFOSIZE, paths.get()) != 0 ||
+        dlinfo(program, RTLD_DI_SERINFO, paths.get()) != 0)
+        return kModuleFile;
+    for (unsigned i = 0; i < paths->dls_cnt; ++i) {
+        const QByteArray path = QByteArray(paths->dls_serpath[i].dls_name) + '/' + kModuleFile;
+        if (access(path.constData(), F_OK) == 0)
+            return path;
+    }
+    return kModuleFile;
+}
+
+Module& load() {
+    void* handle = dlopen(modulePath().constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        throw TervaneError(QStringLiteral("The module \"%1\" cannot be loaded: %2")
+                               .arg(QLatin1String(kModuleFile), QString::fromLocal8Bit(dlerror())));
+    using Entry = Module* (*)();
+    const auto entry = reinterpret_cast<Entry>(dlsym(handle, TERVANE_SERVICES_ENTRY));
+    if (!entry)
+        throw TervaneError(QStringLiteral("The module \"%1\" is of another version of Tervane.")
+                               .arg(QLatin1String(kModuleFile)));
+    return *entry();
+}
+
+} // namespace
+
+Module& module() {
+    // A failed load throws and is tried again at the next call.
+    static Module& loaded = load();
+    return loaded;
+}
+
+} // namespace services
