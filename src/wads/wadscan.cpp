@@ -105,14 +105,15 @@ class NativeNames {
     // The same order as lessIgnoringCase gives the decoded names wherever it matters: a to z
     // fold, and names equal but for case keep their code order. Other characters compare
     // by code point, since UTF-8 keeps code point order.
-    QStringList sortedDecoded() {
+    WadNames sortedDecoded() {
         std::sort(m_spans.begin(), m_spans.end(),
                   [this](const Span& a, const Span& b) { return less(a, b); });
-        QStringList names;
-        names.reserve(qsizetype(m_spans.size()));
-        for (const Span& span : m_spans)
-            names.append(fromNative(view(span)));
-        return names;
+        WadNames::Builder names(qsizetype(m_spans.size()), qsizetype(m_bytes.size()));
+        for (const Span& span : m_spans) {
+            const NativeName name = view(span);
+            names.append(QByteArrayView(name.data(), qsizetype(name.size())));
+        }
+        return names.take();
     }
 
   private:
@@ -148,7 +149,7 @@ class NativeNames {
 };
 
 // True when `name` upper-cased from a to z is `upper`.
-bool equalsUpper(const QString& name, QLatin1StringView upper) {
+bool equalsUpper(QStringView name, QLatin1StringView upper) {
     if (name.size() != upper.size())
         return false;
     for (qsizetype i = 0; i < name.size(); ++i) {
@@ -174,9 +175,9 @@ std::optional<QString> entryIn(const QString& base, const QString& part, bool wa
         return part;
     QStringList names;
     if (listing && isWadName(part)) {
-        for (const QString& name : listing->wadNames(base)) {
+        for (const QStringView name : listing->wadNames(base)) {
             if (equalIgnoringAsciiCase(name, part))
-                names.append(name);
+                names.append(name.toString());
         }
     } else {
         forEachEntry(base, [&](NativeName native) {
@@ -221,7 +222,7 @@ QString asciiUpper(const QString& text) {
     return upper;
 }
 
-bool equalIgnoringAsciiCase(const QString& a, const QString& b) {
+bool equalIgnoringAsciiCase(QStringView a, QStringView b) {
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
@@ -231,7 +232,7 @@ bool equalIgnoringAsciiCase(const QString& a, const QString& b) {
     return true;
 }
 
-QStringList wadNames(const QString& dir) {
+WadNames wadNames(const QString& dir) {
     // Only WAD names are kept and decoded: a WAD folder holds thousands of other files.
     NativeNames names;
     forEachEntry(dir, [&](NativeName name) {
@@ -241,7 +242,7 @@ QStringList wadNames(const QString& dir) {
     return names.sortedDecoded();
 }
 
-QString joinPath(const QString& dir, const QString& name) {
+QString joinPath(QStringView dir, QStringView name) {
     // Filled in place: a scan joins one path per WAD found.
     QString path(dir.size() + 1 + name.size(), Qt::Uninitialized);
     QChar* out = path.data();
@@ -268,7 +269,7 @@ void ScanIWADs(ServerSettings& settings, const QStringList& dirs, WadListing& li
     const auto& table = iwads::table();
     std::array<bool, std::tuple_size_v<std::decay_t<decltype(table)>>> found{};
     const auto mark = [&](const QString& dir) {
-        for (const QString& name : listing.wadNames(dir)) {
+        for (const QStringView name : listing.wadNames(dir)) {
             for (std::size_t row = 0; row < table.size(); ++row) {
                 if (equalsUpper(name, QLatin1StringView(table[row].upperName)))
                     found[row] = true;
@@ -295,14 +296,8 @@ void ScanPWADs(ServerSettings& settings, const QStringList& dirs) {
 
 void ScanPWADs(ServerSettings& settings, const QStringList& dirs, WadListing& listing) {
     settings.cbPWADSItems.clear();
-    qsizetype count = 0;
     for (const QString& dir : dirs)
-        count += listing.wadNames(dir).size();
-    settings.cbPWADSItems.reserve(count);
-    for (const QString& dir : dirs) {
-        for (const QString& name : listing.wadNames(dir))
-            settings.cbPWADSItems.append(joinPath(dir, name));
-    }
+        settings.cbPWADSItems.append(dir, listing.wadNames(dir));
 }
 
 } // namespace wadscan

@@ -100,7 +100,7 @@ TEST_F(ScanTest, FindsWadsByTheirNameIgnoringCase) {
         wadscan::ScanPWADs(settings, c.dirs);
         EXPECT_EQ(settings.cbIWADItems, c.iwads);
         EXPECT_EQ(settings.cbIWAD, 0);
-        EXPECT_EQ(settings.cbPWADSItems, c.pwads);
+        EXPECT_EQ(settings.cbPWADSItems.toStringList(), c.pwads);
         EXPECT_EQ(settings.cbPWADSText, QStringLiteral("typed"));
     }
 }
@@ -109,7 +109,7 @@ TEST_F(ScanTest, KeepsSearchDirectoriesAsWritten) {
     create({"Wads/x.wad"});
     ServerSettings settings;
     wadscan::ScanPWADs(settings, {path("Wads"), path("Wads") + QLatin1Char('/')});
-    EXPECT_EQ(settings.cbPWADSItems,
+    EXPECT_EQ(settings.cbPWADSItems.toStringList(),
               QStringList({path("Wads") + "/x.wad", path("Wads") + "//x.wad"}));
 }
 
@@ -120,7 +120,7 @@ TEST_F(ScanTest, ScansSharingAListingReadEachDirectoryOnce) {
     wadscan::ScanIWADs(settings, {"a", "b"}, listing);
     create({"a/DOOM.WAD", "b/z.wad"}); // not seen: each directory was read already
     wadscan::ScanPWADs(settings, {"a", "b", "a"}, listing);
-    EXPECT_EQ(settings.cbPWADSItems, QStringList({"a/x.wad", "b/y.wad", "a/x.wad"}));
+    EXPECT_EQ(settings.cbPWADSItems.toStringList(), QStringList({"a/x.wad", "b/y.wad", "a/x.wad"}));
 
     WadListing fresh;
     wadscan::ScanIWADs(settings, {"a"}, fresh);
@@ -128,11 +128,11 @@ TEST_F(ScanTest, ScansSharingAListingReadEachDirectoryOnce) {
 }
 
 TEST(AsciiCase, FoldsOnlyAToZ) {
-    EXPECT_TRUE(wadscan::equalIgnoringAsciiCase("Doom2.WAD", "DOOM2.wad"));
-    EXPECT_FALSE(wadscan::equalIgnoringAsciiCase("doom2.wad", "doom2.wa"));
+    EXPECT_TRUE(wadscan::equalIgnoringAsciiCase(u"Doom2.WAD", u"DOOM2.wad"));
+    EXPECT_FALSE(wadscan::equalIgnoringAsciiCase(u"doom2.wad", u"doom2.wa"));
     EXPECT_FALSE(wadscan::equalIgnoringAsciiCase(QString::fromUtf8("\u00e9.wad"),
                                                  QString::fromUtf8("\u00c9.wad")));
-    EXPECT_FALSE(wadscan::equalIgnoringAsciiCase("[.wad", "{.wad"));
+    EXPECT_FALSE(wadscan::equalIgnoringAsciiCase(u"[.wad", u"{.wad"));
     EXPECT_EQ(wadscan::asciiUpper(QString::fromUtf8("doom2-{\u00e9}.wad")),
               QString::fromUtf8("DOOM2-{\u00e9}.WAD"));
 }
