@@ -36,13 +36,16 @@ QApplication& app() {
 }
 
 // Five folders of 20,000, as a big collection is spread over a few search directories.
-QStringList offered() {
-    QStringList items;
-    items.reserve(kWads);
-    for (int i = 0; i < kWads; ++i)
-        items.append(QStringLiteral("/srv/wads/dir%1/map%2.wad")
-                         .arg(i / 20000 + 1)
-                         .arg(i, 6, 10, QLatin1Char('0')));
+PwadItems offered() {
+    constexpr int kPerDir = 20000;
+    PwadItems items;
+    for (int d = 0; d < kWads / kPerDir; ++d) {
+        QStringList names;
+        names.reserve(kPerDir);
+        for (int i = d * kPerDir; i < (d + 1) * kPerDir; ++i)
+            names.append(QStringLiteral("map%1.wad").arg(i, 6, 10, QLatin1Char('0')));
+        items.append(QStringLiteral("/srv/wads/dir%1").arg(d + 1), WadNames(names));
+    }
     return items;
 }
 
