@@ -47,7 +47,18 @@ void WadNames::Builder::append(QByteArrayView native) {
     if (m_used + room > m_chars.size())
         m_chars.resize(std::max(m_used + room, 2 * m_chars.size()));
     QChar* const start = m_chars.data() + m_used;
-    m_used += m_decoder.appendToBuffer(start, native) - start;
+    // Most names are plain ASCII, which decodes byte for byte; the decoder's own call costs
+    // more than such a name's copy.
+    unsigned char high = 0;
+    for (const char c : native)
+        high |= static_cast<unsigned char>(c);
+    if (high < 0x80) {
+        std::transform(native.begin(), native.end(), start,
+                       [](char c) { return QChar(static_cast<unsigned char>(c)); });
+        m_used += native.size();
+    } else {
+        m_used += m_decoder.appendToBuffer(start, native) - start;
+    }
     m_ends.push_back(std::uint32_t(m_used));
 }
 

@@ -4,6 +4,10 @@
 #include "wads/wadscan.h"
 
 #include <QDir>
+#include <QSet>
+
+#include <algorithm>
+#include <random>
 
 namespace {
 
@@ -125,6 +129,32 @@ TEST_F(ScanTest, ScansSharingAListingReadEachDirectoryOnce) {
     WadListing fresh;
     wadscan::ScanIWADs(settings, {"a"}, fresh);
     EXPECT_EQ(settings.cbIWADItems, QStringList({"The Ultimate DOOM", kCustom}));
+}
+
+// Many names that share long beginnings and differ in case, so that ties on the first eight
+// characters and on case are common: the listing's order is the order of the decoded names
+// compared a to z folded, shorter first, then in code order.
+TEST_F(ScanTest, SortsAFolderOfManyNamesLikeTheNamesThemselves) {
+    const QString alphabet = QStringLiteral("aAbB_1");
+    std::mt19937 random(18);
+    QSet<QString> names;
+    while (names.size() < 400) {
+        QString stem;
+        const int length = int(random() % 12) + 1;
+        for (int i = 0; i < length; ++i)
+            stem.append(alphabet[int(random() % alphabet.size())]);
+        names.insert(stem + (random() % 2 ? QStringLiteral(".wad") : QStringLiteral(".WAD")));
+    }
+    makeDir("many");
+    for (const QString& name : names)
+        writeFile("many/" + name, "PWAD");
+    QStringList expected(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        const QString x = wadscan::asciiUpper(a);
+        const QString y = wadscan::asciiUpper(b);
+        return x != y ? x < y : a < b;
+    });
+    EXPECT_EQ(wadscan::wadNames(path("many")).toStringList(), expected);
 }
 
 TEST(AsciiCase, FoldsOnlyAToZ) {
