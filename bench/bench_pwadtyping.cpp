@@ -26,23 +26,17 @@ namespace {
 
 constexpr int kWads = 100000;
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "bench_pwadtyping";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication instance(argc, argv);
-    return instance;
-}
-
 // Five folders of 20,000, as a big collection is spread over a few search directories.
-QStringList offered() {
-    QStringList items;
-    items.reserve(kWads);
-    for (int i = 0; i < kWads; ++i)
-        items.append(QStringLiteral("/srv/wads/dir%1/map%2.wad")
-                         .arg(i / 20000 + 1)
-                         .arg(i, 6, 10, QLatin1Char('0')));
+PwadItems offered() {
+    constexpr int kPerDir = 20000;
+    PwadItems items;
+    for (int d = 0; d < kWads / kPerDir; ++d) {
+        QStringList names;
+        names.reserve(kPerDir);
+        for (int i = d * kPerDir; i < (d + 1) * kPerDir; ++i)
+            names.append(QStringLiteral("map%1.wad").arg(i, 6, 10, QLatin1Char('0')));
+        items.append(QStringLiteral("/srv/wads/dir%1").arg(d + 1), WadNames(names));
+    }
     return items;
 }
 
@@ -88,7 +82,6 @@ std::vector<double> typeKeys(Panel& p, const QString& text) {
 const QString kTyped = QStringLiteral("/dir3/map05");
 
 void BM_TypeKeys100000(benchmark::State& state) {
-    app();
     Panel current(false);
     Panel old(true);
     std::vector<double> now, before;
@@ -113,4 +106,16 @@ BENCHMARK(BM_TypeKeys100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The application ends before the exit handlers run: destroyed among them, after Qt's own
+// statics, it crashed on the way out.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

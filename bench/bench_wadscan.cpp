@@ -75,7 +75,7 @@ void scanBoth(const QStringList& dirs, int wads = kDirs * kEntries / 10) {
     wadscan::ScanPWADs(settings, dirs, listing);
     if (settings.cbPWADSItems.size() != wads)
         throw std::runtime_error("the scan missed WADs");
-    benchmark::DoNotOptimize(settings.cbPWADSItems.data());
+    benchmark::DoNotOptimize(settings.cbPWADSItems);
 }
 
 // The floor: reading the names and checking their ending, nothing kept.
@@ -190,14 +190,16 @@ QApplication& app() {
     return instance;
 }
 
-QStringList offered(int variant) {
-    QStringList items;
-    items.reserve(10000);
-    for (int i = 0; i < 10000; ++i)
-        items.append(QStringLiteral("/srv/wads/set%1/collection%2/map%3.wad")
-                         .arg(variant)
-                         .arg(i / 500)
-                         .arg(i, 5, 10, QLatin1Char('0')));
+// 20 folders of 500.
+PwadItems offered(int variant) {
+    PwadItems items;
+    for (int folder = 0; folder < 20; ++folder) {
+        QStringList names;
+        for (int i = folder * 500; i < (folder + 1) * 500; ++i)
+            names.append(QStringLiteral("map%1.wad").arg(i, 5, 10, QLatin1Char('0')));
+        items.append(QStringLiteral("/srv/wads/set%1/collection%2").arg(variant).arg(folder),
+                     WadNames(names));
+    }
     return items;
 }
 
@@ -213,7 +215,7 @@ struct Panel {
 void BM_FillCombo10000(benchmark::State& state) {
     app();
     Panel p;
-    const QStringList lists[] = {offered(1), offered(2)};
+    const PwadItems lists[] = {offered(1), offered(2)};
     int turn = 0;
     for (auto _ : state) {
         p.settings.cbPWADSItems = lists[turn ^= 1];
@@ -227,7 +229,7 @@ BENCHMARK(BM_FillCombo10000)->Unit(benchmark::kMillisecond);
 void BM_OpenDropDown10000(benchmark::State& state) {
     app();
     Panel p;
-    const QStringList lists[] = {offered(1), offered(2)};
+    const PwadItems lists[] = {offered(1), offered(2)};
     int turn = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/numberfield.h"
+#include "wads/pwaditems.h"
 
 #include <QChar>
 #include <QString>
@@ -45,7 +46,7 @@ struct ServerSettings {
     int cbIWAD = -1;                      // index into cbIWADItems, -1 for none
     QString customIwad = QStringLiteral("doom2.wad");
     QString cbPWADSText;
-    QStringList cbPWADSItems;
+    PwadItems cbPWADSItems; // the scanned WADs the combo offers
     QStringList lbPwads;
     QString pwadDialogFile; // the file name the PWAD dialog remembers
     QString edtRcon;

@@ -5,6 +5,7 @@
 #include "platform/prompter.h"
 #include "settings/serversettings.h"
 #include "wads/iwads.h"
+#include "wads/pwaditemsmodel.h"
 #include "wads/pwadlist.h"
 #include "wads/waddirs.h"
 
@@ -19,7 +20,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStringListModel>
 #include <QStyle>
 #include <QToolButton>
 
@@ -31,7 +31,7 @@ PwadPanel::PwadPanel(ServerSettings& settings, const WadDirs& dirs, Prompter& pr
 
     // Thousands of scanned WADs: items go in through one model reset, both popups assume
     // rows of one height, and typing completes on any part of the path.
-    m_items = new QStringListModel(this);
+    m_items = new PwadItemsModel(this);
     cbPWADS = new QComboBox(this);
     cbPWADS->setObjectName(QStringLiteral("cbPWADS"));
     cbPWADS->setEditable(true);
@@ -135,8 +135,7 @@ PwadPanel::PwadPanel(ServerSettings& settings, const WadDirs& dirs, Prompter& pr
 void PwadPanel::showSettings() {
     {
         const QSignalBlocker blocker(cbPWADS);
-        if (m_items->stringList() != m_settings.cbPWADSItems)
-            m_items->setStringList(m_settings.cbPWADSItems);
+        m_items->setItems(m_settings.cbPWADSItems);
         cbPWADS->setCurrentIndex(-1);
         cbPWADS->setEditText(m_settings.cbPWADSText);
     }

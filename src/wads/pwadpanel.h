@@ -3,10 +3,10 @@
 #include <QWidget>
 
 class Prompter;
+class PwadItemsModel;
 class QComboBox;
 class QListWidget;
 class QPushButton;
-class QStringListModel;
 class WadDirs;
 struct ServerSettings;
 
@@ -42,7 +42,7 @@ class PwadPanel : public QWidget {
     ServerSettings& m_settings;
     const WadDirs& m_dirs;
     Prompter& m_prompter;
-    QStringListModel* m_items;
+    PwadItemsModel* m_items;
     QComboBox* cbPWADS;
     QListWidget* lbPwads;
     QWidget* m_completions;

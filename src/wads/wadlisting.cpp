@@ -27,7 +27,7 @@ WadListing::WadListing() : m_reader(wadscan::wadNames) {}
 
 WadListing::WadListing(Reader reader) : m_reader(std::move(reader)) {}
 
-const QStringList& WadListing::wadNames(const QString& dir) {
+const WadNames& WadListing::wadNames(const QString& dir) {
     const QString key = sameDirectoryKey(dir);
     auto it = m_names.find(key);
     if (it == m_names.end())

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "wads/wadnames.h"
+
 #include <QHash>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
@@ -12,7 +13,7 @@
 // trailing slashes share one entry.
 class WadListing {
   public:
-    using Reader = std::function<QStringList(const QString& dir)>;
+    using Reader = std::function<WadNames(const QString& dir)>;
 
     // Reads with wadscan::wadNames.
     WadListing();
@@ -20,9 +21,9 @@ class WadListing {
     explicit WadListing(Reader reader);
 
     // The names as wadscan::wadNames gives them.
-    const QStringList& wadNames(const QString& dir);
+    const WadNames& wadNames(const QString& dir);
 
   private:
     Reader m_reader;
-    QHash<QString, QStringList> m_names;
+    QHash<QString, WadNames> m_names;
 };

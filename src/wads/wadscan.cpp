@@ -2,18 +2,16 @@
 
 #include "settings/serversettings.h"
 #include "wads/iwads.h"
+#include "wads/nativenames.h"
 #include "wads/wadlisting.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include <dirent.h>
 
@@ -79,76 +77,8 @@ void sortIgnoringCase(QStringList& names) {
     std::sort(names.begin(), names.end(), lessIgnoringCase);
 }
 
-unsigned char asciiUpperByte(unsigned char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
-}
-
-// The names of a directory as read, in one buffer: a folder of WADs costs no allocation per
-// entry until the sorted names are decoded.
-class NativeNames {
-  public:
-    void add(NativeName name) {
-        Span span{static_cast<std::uint32_t>(m_bytes.size()),
-                  static_cast<std::uint32_t>(name.size()), 0};
-        // The first eight bytes upper-cased, most significant first: most names differ
-        // there, so most comparisons are one integer comparison. Shorter names pad with
-        // zero bytes, which sort first, as a shorter name does.
-        for (std::size_t i = 0; i < 8; ++i) {
-            span.key <<= 8;
-            if (i < name.size())
-                span.key |= asciiUpperByte(static_cast<unsigned char>(name[i]));
-        }
-        m_bytes.append(name);
-        m_spans.push_back(span);
-    }
-
-    // The same order as lessIgnoringCase gives the decoded names wherever it matters: a to z
-    // fold, and names equal but for case keep their code order. Other characters compare
-    // by code point, since UTF-8 keeps code point order.
-    QStringList sortedDecoded() {
-        std::sort(m_spans.begin(), m_spans.end(),
-                  [this](const Span& a, const Span& b) { return less(a, b); });
-        QStringList names;
-        names.reserve(qsizetype(m_spans.size()));
-        for (const Span& span : m_spans)
-            names.append(fromNative(view(span)));
-        return names;
-    }
-
-  private:
-    struct Span {
-        std::uint32_t offset;
-        std::uint32_t size;
-        std::uint64_t key;
-    };
-
-    NativeName view(const Span& span) const {
-        return NativeName(m_bytes).substr(span.offset, span.size);
-    }
-
-    bool less(const Span& a, const Span& b) const {
-        if (a.key != b.key)
-            return a.key < b.key;
-        const NativeName x = view(a);
-        const NativeName y = view(b);
-        const std::size_t common = std::min(x.size(), y.size());
-        for (std::size_t i = 8; i < common; ++i) {
-            const unsigned char p = asciiUpperByte(static_cast<unsigned char>(x[i]));
-            const unsigned char q = asciiUpperByte(static_cast<unsigned char>(y[i]));
-            if (p != q)
-                return p < q;
-        }
-        if (x.size() != y.size())
-            return x.size() < y.size();
-        return x < y;
-    }
-
-    std::string m_bytes;
-    std::vector<Span> m_spans;
-};
-
 // True when `name` upper-cased from a to z is `upper`.
-bool equalsUpper(const QString& name, QLatin1StringView upper) {
+bool equalsUpper(QStringView name, QLatin1StringView upper) {
     if (name.size() != upper.size())
         return false;
     for (qsizetype i = 0; i < name.size(); ++i) {
@@ -174,9 +104,9 @@ std::optional<QString> entryIn(const QString& base, const QString& part, bool wa
         return part;
     QStringList names;
     if (listing && isWadName(part)) {
-        for (const QString& name : listing->wadNames(base)) {
+        for (const QStringView name : listing->wadNames(base)) {
             if (equalIgnoringAsciiCase(name, part))
-                names.append(name);
+                names.append(name.toString());
         }
     } else {
         forEachEntry(base, [&](NativeName native) {
@@ -221,7 +151,7 @@ QString asciiUpper(const QString& text) {
     return upper;
 }
 
-bool equalIgnoringAsciiCase(const QString& a, const QString& b) {
+bool equalIgnoringAsciiCase(QStringView a, QStringView b) {
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
@@ -231,9 +161,11 @@ bool equalIgnoringAsciiCase(const QString& a, const QString& b) {
     return true;
 }
 
-QStringList wadNames(const QString& dir) {
-    // Only WAD names are kept and decoded: a WAD folder holds thousands of other files.
-    NativeNames names;
+WadNames wadNames(const QString& dir) {
+    // Only WAD names are kept and decoded: a WAD folder holds thousands of other files. The
+    // buffers stay for the next directory: growing them anew for each cost more than the sort.
+    thread_local NativeNames names;
+    names.clear();
     forEachEntry(dir, [&](NativeName name) {
         if (endsWithWad(name))
             names.add(name);
@@ -241,7 +173,7 @@ QStringList wadNames(const QString& dir) {
     return names.sortedDecoded();
 }
 
-QString joinPath(const QString& dir, const QString& name) {
+QString joinPath(QStringView dir, QStringView name) {
     // Filled in place: a scan joins one path per WAD found.
     QString path(dir.size() + 1 + name.size(), Qt::Uninitialized);
     QChar* out = path.data();
@@ -268,7 +200,7 @@ void ScanIWADs(ServerSettings& settings, const QStringList& dirs, WadListing& li
     const auto& table = iwads::table();
     std::array<bool, std::tuple_size_v<std::decay_t<decltype(table)>>> found{};
     const auto mark = [&](const QString& dir) {
-        for (const QString& name : listing.wadNames(dir)) {
+        for (const QStringView name : listing.wadNames(dir)) {
             for (std::size_t row = 0; row < table.size(); ++row) {
                 if (equalsUpper(name, QLatin1StringView(table[row].upperName)))
                     found[row] = true;
@@ -295,14 +227,8 @@ void ScanPWADs(ServerSettings& settings, const QStringList& dirs) {
 
 void ScanPWADs(ServerSettings& settings, const QStringList& dirs, WadListing& listing) {
     settings.cbPWADSItems.clear();
-    qsizetype count = 0;
     for (const QString& dir : dirs)
-        count += listing.wadNames(dir).size();
-    settings.cbPWADSItems.reserve(count);
-    for (const QString& dir : dirs) {
-        for (const QString& name : listing.wadNames(dir))
-            settings.cbPWADSItems.append(joinPath(dir, name));
-    }
+        settings.cbPWADSItems.append(dir, listing.wadNames(dir));
 }
 
 } // namespace wadscan

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "wads/wadnames.h"
+
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 
@@ -18,14 +21,14 @@ namespace wadscan {
 QString asciiUpper(const QString& text);
 
 // True when the names are equal once a to z are taken as A to Z (nothing else folds).
-bool equalIgnoringAsciiCase(const QString& a, const QString& b);
+bool equalIgnoringAsciiCase(QStringView a, QStringView b);
 
 // The names of the entries of `dir` that match "*.wad" ignoring case: files and folders,
 // hidden ones too, sorted ignoring case. A directory that cannot be listed gives nothing.
-QStringList wadNames(const QString& dir);
+WadNames wadNames(const QString& dir);
 
 // `dir`, "/" and `name`.
-QString joinPath(const QString& dir, const QString& name);
+QString joinPath(QStringView dir, QStringView name);
 
 // Looks up the file `name` (a bare name, a relative path, or an absolute path which ignores
 // `dir`) inside `dir`. Each part of the name is taken as written when such an entry exists,
@@ -43,7 +46,7 @@ void ScanIWADs(ServerSettings& settings, const QStringList& dirs);
 void ScanIWADs(ServerSettings& settings, const QStringList& dirs, WadListing& listing);
 
 // Rebuilds the PWAD combo's items: for each directory in order, its "*.wad" entries as
-// directory, "/" and name. The combo's text stays.
+// directory, "/" and name, sharing the listing's names. The combo's text stays.
 void ScanPWADs(ServerSettings& settings, const QStringList& dirs);
 void ScanPWADs(ServerSettings& settings, const QStringList& dirs, WadListing& listing);
 

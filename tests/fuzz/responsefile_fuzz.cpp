@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ServerSettings settings;
     ListContext context;
     DecliningPrompter prompter;
-    WadListing listing([](const QString&) { return QStringList(); });
+    WadListing listing([](const QString&) { return WadNames(); });
     try {
         serverfiles::ReadResponseFile(QStringLiteral("server.txt"), settings, context, prompter,
                                       listing);

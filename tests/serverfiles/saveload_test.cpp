@@ -126,7 +126,7 @@ TEST_F(SaveLoadTest, LoadReadsEachDirectoryOnce) {
                                           "addWadDir " + path(QStringLiteral("three")),
                                           "addWadDir " + path(QStringLiteral("three")) + "/",
                                           "scanIWADs", "scanPWADs"}));
-    EXPECT_EQ(context.scanned.cbPWADSItems,
+    EXPECT_EQ(context.scanned.cbPWADSItems.toStringList(),
               QStringList({path(QStringLiteral("one")) + "/a.wad",
                            path(QStringLiteral("two")) + "/DOOM2.WAD",
                            path(QStringLiteral("three")) + "/b.WAD",

@@ -28,7 +28,7 @@ void scramble(ServerSettings& s) {
     s.cbIWAD = 1;
     s.customIwad = QStringLiteral("/wads/freedoom2.wad");
     s.cbPWADSText = QStringLiteral("typed.wad");
-    s.cbPWADSItems = {QStringLiteral("a.wad"), QStringLiteral("b.wad")};
+    s.cbPWADSItems.append(QStringLiteral("/wads"), WadNames({"a.wad", "b.wad"}));
     s.lbPwads = {QStringLiteral("a.wad"), QStringLiteral("[b.wad]")};
     s.pwadDialogFile = QStringLiteral("/wads/b.wad");
     s.edtRcon = QStringLiteral("rcon");
@@ -156,7 +156,9 @@ struct FindingSteps : ResetSteps {
         settings.cbIWAD = 0;
     }
     void scanPWADs(WadListing&) override {
-        settings.cbPWADSItems = {QStringLiteral("/wads/found.wad")};
+        PwadItems found;
+        found.append(QStringLiteral("/wads"), WadNames({"found.wad"}));
+        settings.cbPWADSItems = found;
     }
     ServerSettings& settings;
 };
@@ -294,7 +296,7 @@ TEST_F(Settings, ResetKeepsWhatTheScansFound) {
     EXPECT_EQ(s, resetState(s));
     EXPECT_EQ(s.cbIWADItems, (QStringList{"DOOM II: Hell on Earth", ServerSettings::kCustomItem}));
     EXPECT_EQ(s.cbIWAD, 0);
-    EXPECT_EQ(s.cbPWADSItems, QStringList{"/wads/found.wad"});
+    EXPECT_EQ(s.cbPWADSItems.toStringList(), QStringList{"/wads/found.wad"});
 }
 
 TEST_F(Settings, ResetRunsTheBorrowedStepsInOrder) {

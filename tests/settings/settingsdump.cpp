@@ -14,6 +14,9 @@ QString show(bool value) {
 QString show(const QStringList& value) {
     return value.join(QLatin1Char('|'));
 }
+QString show(const PwadItems& value) {
+    return show(value.toStringList());
+}
 QString show(const QTime& value) {
     return value.toString(QStringLiteral("HH:mm:ss"));
 }

@@ -224,7 +224,10 @@ TEST_F(PwadPanelTest, ShowsARescanAndKeepsTheText) {
     writeFile("a/New.wad", "x");
     wadscan::ScanPWADs(settings, dirs->entries());
     panel->showSettings();
-    EXPECT_EQ(combo->count(), 4);
+    ASSERT_EQ(combo->count(), 4);
+    EXPECT_EQ(combo->itemText(0), path("a") + "/New.wad");
+    EXPECT_EQ(combo->itemText(1), path("a") + "/Shared.WAD");
+    EXPECT_EQ(combo->itemText(3), path("b") + "/shared.wad");
     EXPECT_EQ(combo->currentText(), QStringLiteral("part"));
 }
 

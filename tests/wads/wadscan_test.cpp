@@ -4,6 +4,10 @@
 #include "wads/wadscan.h"
 
 #include <QDir>
+#include <QSet>
+
+#include <algorithm>
+#include <random>
 
 namespace {
 
@@ -100,7 +104,7 @@ TEST_F(ScanTest, FindsWadsByTheirNameIgnoringCase) {
         wadscan::ScanPWADs(settings, c.dirs);
         EXPECT_EQ(settings.cbIWADItems, c.iwads);
         EXPECT_EQ(settings.cbIWAD, 0);
-        EXPECT_EQ(settings.cbPWADSItems, c.pwads);
+        EXPECT_EQ(settings.cbPWADSItems.toStringList(), c.pwads);
         EXPECT_EQ(settings.cbPWADSText, QStringLiteral("typed"));
     }
 }
@@ -109,7 +113,7 @@ TEST_F(ScanTest, KeepsSearchDirectoriesAsWritten) {
     create({"Wads/x.wad"});
     ServerSettings settings;
     wadscan::ScanPWADs(settings, {path("Wads"), path("Wads") + QLatin1Char('/')});
-    EXPECT_EQ(settings.cbPWADSItems,
+    EXPECT_EQ(settings.cbPWADSItems.toStringList(),
               QStringList({path("Wads") + "/x.wad", path("Wads") + "//x.wad"}));
 }
 
@@ -120,19 +124,45 @@ TEST_F(ScanTest, ScansSharingAListingReadEachDirectoryOnce) {
     wadscan::ScanIWADs(settings, {"a", "b"}, listing);
     create({"a/DOOM.WAD", "b/z.wad"}); // not seen: each directory was read already
     wadscan::ScanPWADs(settings, {"a", "b", "a"}, listing);
-    EXPECT_EQ(settings.cbPWADSItems, QStringList({"a/x.wad", "b/y.wad", "a/x.wad"}));
+    EXPECT_EQ(settings.cbPWADSItems.toStringList(), QStringList({"a/x.wad", "b/y.wad", "a/x.wad"}));
 
     WadListing fresh;
     wadscan::ScanIWADs(settings, {"a"}, fresh);
     EXPECT_EQ(settings.cbIWADItems, QStringList({"The Ultimate DOOM", kCustom}));
 }
 
+// Many names that share long beginnings and differ in case, so that ties on the first eight
+// characters and on case are common: the listing's order is the order of the decoded names
+// compared a to z folded, shorter first, then in code order.
+TEST_F(ScanTest, SortsAFolderOfManyNamesLikeTheNamesThemselves) {
+    const QString alphabet = QStringLiteral("aAbB_1");
+    std::mt19937 random(18);
+    QSet<QString> names;
+    while (names.size() < 400) {
+        QString stem;
+        const int length = int(random() % 12) + 1;
+        for (int i = 0; i < length; ++i)
+            stem.append(alphabet[int(random() % alphabet.size())]);
+        names.insert(stem + (random() % 2 ? QStringLiteral(".wad") : QStringLiteral(".WAD")));
+    }
+    makeDir("many");
+    for (const QString& name : names)
+        writeFile("many/" + name, "PWAD");
+    QStringList expected(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        const QString x = wadscan::asciiUpper(a);
+        const QString y = wadscan::asciiUpper(b);
+        return x != y ? x < y : a < b;
+    });
+    EXPECT_EQ(wadscan::wadNames(path("many")).toStringList(), expected);
+}
+
 TEST(AsciiCase, FoldsOnlyAToZ) {
-    EXPECT_TRUE(wadscan::equalIgnoringAsciiCase("Doom2.WAD", "DOOM2.wad"));
-    EXPECT_FALSE(wadscan::equalIgnoringAsciiCase("doom2.wad", "doom2.wa"));
+    EXPECT_TRUE(wadscan::equalIgnoringAsciiCase(u"Doom2.WAD", u"DOOM2.wad"));
+    EXPECT_FALSE(wadscan::equalIgnoringAsciiCase(u"doom2.wad", u"doom2.wa"));
     EXPECT_FALSE(wadscan::equalIgnoringAsciiCase(QString::fromUtf8("\u00e9.wad"),
                                                  QString::fromUtf8("\u00c9.wad")));
-    EXPECT_FALSE(wadscan::equalIgnoringAsciiCase("[.wad", "{.wad"));
+    EXPECT_FALSE(wadscan::equalIgnoringAsciiCase(u"[.wad", u"{.wad"));
     EXPECT_EQ(wadscan::asciiUpper(QString::fromUtf8("doom2-{\u00e9}.wad")),
               QString::fromUtf8("DOOM2-{\u00e9}.WAD"));
 }
