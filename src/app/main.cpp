@@ -54,7 +54,7 @@ TfrmMain::TfrmMain(Prompter& prompter, SystemLauncher& launcher, QWidget* parent
     setCentralWidget(tnOptions);
     statusBar()->setObjectName(QStringLiteral("StatusBar")); // says what Save, Load and Run did
 
-    createWindows();
+    createGroups();
     m_server = new ServerControl(m_prompter, this);
     showSettings();
     fitToContents();

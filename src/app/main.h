@@ -52,7 +52,8 @@ class SettingsBinder;
 // The main window: the two pages of server settings, the menu and the Control Panel. The
 // widgets show `settings()` and every user edit writes straight back into it; code that
 // changes the settings calls showSettings() afterwards. It owns the program's other
-// windows, created once in a fixed order, and shows them modally.
+// windows, each made the first time it is needed and kept from then on, and shows them
+// modally.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
   public:
@@ -148,7 +149,21 @@ class TfrmMain : public QMainWindow {
     void deleteProgramData();
     void quitWhenServerAllows();
 
-    void createWindows();
+    void createGroups();
+    // The other windows, each made and set up on its first use.
+    template <typename Window, typename Make> Window& made(Window*& window, Make make);
+    TfrmDirSetup& dirSetupWindow();
+    TfrmMOTD& motdWindow();
+    TfrmMaplist& maplistWindow();
+    TfrmDMCalc& dmCalcWindow();
+    TfrmBanlist& banlistWindow();
+    TfrmBotSetup& botSetupWindow();
+    TfrmAdvRcon& advRconWindow();
+    TfrmFTPSetup& ftpSetupWindow();
+    TfrmRemoteBans& remoteBansWindow();
+    TfrmAbout& aboutWindow();
+    TfrmCommand& commandWindow();
+    TfrmCheck& checkWindow();
     void connectButton(const char* name, void (TfrmMain::*handler)());
     // Save Settings behind the question about files this run has not seen; false when the
     // user chose not to save.

@@ -6,17 +6,18 @@
 #include "server/validation.h"
 
 void TfrmMain::showCommandPreview() {
-    frmCommand->show();
-    frmCommand->raise();
-    frmCommand->activateWindow();
+    TfrmCommand& command = commandWindow();
+    command.show();
+    command.raise();
+    command.activateWindow();
 }
 
 void TfrmMain::showSettingsCheck() {
-    frmCheck->showProblems(validation::checkSettings(m_settings, m_startupDir, m_waddir,
-                                                     m_dirs.entries(), m_launcher));
+    checkWindow().showProblems(validation::checkSettings(m_settings, m_startupDir, m_waddir,
+                                                         m_dirs.entries(), m_launcher));
 }
 
 bool TfrmMain::checkBeforeRun() {
-    return frmCheck->confirmRun(validation::checkSettings(m_settings, m_startupDir, m_waddir,
-                                                          m_dirs.entries(), m_launcher));
+    return checkWindow().confirmRun(validation::checkSettings(m_settings, m_startupDir, m_waddir,
+                                                              m_dirs.entries(), m_launcher));
 }

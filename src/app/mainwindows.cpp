@@ -1,4 +1,4 @@
-// The main window's side of the other windows and subsystems: creating the windows once,
+// The main window's side of the other windows and subsystems: making each window once,
 // showing them, and the steps of Reset, Load, Save and Run that reach into them.
 #include "app/main.h"
 
@@ -9,6 +9,7 @@
 #include "app/programdata.h"
 #include "app/runserver.h"
 #include "app/statusmessages.h"
+#include "app/windowsetup.h"
 #include "editors/advrcon.h"
 #include "editors/banlist.h"
 #include "editors/botsetup.h"
@@ -21,10 +22,8 @@
 #include "ftp/remotebans.h"
 #include "platform/prompter.h"
 #include "platform/textfile.h"
-#include "server/checkwindow.h"
 #include "server/commandwindow.h"
 #include "server/servercontrol.h"
-#include "server/serverwads.h"
 #include "serverfiles/filechoice.h"
 #include "serverfiles/saveguard.h"
 #include "serverfiles/saveload.h"
@@ -45,7 +44,9 @@
 #include <QStatusBar>
 
 void TfrmMain::Hooks::clearBanlist() {
-    m_window.frmBanlist->btnClearClick();
+    // A ban window not made yet has no grid: it reads the file when first shown.
+    if (m_window.frmBanlist)
+        m_window.frmBanlist->btnClearClick();
 }
 
 void TfrmMain::Hooks::scanIWADs(WadListing& listing) {
@@ -64,43 +65,17 @@ bool TfrmMain::Hooks::addWadDir(const QString& dir) {
 }
 
 void TfrmMain::Hooks::openDirSetup() {
-    m_window.frmDirSetup->exec();
+    m_window.dirSetupWindow().exec();
 }
 
 TfrmMain::~TfrmMain() = default;
 
-void TfrmMain::createWindows() {
+void TfrmMain::createGroups() {
     m_hooks = std::make_unique<Hooks>(*this);
     m_dirs = WadDirs(m_waddir);
-
-    frmDirSetup = new TfrmDirSetup(m_dirs, *m_hooks, m_prompter, this);
-    frmMOTD = new TfrmMOTD(m_settings, this);
-    frmMaplist = new TfrmMaplist(
-        m_settings,
-        [this] {
-            return serverwads::readServerWads(m_settings, m_startupDir, m_waddir, m_dirs.entries());
-        },
-        m_prompter, this);
-    frmDMCalc = new TfrmDMCalc(m_settings, this);
-    frmBanlist = new TfrmBanlist(m_prompter, this);
-    frmBotSetup = new TfrmBotSetup(m_prompter, this);
-    frmAdvRcon = new TfrmAdvRcon(m_settings, this);
-    frmFTPSetup = new TfrmFTPSetup(m_prompter, m_mainFtp, this);
-    frmRemoteBans = new TfrmRemoteBans(
-        m_prompter, m_mainFtp, [this] { return frmFTPSetup->banFilePath(); },
-        [this](const QString& url) {
-            m_settings.leBansURL = url;
-            showSettings();
-        },
-        this);
-    frmAbout = new TfrmAbout(this);
-    frmCommand = new TfrmCommand(
-        [this] {
-            return makeCommandPreview(m_settings, m_startupDir, m_waddir, m_dirs.entries(),
-                                      m_launcher);
-        },
-        this);
-    frmCheck = new TfrmCheck(m_prompter, this);
+    // The first activation and Reset need the directories before their window is made.
+    // Making that window reads the file once more, which adds nothing new.
+    runGuarded(m_prompter, [this] { m_dirs.load(); });
 
     m_pwads = new PwadPanel(m_settings, m_dirs, m_prompter);
     m_pwadSlot->layout()->addWidget(m_pwads);
@@ -113,14 +88,19 @@ void TfrmMain::createWindows() {
     m_altWads = new AltWadsGroup(m_settings);
     m_altWadsSlot->layout()->addWidget(m_altWads);
 
+    // A window made later shows the settings of its moment when it is made.
     connect(this, &TfrmMain::settingsShown, this, [this] {
         m_pwads->showSettings();
         m_cvars->showSettings();
         m_altWads->showSettings();
-        frmMOTD->showSettings();
-        frmMaplist->showSettings();
-        frmAdvRcon->showSettings();
-        frmCommand->scheduleRefresh();
+        if (frmMOTD)
+            frmMOTD->showSettings();
+        if (frmMaplist)
+            frmMaplist->showSettings();
+        if (frmAdvRcon)
+            frmAdvRcon->showSettings();
+        if (frmCommand)
+            frmCommand->scheduleRefresh();
     });
 
     connect(cbGtype, &QComboBox::activated, this,
@@ -163,7 +143,7 @@ void TfrmMain::scanAndLoadOnFirstActivation() {
     // The directory window runs the IWAD scan itself when it closes with OK or Cancel.
     WadListing listing;
     if (m_dirs.isEmpty())
-        frmDirSetup->exec();
+        dirSetupWindow().exec();
     else
         m_hooks->scanIWADs(listing);
     m_hooks->scanPWADs(listing);
@@ -196,41 +176,41 @@ void TfrmMain::resetSettings() {
 }
 
 void TfrmMain::showAbout() {
-    frmAbout->exec();
+    aboutWindow().exec();
 }
 
 void TfrmMain::editWadDirectories() {
-    frmDirSetup->exec();
+    dirSetupWindow().exec();
 }
 void TfrmMain::editFtpConnection() {
-    frmFTPSetup->exec();
+    ftpSetupWindow().exec();
 }
 void TfrmMain::editMotd() {
-    frmMOTD->exec();
+    motdWindow().exec();
 }
 void TfrmMain::editMaplist() {
-    frmMaplist->exec();
+    maplistWindow().exec();
 }
 void TfrmMain::editRconSlots() {
-    frmAdvRcon->exec();
+    advRconWindow().exec();
 }
 void TfrmMain::editBanlist() {
-    frmBanlist->exec();
+    banlistWindow().exec();
 }
 void TfrmMain::editRemoteBans() {
-    frmRemoteBans->exec();
+    remoteBansWindow().exec();
 }
 void TfrmMain::editBots() {
-    frmBotSetup->exec();
+    botSetupWindow().exec();
 }
 
 void TfrmMain::editDMFlags() {
-    frmDMCalc->editDMFlags();
+    dmCalcWindow().editDMFlags();
     showSettings();
 }
 
 void TfrmMain::editDMFlags2() {
-    frmDMCalc->editDMFlags2();
+    dmCalcWindow().editDMFlags2();
     showSettings();
 }
 

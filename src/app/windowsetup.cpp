@@ -19,10 +19,13 @@ void setUpWindows(QMainWindow& main, QTabWidget& pages) {
     screenfit::keepOnScreen(main);
 
     for (QWidget* child : main.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!child->isWindow())
-            continue;
-        keyboard::assignMnemonics(*child);
-        keyboard::orderTabsByLayout(*child);
-        screenfit::keepOnScreen(*child);
+        if (child->isWindow())
+            setUpWindow(*child);
     }
+}
+
+void setUpWindow(QWidget& window) {
+    keyboard::assignMnemonics(window);
+    keyboard::orderTabsByLayout(window);
+    screenfit::keepOnScreen(window);
 }

@@ -5,6 +5,7 @@
 #include "editors/banlist.h"
 #include "editors/motd.h"
 #include "modalcloser.h"
+#include "modaldriver.h"
 #include "support/recordinglauncher.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
@@ -236,13 +237,16 @@ TEST_F(Integration, ResetClearsTheBanGridAndLeavesTheBanFile) {
     wadDirWith({});
     writeFile(QStringLiteral("zd_bans.txt"), "10.0.0.*#spam\r\n");
     open();
-    auto* frmBanlist = window->findChild<TfrmBanlist*>();
-    ASSERT_NE(frmBanlist, nullptr);
+    // Before the ban window is first opened there is no grid to clear: it reads the file.
+    press(Qt::Key_F8);
+    EXPECT_EQ(window->findChild<TfrmBanlist*>(), nullptr);
     {
         ModalCloser closer;
         press(Qt::Key_F7);
         EXPECT_EQ(closer.closed, QStringList{QStringLiteral("Banlist Editor")});
     }
+    auto* frmBanlist = window->findChild<TfrmBanlist*>();
+    ASSERT_NE(frmBanlist, nullptr);
     ASSERT_EQ(frmBanlist->rows().size(), 1);
     press(Qt::Key_F8);
     EXPECT_TRUE(frmBanlist->rows().isEmpty());
@@ -299,18 +303,23 @@ TEST_F(Integration, FlagsCalculatorRefusesAFieldThatIsNoNumber) {
 TEST_F(Integration, TheMessageTypedInItsWindowIsWhatSaveWrites) {
     wadDirWith({});
     open();
-    auto* frmMOTD = window->findChild<TfrmMOTD*>();
-    ASSERT_NE(frmMOTD, nullptr);
-    frmMOTD->resize(200, 200); // narrow, so the long line wraps on screen
-    frmMOTD->show();
-    auto* mMOTD = frmMOTD->findChild<QPlainTextEdit*>(QStringLiteral("mMOTD"));
-    ASSERT_NE(mMOTD, nullptr);
-    QTest::mouseClick(frmMOTD->findChild<QPushButton*>(QStringLiteral("btnClear")), Qt::LeftButton);
     const QString longLine = QStringLiteral("Welcome to a server whose greeting runs on and on");
-    QTest::keyClicks(mMOTD, longLine);
-    QTest::keyClick(mMOTD, Qt::Key_Return);
-    QTest::keyClicks(mMOTD, QStringLiteral("Bye"));
-    frmMOTD->close();
+    ModalDriver driver;
+    driver.then([&longLine](QWidget* modal) {
+        auto* frmMOTD = qobject_cast<TfrmMOTD*>(modal);
+        ASSERT_NE(frmMOTD, nullptr);
+        frmMOTD->resize(200, 200); // narrow, so the long line wraps on screen
+        auto* mMOTD = frmMOTD->findChild<QPlainTextEdit*>(QStringLiteral("mMOTD"));
+        ASSERT_NE(mMOTD, nullptr);
+        QTest::mouseClick(frmMOTD->findChild<QPushButton*>(QStringLiteral("btnClear")),
+                          Qt::LeftButton);
+        QTest::keyClicks(mMOTD, longLine);
+        QTest::keyClick(mMOTD, Qt::Key_Return);
+        QTest::keyClicks(mMOTD, QStringLiteral("Bye"));
+        frmMOTD->close();
+    });
+    press(Qt::Key_F4);
+    ASSERT_TRUE(driver.allUsed());
 
     press(Qt::Key_F2);
     const QByteArray config = readFile(QStringLiteral("default.cfg"));
@@ -321,14 +330,18 @@ TEST_F(Integration, TheMessageTypedInItsWindowIsWhatSaveWrites) {
 TEST_F(Integration, RconSlotsAndOverridesTypedInTheirControlsAreSaved) {
     wadDirWith({});
     open();
-    auto* frmAdvRcon = window->findChild<TfrmAdvRcon*>();
-    ASSERT_NE(frmAdvRcon, nullptr);
-    frmAdvRcon->show();
-    QTest::keyClicks(frmAdvRcon->findChild<QLineEdit*>(QStringLiteral("edtRcon2")),
-                     QStringLiteral("s3cret"));
-    QTest::keyClicks(frmAdvRcon->findChild<QLineEdit*>(QStringLiteral("edtcmds2")),
-                     QStringLiteral("kick map"));
-    frmAdvRcon->close();
+    ModalDriver driver;
+    driver.then([](QWidget* modal) {
+        auto* frmAdvRcon = qobject_cast<TfrmAdvRcon*>(modal);
+        ASSERT_NE(frmAdvRcon, nullptr);
+        QTest::keyClicks(frmAdvRcon->findChild<QLineEdit*>(QStringLiteral("edtRcon2")),
+                         QStringLiteral("s3cret"));
+        QTest::keyClicks(frmAdvRcon->findChild<QLineEdit*>(QStringLiteral("edtcmds2")),
+                         QStringLiteral("kick map"));
+        frmAdvRcon->close();
+    });
+    press(Qt::Key_F6);
+    ASSERT_TRUE(driver.allUsed());
 
     QWidget* advanced = find<QTabWidget>("tnOptions")->widget(1);
     find<QTabWidget>("tnOptions")->setCurrentWidget(advanced);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
@@ -120,6 +122,69 @@ class Keyboard : public TempDirTest {
     }
     void click(const char* name) {
         window->findChild<QAbstractButton*>(QLatin1String(name))->click();
+    }
+
+    // The windows the main window owns beside itself, in the order they were made.
+    QList<QWidget*> ownWindows() const {
+        QList<QWidget*> found;
+        for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isWindow())
+                found << child;
+        }
+        return found;
+    }
+
+    // Each of the main window's other windows, by its title and the way a user opens it.
+    struct Opener {
+        const char* title;
+        std::function<void()> open;
+    };
+    std::vector<Opener> openers() {
+        return {
+            {"Tervane - Directory setup", [this] { press(Qt::Key_F5); }},
+            {"MOTD Editor", [this] { press(Qt::Key_F4); }},
+            {"MapList Editor", [this] { press(Qt::Key_F1); }},
+            {"DMFlags Calculator", [this] { press(Qt::Key_F11); }},
+            {"Banlist Editor", [this] { press(Qt::Key_F7); }},
+            {"Bot Editor", [this] { click("btnBotEdit"); }},
+            {"Additional Remote Console Access", [this] { press(Qt::Key_F6); }},
+            {"FTP Connection Setup",
+             [this] {
+                 prompter.queueButton(Prompter::Button::No); // "Write settings to config?"
+                 press(Qt::SHIFT | Qt::Key_F5);
+             }},
+            {"Remote Banlist Editor", [this] { click("btnFTPbans"); }},
+            {"About", [this] { press(Qt::ALT | Qt::Key_F1); }},
+            {"Tervane - Command", [this] { press(Qt::CTRL | Qt::Key_P); }},
+            {"Tervane - Check Settings",
+             [this] { window->findChild<QAction*>(QStringLiteral("CheckSettings1"))->trigger(); }},
+        };
+    }
+
+    // Opens a window as a user does and closes it again; returns the window that showed:
+    // a modal one, else the visible one beside the main window.
+    QWidget* openAndClose(const Opener& opener) {
+        QPointer<QWidget> shown;
+        {
+            ModalDriver driver;
+            driver.then([&shown](QWidget* modal) {
+                shown = modal;
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+            });
+            QApplication::setActiveWindow(window.get());
+            opener.open();
+        }
+        if (!shown) {
+            for (QWidget* each : ownWindows()) {
+                if (each->isVisible() && each->windowTitle() == QLatin1String(opener.title))
+                    shown = each;
+            }
+            if (shown)
+                shown->hide();
+        }
+        EXPECT_NE(shown, nullptr) << opener.title;
+        return shown;
     }
 
     ScriptedPrompter prompter;
@@ -244,9 +309,9 @@ TEST_F(Keyboard, NoTwoButtonsOrMenusShareALetter) {
             << page;
     }
 
-    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!child->isWindow())
-            continue;
+    for (const Opener& opener : openers())
+        openAndClose(opener);
+    for (QWidget* child : ownWindows()) {
         const QStringList buttons = buttonLetters(*child);
         EXPECT_EQ(clashes(buttons), QStringList()) << child->windowTitle().toStdString();
         EXPECT_TRUE(std::all_of(buttons.begin(), buttons.end(), hasLetter))
@@ -295,6 +360,34 @@ TEST_F(Keyboard, PageKeysTurnThePagesFromAnywhere) {
                 << QKeySequence(c.key).toString().toStdString() << " from " << name.toStdString();
         }
     }
+}
+
+TEST_F(Keyboard, EachOtherWindowIsMadeOnItsFirstUseOnceAndSetUp) {
+    const QList<QWidget*> atStart = ownWindows();
+    QStringList titlesAtStart;
+    for (const QWidget* each : atStart)
+        titlesAtStart << each->windowTitle();
+    QList<QWidget*> made;
+    for (const Opener& opener : openers()) {
+        EXPECT_FALSE(titlesAtStart.contains(QLatin1String(opener.title))) << opener.title;
+        const QList<QWidget*> before = ownWindows();
+        QWidget* first = openAndClose(opener);
+        const QList<QWidget*> after = ownWindows();
+        ASSERT_EQ(after.size(), before.size() + 1) << opener.title;
+        EXPECT_EQ(after.last(), first) << opener.title;
+        EXPECT_EQ(after.last()->windowTitle(), QLatin1String(opener.title));
+        // Set up as the start set up the windows it made: every button has its letter.
+        const QStringList letters = buttonLetters(*after.last());
+        EXPECT_TRUE(std::all_of(letters.begin(), letters.end(), hasLetter)) << opener.title;
+        made << first;
+    }
+    // The second flags calculator is the first one's window, and every window is kept.
+    const QList<QWidget*> all = ownWindows();
+    EXPECT_EQ(openAndClose({"DMFlags Calculator", [this] { press(Qt::Key_F12); }}), made[3]);
+    const std::vector<Opener> again = openers();
+    for (std::size_t i = 0; i < again.size(); ++i)
+        EXPECT_EQ(openAndClose(again[i]), made.value(qsizetype(i))) << again[i].title;
+    EXPECT_EQ(ownWindows(), all);
 }
 
 } // namespace

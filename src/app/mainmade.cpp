@@ -1,0 +1,101 @@
+// The main window's other windows, each made the first time it is needed: their making
+// and set-up stay out of the start-up.
+#include "app/main.h"
+
+#include "app/about.h"
+#include "app/mainhooks.h"
+#include "app/windowsetup.h"
+#include "editors/advrcon.h"
+#include "editors/banlist.h"
+#include "editors/botsetup.h"
+#include "editors/dmcalc.h"
+#include "editors/maplist.h"
+#include "editors/motd.h"
+#include "ftp/ftpsetup.h"
+#include "ftp/remotebans.h"
+#include "server/checkwindow.h"
+#include "server/commandwindow.h"
+#include "server/serverwads.h"
+#include "wads/dirsetup.h"
+
+template <typename Window, typename Make> Window& TfrmMain::made(Window*& window, Make make) {
+    if (!window) {
+        window = make();
+        setUpWindow(*window);
+    }
+    return *window;
+}
+
+TfrmDirSetup& TfrmMain::dirSetupWindow() {
+    return made(frmDirSetup,
+                [this] { return new TfrmDirSetup(m_dirs, *m_hooks, m_prompter, this); });
+}
+
+TfrmMOTD& TfrmMain::motdWindow() {
+    return made(frmMOTD, [this] { return new TfrmMOTD(m_settings, this); });
+}
+
+TfrmMaplist& TfrmMain::maplistWindow() {
+    return made(frmMaplist, [this] {
+        return new TfrmMaplist(
+            m_settings,
+            [this] {
+                return serverwads::readServerWads(m_settings, m_startupDir, m_waddir,
+                                                  m_dirs.entries());
+            },
+            m_prompter, this);
+    });
+}
+
+TfrmDMCalc& TfrmMain::dmCalcWindow() {
+    return made(frmDMCalc, [this] { return new TfrmDMCalc(m_settings, this); });
+}
+
+TfrmBanlist& TfrmMain::banlistWindow() {
+    return made(frmBanlist, [this] { return new TfrmBanlist(m_prompter, this); });
+}
+
+TfrmBotSetup& TfrmMain::botSetupWindow() {
+    return made(frmBotSetup, [this] { return new TfrmBotSetup(m_prompter, this); });
+}
+
+TfrmAdvRcon& TfrmMain::advRconWindow() {
+    return made(frmAdvRcon, [this] { return new TfrmAdvRcon(m_settings, this); });
+}
+
+TfrmFTPSetup& TfrmMain::ftpSetupWindow() {
+    // Making it reads the FTP settings into the connection the remote bans use.
+    return made(frmFTPSetup, [this] { return new TfrmFTPSetup(m_prompter, m_mainFtp, this); });
+}
+
+TfrmRemoteBans& TfrmMain::remoteBansWindow() {
+    ftpSetupWindow();
+    return made(frmRemoteBans, [this] {
+        return new TfrmRemoteBans(
+            m_prompter, m_mainFtp, [this] { return ftpSetupWindow().banFilePath(); },
+            [this](const QString& url) {
+                m_settings.leBansURL = url;
+                showSettings();
+            },
+            this);
+    });
+}
+
+TfrmAbout& TfrmMain::aboutWindow() {
+    return made(frmAbout, [this] { return new TfrmAbout(this); });
+}
+
+TfrmCommand& TfrmMain::commandWindow() {
+    return made(frmCommand, [this] {
+        return new TfrmCommand(
+            [this] {
+                return makeCommandPreview(m_settings, m_startupDir, m_waddir, m_dirs.entries(),
+                                          m_launcher);
+            },
+            this);
+    });
+}
+
+TfrmCheck& TfrmMain::checkWindow() {
+    return made(frmCheck, [this] { return new TfrmCheck(m_prompter, this); });
+}
