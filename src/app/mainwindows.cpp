@@ -74,7 +74,6 @@ void TfrmMain::createGroups() {
     m_hooks = std::make_unique<Hooks>(*this);
     m_dirs = WadDirs(m_waddir);
     // The first activation and Reset need the directories before their window is made.
-    // Making that window reads the file once more, which adds nothing new.
     runGuarded(m_prompter, [this] { m_dirs.load(); });
 
     m_pwads = new PwadPanel(m_settings, m_dirs, m_prompter);

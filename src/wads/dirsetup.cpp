@@ -74,7 +74,6 @@ TfrmDirSetup::TfrmDirSetup(WadDirs& dirs, WadScanner& scanner, Prompter& prompte
 
 void TfrmDirSetup::FormCreate() {
     m_folder = m_dirs.waddir();
-    runGuarded(m_prompter, [this] { m_dirs.load(); });
     showEntries();
 }
 

@@ -13,7 +13,7 @@ class WadScanner;
 class TfrmDirSetup : public QDialog {
     Q_OBJECT
   public:
-    // Fills `dirs` from the directories file and the WADDIR value; a read failure is shown.
+    // Shows `dirs`, which the owner has read from the directories file and WADDIR.
     TfrmDirSetup(WadDirs& dirs, WadScanner& scanner, Prompter& prompter, QWidget* parent = nullptr);
 
     // Shows the entries again after code outside the window changed them.

@@ -10,6 +10,7 @@
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
 #include "support/wadbuilder.h"
+#include "wads/waddirs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -90,6 +91,40 @@ TEST_F(Integration, FirstShowWithWaddirScansAtOnce) {
     EXPECT_EQ(cbIWAD->currentIndex(), 0);
     EXPECT_EQ(find<QComboBox>("cbPWADS")->count(), 3);
     EXPECT_TRUE(find("cbGtype")->hasFocus());
+}
+
+// The directory window is made when first opened; making it must not read the directories
+// file again over the folders the start-up load added from its "-waddir" lines.
+TEST_F(Integration, TheDirectoryWindowShowsTheFoldersTheLoadAdded) {
+    wadDirWith({});
+    makeDir(QStringLiteral("more"));
+    writeFile(QStringLiteral("default.rsp"),
+              "-waddir " + path(QStringLiteral("more")).toUtf8() + "\r\n");
+    open();
+    QStringList shown;
+    ModalCloser closer;
+    closer.look = [&shown](QWidget& modal) {
+        if (auto* list = modal.findChild<QListWidget*>(QStringLiteral("lbWadDirs"))) {
+            for (int i = 0; i < list->count(); ++i)
+                shown.append(list->item(i)->text());
+        }
+    };
+    press(Qt::Key_F5);
+    EXPECT_EQ(closer.closed, QStringList{QStringLiteral("Tervane - Directory setup")});
+    EXPECT_EQ(shown, QStringList({path(QStringLiteral("wads")), path(QStringLiteral("more"))}));
+}
+
+TEST_F(Integration, AnUnreadableDirectoriesFileIsShownOnceAndWaddirLeftOut) {
+    wadDirWith({});
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), path(WadDirs::kFileName)));
+    ModalCloser closer;
+    open();
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Error);
+    EXPECT_TRUE(prompter.messages[0].text.contains(WadDirs::kFileName));
+    // With no folder known, the start asks for one.
+    EXPECT_EQ(closer.closed, QStringList{QStringLiteral("Tervane - Directory setup")});
+    EXPECT_TRUE(window->wadDirs().entries().isEmpty());
 }
 
 TEST_F(Integration, PreferencesAreReadAtFirstShowAndAFaultyLineIsReported) {

@@ -5,8 +5,11 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 // Closes each modal window soon after it opens, as a user pressing Escape would, so that a
-// test can run handlers that show one. Records the closed windows' titles in order.
+// test can run handlers that show one. Records the closed windows' titles in order, and
+// lets `look` see each window before it closes.
 class ModalCloser {
   public:
     ModalCloser() {
@@ -16,6 +19,8 @@ class ModalCloser {
                 return;
             m_closing = modal;
             closed << modal->windowTitle();
+            if (look)
+                look(*modal);
             if (auto* dialog = qobject_cast<QDialog*>(modal))
                 dialog->reject();
             else
@@ -26,6 +31,7 @@ class ModalCloser {
     }
 
     QStringList closed;
+    std::function<void(QWidget& modal)> look;
 
   private:
     QTimer m_timer;
