@@ -6,7 +6,6 @@
 #include <memory>
 
 #include <dlfcn.h>
-#include <link.h>
 #include <unistd.h>
 
 namespace services {
