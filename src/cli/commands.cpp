@@ -5,6 +5,7 @@
 #include "cli/savedfolder.h"
 #include "cli/userservice.h"
 #include "platform/errors.h"
+#include "server/portlock.h"
 #include "server/supervisedrun.h"
 #include "server/validation.h"
 
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <optional>
 
 namespace cli {
 namespace {
@@ -81,7 +83,10 @@ int run(const SavedFolder& folder, const SystemLauncher& launcher) {
         complain(error.message());
         return 127;
     }
+    // Held for the whole run, as the window's supervisor holds it.
+    std::optional<PortLock> lock;
     try {
+        lock.emplace(folder.settings.sePort);
         checkPortFree(folder.settings);
     } catch (const TervaneError& error) {
         complain(error.message());
