@@ -50,7 +50,7 @@ Finding inspect(const QString& fileName, const QString& startupDir) {
     else if (!info.exists())
         finding.targetMissing = finding.link;
     else
-        finding.targetIrregular = !info.isFile();
+        finding.targetIrregular = finding.link && !info.isFile();
     return finding;
 }
 
@@ -64,11 +64,9 @@ QString describe(const Finding& finding, const QString& startupDir) {
             tr("\"%1\" is a symbolic link to \"%2\", which does not exist: writing would "
                "create it.")
                 .arg(finding.path, finding.target));
-    else if (finding.targetIrregular && finding.link)
+    else if (finding.targetIrregular)
         sentences.append(tr("\"%1\" is a symbolic link to \"%2\", which is not a regular file.")
                              .arg(finding.path, finding.target));
-    else if (finding.targetIrregular)
-        sentences.append(tr("\"%1\" is not a regular file.").arg(finding.path));
     return sentences.join(QLatin1Char(' '));
 }
 

@@ -17,7 +17,7 @@ struct Finding {
     bool outside = false;         // `path` lies outside the start-up folder
     bool link = false;            // `path` is a symbolic link
     bool targetMissing = false;   // a link that leads to nothing, or round in a circle
-    bool targetIrregular = false; // the target is a folder, device, pipe or socket
+    bool targetIrregular = false; // a link to a folder, device, pipe or socket
 
     bool doubtful() const { return outside || targetMissing || targetIrregular; }
 };

@@ -30,9 +30,12 @@ class WritePlaceTest : public TempDirTest {
 TEST_F(WritePlaceTest, NamesInsideTheFolderAndLinksToRegularFilesNeedNoQuestion) {
     link(QStringLiteral("../elsewhere/real.cfg"), QStringLiteral("start/zserv.cfg"));
     makeDir(QStringLiteral("start/sub"));
+    // Not through a link: the write itself reports a folder in the way.
+    makeDir(QStringLiteral("start/folder.sh"));
     for (const QString& name :
          {QStringLiteral("myserver.bat"), QStringLiteral("sub/x.sh"), QStringLiteral("sub/../y.sh"),
-          QStringLiteral("zserv.cfg"), path(QStringLiteral("start/new.sh"))}) {
+          QStringLiteral("zserv.cfg"), path(QStringLiteral("start/new.sh")),
+          QStringLiteral("folder.sh")}) {
         const writeplace::Finding finding = writeplace::inspect(name, startupDir);
         EXPECT_FALSE(finding.doubtful()) << name.toStdString();
     }
