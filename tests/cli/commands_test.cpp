@@ -13,6 +13,8 @@
 #include <QTime>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +201,45 @@ TEST_F(Commands, EveryCommandOnAFolderWithoutSavedFilesNamesTheResponseFile) {
             r.err,
             QStringLiteral("tervane: Response file \"%1/default.rsp\" not found.\n").arg(srv()))
             << command;
+    }
+}
+
+// A FIFO would hold the command until someone writes to it, and /dev/zero would fill the
+// memory: in place of any file the commands read, either stops them at once, naming it.
+TEST_F(Commands, AFifoOrADeviceInPlaceOfASavedFileIsNamedAndNotWaitedOn) {
+    saveWithWads();
+    const QByteArray fifoReason = "it is a named pipe (FIFO), not a regular file";
+    const QByteArray zeroReason = "it is a character device, not a regular file";
+    for (const char* name : {"tervane.ini", "waddirs.ini", "default.rsp", "default.cfg"}) {
+        const QString file = QStringLiteral("srv/") + QLatin1String(name);
+        const QByteArray saved = QFile::exists(path(file)) ? readFile(file) : QByteArray();
+        const QByteArray native = QFile::encodeName(path(file));
+        for (const QByteArray& reason : {fifoReason, zeroReason}) {
+            QFile::remove(path(file));
+            if (reason == fifoReason)
+                ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+            else
+                ASSERT_EQ(::symlink("/dev/zero", native.constData()), 0);
+            for (const char* command : {"--print-command", "--check"}) {
+                SCOPED_TRACE(std::string(command) + " with " + name + ": " + reason.data());
+                QProcess tervane;
+                start(tervane, {QString::fromLatin1(command)});
+                tervane.closeWriteChannel();
+                if (!tervane.waitForFinished(15000)) {
+                    ADD_FAILURE() << "still running";
+                    tervane.kill();
+                    tervane.waitForFinished();
+                    continue;
+                }
+                EXPECT_EQ(tervane.exitCode(), 1);
+                EXPECT_EQ(tervane.readAllStandardError().toStdString(),
+                          "tervane: \"" + std::string(name) + "\": " + reason.toStdString() +
+                              ", so it is not read\n");
+            }
+        }
+        QFile::remove(path(file));
+        if (!saved.isEmpty())
+            writeFile(file, saved);
     }
 }
 
