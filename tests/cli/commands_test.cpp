@@ -243,6 +243,27 @@ TEST_F(Commands, AFifoOrADeviceInPlaceOfASavedFileIsNamedAndNotWaitedOn) {
     }
 }
 
+// A NUL byte in a name would cut it where the system reads it: the command printed would
+// not be the one run.
+TEST_F(Commands, ANulByteInTheCustomExecutableIsRefusedWholeInEveryCommand) {
+    saveWithWads();
+    QByteArray ini = readFile(QStringLiteral("srv/tervane.ini"));
+    const qsizetype line2 = ini.indexOf("\r\n") + 2;
+    ini.insert(ini.indexOf("\r\n", line2), QByteArray("\0 -evil", 7));
+    writeFile(QStringLiteral("srv/tervane.ini"), ini);
+    for (const char* command : {"--print-command", "--check"}) {
+        const Result r = run({QString::fromLatin1(command)});
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_EQ(r.out, QString()) << command;
+        EXPECT_EQ(r.err, QStringLiteral("tervane: \"tervane.ini\", line 2: the custom server "
+                                        "executable \"%1\\0 -evil\" holds a NUL byte (shown as "
+                                        "\\0), which no file name can hold. Correct or delete "
+                                        "that line.\n")
+                             .arg(settings.leCustomExe))
+            << command;
+    }
+}
+
 TEST_F(Commands, CheckPassesWhenEverythingIsFound) {
     saveWithWads();
     const Result r = run({QStringLiteral("--check")});
