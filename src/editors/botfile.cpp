@@ -18,11 +18,21 @@ QString tr(const char* text) {
     return QCoreApplication::translate("BotFile", text);
 }
 
-// The keys this editor shows, in the order a new block lists them.
+// The keys this editor shows, in the order a new block lists them. The weapon order has two
+// names: the current server's files say "weaponpref", older ones "pwo".
 const std::array<QLatin1StringView, 9> kKeys = {
     QLatin1StringView("name"),     QLatin1StringView("aiming"), QLatin1StringView("perfection"),
     QLatin1StringView("reaction"), QLatin1StringView("isp"),    QLatin1StringView("color"),
-    QLatin1StringView("skin"),     QLatin1StringView("voice"),  QLatin1StringView("pwo")};
+    QLatin1StringView("skin"),     QLatin1StringView("voice"),  QLatin1StringView("weaponpref")};
+constexpr std::size_t kWeaponOrder = 8;
+const QLatin1StringView kOldWeaponOrderKey("pwo");
+
+// The index in kKeys of a key as read (lower case), or kKeys.size() for a key not shown.
+std::size_t keyIndex(const QString& key) {
+    if (key == kOldWeaponOrderKey)
+        return kWeaponOrder;
+    return std::size_t(std::find(kKeys.begin(), kKeys.end(), key) - kKeys.begin());
+}
 
 bool isBlank(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
@@ -61,24 +71,37 @@ unsigned color(const QString& value, const QString& fileName, int line) {
 }
 
 void apply(Bot& bot, const QString& key, const QString& value, const QString& fileName, int line) {
-    if (key == kKeys[0])
+    switch (keyIndex(key)) {
+    case 0:
         bot.name = value;
-    else if (key == kKeys[1])
+        break;
+    case 1:
         bot.aiming = percent(value, fileName, line);
-    else if (key == kKeys[2])
+        break;
+    case 2:
         bot.perfection = percent(value, fileName, line);
-    else if (key == kKeys[3])
+        break;
+    case 3:
         bot.reaction = percent(value, fileName, line);
-    else if (key == kKeys[4])
+        break;
+    case 4:
         bot.isp = percent(value, fileName, line);
-    else if (key == kKeys[5])
+        break;
+    case 5:
         bot.color = color(value, fileName, line);
-    else if (key == kKeys[6])
+        break;
+    case 6:
         bot.skin = value;
-    else if (key == kKeys[7])
+        break;
+    case 7:
         bot.voice = value;
-    else if (key == kKeys[8])
+        break;
+    case kWeaponOrder:
         bot.pwo = value;
+        break;
+    default:
+        break;
+    }
 }
 
 // The value of each shown key as written, by the order of kKeys; empty where the key is left
@@ -140,6 +163,17 @@ void removeSpan(QString& text, qsizetype begin, qsizetype end) {
     text.remove(from, to - from);
 }
 
+// The weapon order's key as the file first gives it; empty when no bot has one.
+template <typename Blocks> QString weaponOrderKeyOf(const Blocks& blocks) {
+    for (const auto& block : blocks) {
+        for (const auto& field : block.fields) {
+            if (keyIndex(field.key) == kWeaponOrder)
+                return field.key;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 BotFileError::BotFileError(const QString& fileName, int line, const QString& problem)
@@ -190,6 +224,14 @@ void BotFile::reparse(const QString& text) {
     m_text = text;
     m_blocks = std::move(blocks);
     m_bots = std::move(bots);
+    m_weaponOrderKey = weaponOrderKeyOf(m_blocks);
+}
+
+QString BotFile::keyName(std::size_t index) const {
+    // A file that has no weapon order yet is written for the current server.
+    if (index == kWeaponOrder && !m_weaponOrderKey.isEmpty())
+        return m_weaponOrderKey;
+    return kKeys[index];
 }
 
 QByteArray BotFile::bytes() const {
@@ -247,7 +289,7 @@ void BotFile::append(const Bot& bot) {
     text += QLatin1Char('{') + eol;
     for (std::size_t k = 0; k < kKeys.size(); ++k) {
         if (!values[k].isEmpty())
-            text += indent + kKeys[k] + QLatin1Char(' ') + values[k] + eol;
+            text += indent + keyName(k) + QLatin1Char(' ') + values[k] + eol;
     }
     text += QLatin1Char('}') + eol;
     reparse(text);
@@ -284,7 +326,7 @@ void BotFile::replace(qsizetype index, const Bot& bot) {
             continue;
         QList<const Field*> fields;
         for (const Field& field : block.fields) {
-            if (field.key == kKeys[k])
+            if (keyIndex(field.key) == k)
                 fields.append(&field);
         }
         if (values[k].isEmpty()) {
@@ -296,11 +338,14 @@ void BotFile::replace(qsizetype index, const Bot& bot) {
             edits.append({field.valueBegin, field.end,
                           apart(text, field.valueBegin, field.end, values[k]), false});
         } else if (ownLine) {
-            inserted += indent + kKeys[k] + QLatin1Char(' ') + values[k] + eol;
+            inserted += indent + keyName(k) + QLatin1Char(' ') + values[k] + eol;
         } else {
-            inserted += kKeys[k] + QLatin1Char(' ') + values[k] + QLatin1Char(' ');
+            inserted += keyName(k) + QLatin1Char(' ') + values[k] + QLatin1Char(' ');
         }
     }
+    // A bot saved unchanged costs nothing: the whole file is not read again.
+    if (edits.isEmpty() && inserted.isEmpty())
+        return;
     if (!inserted.isEmpty() && !ownLine)
         edits.append({close, close, apart(text, close, close, inserted), false});
     else if (!inserted.isEmpty())

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <cstddef>
+
 // One bot as the server defines it. A key missing from the file reads as these defaults.
 struct Bot {
     static constexpr unsigned kDefaultColor = 0x40CF00; // red 64, green 207, blue 0
@@ -18,7 +20,7 @@ struct Bot {
     unsigned color = kDefaultColor;
     QString skin;  // empty: none
     QString voice; // empty: none
-    QString pwo;   // empty: none
+    QString pwo;   // the weapon order; empty: none
 
     friend bool operator==(const Bot&, const Bot&) = default;
 };
@@ -37,7 +39,8 @@ class BotFileError : public TervaneError {
 // The server's bot definitions: blocks "{ name "X" aiming 50 ... }" of keys and values
 // (words or double-quoted texts), with "//" comments, in the 8-bit code page. Everything
 // that is not a known key's value (comments, layout, keys of other meaning) is kept byte for
-// byte; an edit rewrites only the values that changed.
+// byte; an edit rewrites only the values that changed. The weapon order reads from
+// "weaponpref" or "pwo"; a bot that gains one is given the key the file already uses.
 class BotFile {
   public:
     // Reads `bytes`; throws BotFileError naming `fileName` and the line at fault.
@@ -66,9 +69,12 @@ class BotFile {
     };
 
     void reparse(const QString& text);
+    // The key written for kKeys[index]: the weapon order's as the file says it.
+    QString keyName(std::size_t index) const;
 
     QString m_fileName;
     QString m_text; // one character per byte
     QList<Block> m_blocks;
     QList<Bot> m_bots;
+    QString m_weaponOrderKey; // as the file first says it; empty when no bot has one
 };

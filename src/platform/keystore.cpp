@@ -61,10 +61,28 @@ void refuseShared(const QString& path, int fd) {
                                 .arg(path));
 }
 
+// Whether the key file is there. A file that cannot be looked at is no missing file: taken
+// for one, the passwords it opens would be reported as lost to an unavailable keyring.
+bool keyFileExists(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+        return true;
+    const int error = errno;
+    if (error == ENOENT)
+        return false;
+    QString reason = QString::fromLocal8Bit(strerror(error));
+    if (error == EACCES)
+        reason += QStringLiteral(": its folder is closed to this user. Open the folder to its "
+                                 "owner alone and make the key file private with: chmod 700 "
+                                 "\"%1\" && chmod 600 \"%2\"")
+                      .arg(QFileInfo(path).absolutePath(), path);
+    throw IoError(path, reason);
+}
+
 QByteArray readKeyFile(const QString& path) {
-    QFile file(path);
-    if (!file.exists())
+    if (!keyFileExists(path))
         return {};
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw IoError(path, file.errorString());
     refuseShared(path, file.handle());

@@ -103,16 +103,6 @@ QStringList splitLines(const QString& text) {
     return lines;
 }
 
-QByteArray readBytes(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw IoError(fileName, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw IoError(fileName, file.errorString());
-    return bytes;
-}
-
 QStringList readLines(const QString& fileName) {
     return splitLines(decode(readBytes(fileName)));
 }

@@ -29,7 +29,13 @@ QString decodePath(const QString& field);
 // Lines split at CR LF, LF or a lone CR; a final line end adds no empty line.
 QStringList splitLines(const QString& text);
 
-// Both throw IoError naming the file when it cannot be opened or read.
+// The most a read takes. The largest text file kept here, a ban list of many thousand
+// addresses, is a few MiB: 64 MiB leaves room for any real file, while a file past it is
+// a mistake, and one that size still fits in memory once decoded (two bytes a character).
+inline constexpr qint64 kMaxReadBytes = qint64(64) * 1024 * 1024;
+
+// Both throw IoError naming the file when it cannot be opened or read, when it is no regular
+// file (a FIFO, a device: never waited on), or when it holds more than kMaxReadBytes.
 QByteArray readBytes(const QString& fileName);
 QStringList readLines(const QString& fileName);
 

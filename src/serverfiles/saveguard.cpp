@@ -1,5 +1,6 @@
 #include "serverfiles/saveguard.h"
 
+#include "platform/errors.h"
 #include "platform/prompter.h"
 #include "platform/textfile.h"
 #include "settings/serversettings.h"
@@ -16,22 +17,23 @@ namespace {
 
 // What a file holds, as a digest; none when it cannot be read (a missing file included).
 std::optional<QByteArray> digestOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    try {
+        return QCryptographicHash::hash(textfile::readBytes(path), QCryptographicHash::Sha256);
+    } catch (const IoError&) {
         return std::nullopt;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return std::nullopt;
-    return hash.result();
+    }
 }
 
 // The settings config file a response file leads to: the rest of its first "+exec " line.
 QString execTarget(const QString& responseFile) {
-    QFile file(responseFile);
-    if (!file.open(QIODevice::ReadOnly))
+    QStringList lines;
+    try {
+        lines = textfile::readLines(responseFile);
+    } catch (const IoError&) {
         return {};
+    }
     const QString prefix = QStringLiteral("+exec ");
-    for (const QString& line : textfile::splitLines(textfile::decode(file.readAll()))) {
+    for (const QString& line : lines) {
         if (line.startsWith(prefix))
             return textfile::decodePath(line.mid(prefix.size()));
     }

@@ -1,10 +1,34 @@
 #include "settings/preferences.h"
 
 #include "platform/convert.h"
+#include "platform/errors.h"
 #include "platform/textfile.h"
 #include "settings/serversettings.h"
 
+#include <QCoreApplication>
+
 namespace preferences {
+namespace {
+
+// A name line as a path. No name on disk holds a NUL byte: the system would cut the name
+// there, so the program started or the file written would not be the one shown.
+QString pathLine(const QStringList& lines, qsizetype number, const char* field) {
+    const QString text = lines.value(number - 1);
+    if (text.contains(QChar(0))) {
+        QString shown = textfile::decodePath(text);
+        shown.replace(QChar(0), QStringLiteral("\\0"));
+        throw ConvertError(QCoreApplication::translate(
+                               "preferences", "\"%1\", line %2: the %3 \"%4\" holds a "
+                                              "NUL byte (shown as \\0), which no file "
+                                              "name can hold. Correct or delete that line.")
+                               .arg(kFileName)
+                               .arg(number)
+                               .arg(QCoreApplication::translate("preferences", field), shown));
+    }
+    return textfile::decodePath(text);
+}
+
+} // namespace
 
 void write(const ServerSettings& s) {
     textfile::writeLines(kFileName,
@@ -20,11 +44,12 @@ void read(ServerSettings& s) {
     const QStringList lines = textfile::readLines(kFileName);
     const auto line = [&lines](qsizetype n) { return lines.value(n - 1); };
     s.rbWin32 = convert::strToBool(line(1));
-    s.leCustomExe = textfile::decodePath(line(2));
-    s.leResponse = textfile::decodePath(line(3));
+    s.leCustomExe =
+        pathLine(lines, 2, QT_TRANSLATE_NOOP("preferences", "custom server executable"));
+    s.leResponse = pathLine(lines, 3, QT_TRANSLATE_NOOP("preferences", "response file name"));
     s.cbBackground = convert::strToBool(line(4));
     s.setCbBatch(convert::strToBool(line(5)));
-    s.edtBatch = textfile::decodePath(line(6));
+    s.edtBatch = pathLine(lines, 6, QT_TRANSLATE_NOOP("preferences", "batch file name"));
     s.cbDelay = convert::strToBool(line(7));
     s.cbCloseProgram = convert::strToBool(line(8));
 }

@@ -13,6 +13,8 @@
 #include <QTime>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +201,66 @@ TEST_F(Commands, EveryCommandOnAFolderWithoutSavedFilesNamesTheResponseFile) {
         EXPECT_EQ(
             r.err,
             QStringLiteral("tervane: Response file \"%1/default.rsp\" not found.\n").arg(srv()))
+            << command;
+    }
+}
+
+// A FIFO would hold the command until someone writes to it, and /dev/zero would fill the
+// memory: in place of any file the commands read, either stops them at once, naming it.
+TEST_F(Commands, AFifoOrADeviceInPlaceOfASavedFileIsNamedAndNotWaitedOn) {
+    saveWithWads();
+    const QByteArray fifoReason = "it is a named pipe (FIFO), not a regular file";
+    const QByteArray zeroReason = "it is a character device, not a regular file";
+    for (const char* name : {"tervane.ini", "waddirs.ini", "default.rsp", "default.cfg"}) {
+        const QString file = QStringLiteral("srv/") + QLatin1String(name);
+        const QByteArray saved = QFile::exists(path(file)) ? readFile(file) : QByteArray();
+        const QByteArray native = QFile::encodeName(path(file));
+        for (const QByteArray& reason : {fifoReason, zeroReason}) {
+            QFile::remove(path(file));
+            if (reason == fifoReason)
+                ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+            else
+                ASSERT_EQ(::symlink("/dev/zero", native.constData()), 0);
+            for (const char* command : {"--print-command", "--check"}) {
+                SCOPED_TRACE(std::string(command) + " with " + name + ": " + reason.data());
+                QProcess tervane;
+                start(tervane, {QString::fromLatin1(command)});
+                tervane.closeWriteChannel();
+                if (!tervane.waitForFinished(15000)) {
+                    ADD_FAILURE() << "still running";
+                    tervane.kill();
+                    tervane.waitForFinished();
+                    continue;
+                }
+                EXPECT_EQ(tervane.exitCode(), 1);
+                EXPECT_EQ(tervane.readAllStandardError().toStdString(),
+                          "tervane: \"" + std::string(name) + "\": " + reason.toStdString() +
+                              ", so it is not read\n");
+            }
+        }
+        QFile::remove(path(file));
+        if (!saved.isEmpty())
+            writeFile(file, saved);
+    }
+}
+
+// A NUL byte in a name would cut it where the system reads it: the command printed would
+// not be the one run.
+TEST_F(Commands, ANulByteInTheCustomExecutableIsRefusedWholeInEveryCommand) {
+    saveWithWads();
+    QByteArray ini = readFile(QStringLiteral("srv/tervane.ini"));
+    const qsizetype line2 = ini.indexOf("\r\n") + 2;
+    ini.insert(ini.indexOf("\r\n", line2), QByteArray("\0 -evil", 7));
+    writeFile(QStringLiteral("srv/tervane.ini"), ini);
+    for (const char* command : {"--print-command", "--check"}) {
+        const Result r = run({QString::fromLatin1(command)});
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_EQ(r.out, QString()) << command;
+        EXPECT_EQ(r.err, QStringLiteral("tervane: \"tervane.ini\", line 2: the custom server "
+                                        "executable \"%1\\0 -evil\" holds a NUL byte (shown as "
+                                        "\\0), which no file name can hold. Correct or delete "
+                                        "that line.\n")
+                             .arg(settings.leCustomExe))
             << command;
     }
 }

@@ -29,6 +29,29 @@ const QByteArray kThree = "// Bots of the Tuesday server\r\n"
                           "}\r\n"
                           "{ name \"Tiny\" isp 5 }";
 
+// As the current server's own file has them: tabs, line feeds, "weaponpref" in each bot that
+// gives a weapon order.
+const QByteArray kCurrent = "// Bots for the 1.10 server\n"
+                            "{\n"
+                            "\tname\t\"Zealot\"\n"
+                            "\taiming\t70\n"
+                            "\tperfection\t60\n"
+                            "\treaction\t65\n"
+                            "\tisp\t80\n"
+                            "\tcolor\t\"c0 20 20\"\n"
+                            "\tskin\tbase\n"
+                            "\tweaponpref\t\"215348679\"\n"
+                            "}\n"
+                            "{\n"
+                            "\tname\t\"Gunner\"\n"
+                            "\taiming\t90\n"
+                            "\tweaponpref\t987654321\n"
+                            "}\n"
+                            "{\n"
+                            "\tname\t\"Rookie\"\n"
+                            "\taiming\t20\n"
+                            "}\n";
+
 BotFile parsed(const QByteArray& bytes) {
     return BotFile::parse(bytes, kName);
 }
@@ -95,7 +118,7 @@ TEST(BotFileTest, AnEditOfAOneLineBlockStaysOnItsLine) {
     tiny.pwo = "two words";
     tiny.skin = "zbot";
     file.replace(0, tiny);
-    EXPECT_EQ(file.bytes(), "{ name \"Tiny\" isp 6 skin zbot pwo \"two words\" }\n");
+    EXPECT_EQ(file.bytes(), "{ name \"Tiny\" isp 6 skin zbot weaponpref \"two words\" }\n");
 }
 
 TEST(BotFileTest, ANewBotFollowsTheFilesLayout) {
@@ -223,4 +246,69 @@ TEST(BotFileTest, AWordWrittenWhereItWouldTouchAnotherStaysApart) {
         EXPECT_EQ(file.bytes(), c.written);
         EXPECT_EQ(parsed(file.bytes()).bots()[0], bot);
     }
+}
+
+TEST(BotFileTest, TheCurrentServersWeaponOrderReadsAndAnEditChangesItsOneLine) {
+    BotFile file = parsed(kCurrent);
+    ASSERT_EQ(file.bots().size(), 3);
+    EXPECT_EQ(file.bots()[0].pwo, "215348679");
+    EXPECT_EQ(file.bots()[1].pwo, "987654321");
+    EXPECT_EQ(file.bots()[2].pwo, "");
+
+    Bot zealot = file.bots()[0];
+    zealot.pwo = "123";
+    file.replace(0, zealot);
+    QByteArray expected = kCurrent;
+    expected.replace("\tweaponpref\t\"215348679\"", "\tweaponpref\t123");
+    EXPECT_EQ(file.bytes(), expected);
+    EXPECT_EQ(file.bots()[0], zealot);
+
+    Bot gunner = file.bots()[1];
+    gunner.pwo.clear();
+    file.replace(1, gunner);
+    expected.replace("\tweaponpref\t987654321\n", "");
+    EXPECT_EQ(file.bytes(), expected);
+}
+
+// A bot that gains a weapon order is given the key the file already uses, so that the
+// server reads it; a file that has none yet is written for the current server.
+TEST(BotFileTest, ANewWeaponOrderTakesTheKeyTheFileUses) {
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* key;
+    } cases[] = {
+        {"the current server's file", kCurrent, "weaponpref"},
+        {"an older file", kThree, "pwo"},
+        {"a file in capitals", "{ name a WeaponPref 1 }\n{ name b }\n", "weaponpref"},
+        {"a file with no weapon order", "{ name a }\n{ name b }\n", "weaponpref"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BotFile file = parsed(c.bytes);
+        const qsizetype last = file.bots().size() - 1;
+        Bot bot = file.bots()[last];
+        ASSERT_EQ(bot.pwo, "");
+        bot.pwo = "42";
+        file.replace(last, bot);
+        Bot added;
+        added.name = "Newcomer";
+        added.pwo = "24";
+        file.append(added);
+
+        const QByteArray other = c.key == QByteArray("pwo") ? "weaponpref" : "pwo";
+        const QByteArray written = file.bytes();
+        EXPECT_TRUE(written.contains(QByteArray(c.key) + " 42")) << written.toStdString();
+        EXPECT_TRUE(written.contains(QByteArray(c.key) + " 24")) << written.toStdString();
+        EXPECT_FALSE(written.contains(other)) << written.toStdString();
+        EXPECT_EQ(parsed(written).bots()[last].pwo, "42");
+        EXPECT_EQ(parsed(written).bots()[last + 1].pwo, "24");
+    }
+
+    BotFile none;
+    Bot bot;
+    bot.name = "First";
+    bot.pwo = "7";
+    none.append(bot);
+    EXPECT_TRUE(none.bytes().contains("\tweaponpref 7\r\n")) << none.bytes().toStdString();
 }

@@ -279,7 +279,7 @@ TEST_F(BotSetupWindowTest, SaveWritesTheEditedBotsBlock) {
                                                "  name \"Spectre\" // quiet\r\n"
                                                "  skin doomguy\r\n"
                                                "  isp 100\r\n"
-                                               "  pwo 21\r\n"
+                                               "  weaponpref 21\r\n"
                                                "}\r\n");
     EXPECT_EQ(items(bots), (QStringList{"Crash", "Spectre"}));
     EXPECT_EQ(bots->currentIndex(), 1);

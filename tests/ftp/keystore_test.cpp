@@ -11,6 +11,7 @@
 #include <optional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -130,6 +131,47 @@ TEST_F(KeyFileTest, KeyFileOthersMayReadIsRefusedWithTheCommandThatFixesIt) {
         ASSERT_EQ(::chmod(file.constData(), mode), 0);
         EXPECT_EQ(keystore::userKey(nothingStored), key);
     }
+}
+
+// A key file that cannot be looked at is not missing: the passwords it opens are not
+// reported as lost to an unavailable keyring, and a folder closed to its owner gets the
+// commands that open it.
+TEST_F(KeyFileTest, KeyFileThatCannotBeLookedAtIsNamedNotTakenForMissing) {
+    const auto opensNothing = [](const QByteArray&) { return false; };
+    const QString folder = m_config.path() + QStringLiteral("/tervane");
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    // Empty: the error names the key file and holds `advice`; else what went wrong.
+    const auto attempt = [&](const QString& advice) -> std::string {
+        try {
+            keystore::userKey(opensNothing);
+            return "no error";
+        } catch (const IoError& e) {
+            if (e.fileName() == keystore::keyFilePath() && e.message().contains(advice))
+                return {};
+            return e.what();
+        } catch (const keystore::KeyUnavailable& e) {
+            return e.what();
+        }
+    };
+
+    // A plain file where the folder belongs.
+    QFile plain(folder);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    EXPECT_EQ(attempt(QString()), "");
+    ASSERT_TRUE(QFile::remove(folder));
+
+    // The folder and the key file at mode 0644, as after "chmod -R 644". Root looks into
+    // any folder, so only another user meets this.
+    if (::geteuid() == 0)
+        return;
+    keystore::userKey(nothingStored);
+    ASSERT_EQ(::chmod(QFile::encodeName(keystore::keyFilePath()).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(nativeFolder.constData(), 0644), 0);
+    EXPECT_EQ(attempt(QStringLiteral("chmod 700 \"%1\" && chmod 600 \"%2\"")
+                          .arg(folder, keystore::keyFilePath())),
+              "");
+    ASSERT_EQ(::chmod(nativeFolder.constData(), 0700), 0);
 }
 
 } // namespace

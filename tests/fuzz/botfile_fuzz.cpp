@@ -66,11 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QList<Bot> bots = file.bots();
     expectBytes("bot file", input, file.bytes());
     fuzz::expectSame("bot file", shown(bots), shown(reread(file)));
-    for (qsizetype i = 0; i < bots.size(); ++i) {
-        BotFile same = file;
+    // One file takes every bot back in turn and is written once: a copy written per bot
+    // costs the file's size per bot, too slow for a real file of hundreds of bots.
+    BotFile same = file;
+    for (qsizetype i = 0; i < bots.size(); ++i)
         same.replace(i, bots[i]);
-        expectBytes("bot file, a bot saved unchanged", input, same.bytes());
-    }
+    expectBytes("bot file, every bot saved unchanged", input, same.bytes());
 
     BotFile added = file;
     Bot newcomer;

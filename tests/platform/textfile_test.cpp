@@ -7,7 +7,10 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
+#include <future>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -271,4 +274,51 @@ TEST_F(TextFileTest, FolderIsNoFile) {
     EXPECT_FALSE(textfile::fileExists(QStringLiteral("x.wad")));
     writeFile(QStringLiteral("y.wad"), "");
     EXPECT_TRUE(textfile::fileExists(QStringLiteral("y.wad")));
+}
+
+// Whatever lies under a file's name: a FIFO would block the read until someone writes to
+// it, /dev/zero never ends, and a huge file would take the memory. Each is refused at once,
+// naming the file.
+TEST_F(TextFileTest, OnlyARegularFileOfBoundedSizeIsRead) {
+    const QByteArray fifo = native(QStringLiteral("fifo.rsp"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0) << std::strerror(errno);
+    ASSERT_EQ(::symlink("/dev/zero", native(QStringLiteral("zero.cfg")).constData()), 0);
+    makeDir(QStringLiteral("folder.ini"));
+    const auto sized = [this](const QString& name, qint64 size) {
+        writeFile(name, QByteArray());
+        ASSERT_EQ(::truncate(native(name).constData(), size), 0) << std::strerror(errno);
+    };
+    sized(QStringLiteral("huge.txt"), textfile::kMaxReadBytes + 1);
+    sized(QStringLiteral("largest.txt"), textfile::kMaxReadBytes);
+
+    const struct {
+        const char* name;
+        const char* reason; // nullptr: read
+    } cases[] = {
+        {"fifo.rsp", "it is a named pipe (FIFO), not a regular file"},
+        {"zero.cfg", "it is a character device, not a regular file"},
+        {"folder.ini", "it is a folder, not a regular file"},
+        {"huge.txt", "it is larger than 64 MiB"},
+        {"largest.txt", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        auto read = std::async(std::launch::async, [&name] { return textfile::readBytes(name); });
+        if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the read waited on the FIFO";
+            // A writer that comes and goes lets the waiting read end.
+            ::close(::open(fifo.constData(), O_WRONLY | O_NONBLOCK));
+        }
+        try {
+            const QByteArray bytes = read.get();
+            EXPECT_EQ(c.reason, nullptr) << "read " << bytes.size() << " bytes";
+            EXPECT_EQ(bytes.size(), textfile::kMaxReadBytes);
+        } catch (const IoError& e) {
+            ASSERT_NE(c.reason, nullptr) << e.what();
+            EXPECT_EQ(e.fileName(), name);
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("\"%1\": %2").arg(name, c.reason)))
+                << e.what();
+        }
+    }
 }

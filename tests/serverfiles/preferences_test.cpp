@@ -92,6 +92,48 @@ TEST_F(PreferencesTest, ReadAppliesEachLineUntilOneIsNoBoolean) {
     }
 }
 
+// The bytes of a literal, NUL bytes included.
+template <std::size_t N> QByteArray raw(const char (&text)[N]) {
+    return QByteArray(text, N - 1);
+}
+
+// A NUL byte would cut the name where the system reads it: the command shown and the one
+// run would differ. The line is refused, naming the file, the line and the value.
+TEST_F(PreferencesTest, ANameHoldingANulByteIsRefused) {
+    const struct {
+        QByteArray file;
+        QStringList fields;
+        const char* message;
+    } cases[] = {
+        {raw("FALSE\r\n/opt/zserv\0 "
+             "-evil\r\nr.rsp\r\nFALSE\r\nTRUE\r\nb.bat\r\nFALSE\r\nFALSE\r\n"),
+         {"off", "", "default.rsp", "off", "on", "myserver.bat", "off", "off", "off", "on"},
+         "\"tervane.ini\", line 2: the custom server executable \"/opt/zserv\\0 -evil\" holds a "
+         "NUL byte"},
+        {raw("TRUE\r\n\r\n\0.rsp\r\n"),
+         {"on", "", "default.rsp", "off", "on", "myserver.bat", "off", "off", "off", "on"},
+         "\"tervane.ini\", line 3: the response file name \"\\0.rsp\" holds a NUL byte"},
+        {raw("TRUE\r\nexe\r\nr.rsp\r\nTRUE\r\nFALSE\r\nb\xc3\xa9\0\r\nFALSE\r\n"),
+         {"on", "exe", "r.rsp", "on", "off", "myserver.bat", "off", "off", "off", "off"},
+         "\"tervane.ini\", line 6: the batch file name \"b\u00e9\\0\" holds a NUL byte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        writeFile(QStringLiteral("tervane.ini"), c.file);
+        ServerSettings s;
+        s.cbAutoRestart = false;
+        try {
+            preferences::read(s);
+            ADD_FAILURE() << "no error";
+        } catch (const ConvertError& e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.message)))
+                << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QChar(0)));
+        }
+        EXPECT_EQ(launchFields(s), c.fields);
+    }
+}
+
 TEST_F(PreferencesTest, MissingFileChangesNothing) {
     ServerSettings s;
     s.leResponse = QStringLiteral("kept.rsp");

@@ -3,6 +3,14 @@
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
 
+#include <QFile>
+
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,6 +60,24 @@ TEST_F(SaveGuardTest, FilesOfAnEarlierRunAreNamedInTheQuestion) {
         EXPECT_EQ(prompter.choiceButtons,
                   (QList<QStringList>{{"Replace", "Load it instead", "*Cancel"}}));
     }
+}
+
+// Save asks before it replaces what it cannot read, and looking does not wait on a FIFO
+// nor read /dev/zero without end.
+TEST_F(SaveGuardTest, AFifoOrADeviceInPlaceOfASavedFileIsUnseenWithoutWaiting) {
+    const QByteArray fifo = QFile::encodeName(path(QStringLiteral("default.rsp")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    ASSERT_EQ(
+        ::symlink("/dev/zero", QFile::encodeName(path(QStringLiteral("default.cfg"))).constData()),
+        0);
+    auto looked = std::async(std::launch::async, [this] { return unseen(); });
+    if (looked.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the check waited on the FIFO";
+        // A writer that comes and goes lets the waiting read end.
+        ::close(::open(fifo.constData(), O_WRONLY | O_NONBLOCK));
+    }
+    EXPECT_EQ(looked.get(), (QStringList{path(QStringLiteral("default.rsp")),
+                                         path(QStringLiteral("default.cfg"))}));
 }
 
 TEST_F(SaveGuardTest, ALoadMakesTheResponseFileAndItsConfigKnown) {
