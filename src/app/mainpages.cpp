@@ -2,6 +2,7 @@
 #include "app/main.h"
 
 #include "ftp/bansurledit.h"
+#include "settings/gametypes.h"
 #include "settings/numberedit.h"
 #include "settings/settingsbinder.h"
 
@@ -149,8 +150,10 @@ QGroupBox* TfrmMain::buildServerOptions() {
     QGroupBox* box = group(tr("Server Options"));
     box->setObjectName(QStringLiteral("gbServerOptions"));
     Rows rows(box);
-    cbGtype = m_fields->choice("cbGtype", {tr("Cooperative"), tr("Deathmatch"),
-                                           tr("Team Deathmatch"), tr("Capture The Flag")});
+    QStringList gameTypes;
+    for (const GameTypeRow& row : gameTypeTable())
+        gameTypes << tr(row.caption);
+    cbGtype = m_fields->choice("cbGtype", gameTypes);
     rows.add(tr("Gametype:"), cbGtype);
     rows.add(tr("Hostname:"), m_fields->text("edtHostname"));
     rows.add(tr("WAD URL:"), m_fields->text("edtURL"));
@@ -160,6 +163,7 @@ QGroupBox* TfrmMain::buildServerOptions() {
                                        tr("Advertise on the Master"), tr("Advertise on the LAN"),
                                        tr("Advertise on both Master and LAN")}));
     rows.add(tr("Server join password:"), m_fields->password("edtPass"));
+    rows.add(tr("Player join password:"), m_fields->password("edtJoinPassword"));
     rows.add(tr("UDP Port:"), m_fields->number("sePort"));
     rows.add(tr("Skill level:"),
              m_fields->choice("cbSkill", {tr("0: I'm too young to die"),
@@ -227,13 +231,17 @@ QGroupBox* TfrmMain::buildServerLimits() {
     QGroupBox* box = group(tr("Server Limits"));
     box->setObjectName(QStringLiteral("gbServerLimits"));
     Rows rows(box);
-    const QStringList clients = numbered(tr("Unlimited"), 1, 16);
+    const QStringList clients = numbered(tr("Unlimited"), 1, 100);
     rows.add(tr("Max. Clients:"), m_fields->choice("cbMaxclients", clients));
     rows.add(tr("Max. Players:"), m_fields->choice("cbMaxplayers", clients));
-    rows.add(tr("Max. Clients per IP:"), m_fields->choice("cbIPLimit", clients));
+    rows.add(tr("Max. Clients per IP:"),
+             m_fields->choice("cbIPLimit", numbered(tr("Unlimited"), 1, 16)));
     rows.add(tr("FragLimit:"), m_fields->number("seFraglimit"));
     rows.add(tr("KillLimit:"), m_fields->number("seKillLimit"));
+    rows.add(tr("TeamKillLimit:"), m_fields->number("seTeamKillLimit"));
     rows.add(tr("TimeLimit:"), m_fields->number("seTimelimit"));
+    rows.add(tr("Lives (Survival):"), m_fields->number("seMaxLives"));
+    rows.add(tr("Warm-up (Duel):"), m_fields->number("seWarmupTime"));
     rows.add(tr("SpamLimit:"), m_fields->number("seSpam"));
     rows.add(tr("SpamWindow:"), m_fields->number("seSpamW"));
     rows.add(tr("DeathLimit:"), m_fields->number("seDeathLimit"));
@@ -400,7 +408,20 @@ QGroupBox* TfrmMain::buildServerRuntime() {
     QToolButton* sbOpenZserv = speedButton("sbOpenZserv");
     connect(sbOpenZserv, &QToolButton::clicked, this,
             [this] { runGuardedHandler(&TfrmMain::chooseCustomExecutable); });
-    rows.add(tr("Custom ZServ executable:"), m_fields->text("leCustomExe"), sbOpenZserv);
+    QLineEdit* leCustomExe = m_fields->text("leCustomExe");
+    connect(leCustomExe, &QLineEdit::editingFinished, this,
+            [this] { runGuardedHandler(&TfrmMain::updateDialect); });
+    rows.add(tr("Custom ZServ executable:"), leCustomExe, sbOpenZserv);
+
+    QComboBox* cbServerVersion =
+        m_fields->choice("cbServerVersion", {tr("Automatic"), tr("1.10"), tr("1.08")});
+    connect(cbServerVersion, &QComboBox::activated, this,
+            [this] { runGuardedHandler(&TfrmMain::applyServerVersionChoice); });
+    lbServerVersion = new QLabel;
+    lbServerVersion->setObjectName(QStringLiteral("lbServerVersion"));
+    lbServerVersion->setWordWrap(true);
+    rows.add(tr("Server version:"), cbServerVersion);
+    rows.addWide(lbServerVersion);
 
     QCheckBox* cbDelay = m_fields->switchBox("cbDelay", tr("Start server at this time"));
     dtpDelay = new QTimeEdit;

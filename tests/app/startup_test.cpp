@@ -1,5 +1,6 @@
 // A folder with a saved server configuration, the launcher started in it, and what its
 // Save and Run do to those files.
+#include "support/dialects.h"
 #include "../run/standin.h"
 #include "app/dialogprompter.h"
 #include "app/main.h"
@@ -56,7 +57,7 @@ class Startup : public TempDirTest {
     }
     void saveEarlierRun() {
         const QString wads = path(QStringLiteral("wads"));
-        serverfiles::SaveSettings(savedSettings(), m_dir.path(), wads, {wads});
+        serverfiles::SaveSettings(savedSettings(), m_dir.path(), wads, {wads}, zserv108());
         savedResponse = readFile(QStringLiteral("default.rsp"));
         savedConfig = readFile(QStringLiteral("default.cfg"));
     }

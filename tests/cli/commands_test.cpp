@@ -1,4 +1,5 @@
 #include "app/launchplan.h"
+#include "support/dialects.h"
 #include "cli/userservice.h"
 #include "serverfiles/saveload.h"
 #include "serverfixture.h"
@@ -48,7 +49,7 @@ class Commands : public TempDirTest {
         writeFile(QStringLiteral("srv/DOOM2.WAD"), wadbuilder::build({}, "IWAD"));
         for (const char* wad : {"srv/a.wad", "srv/b.wad"})
             writeFile(QString::fromLatin1(wad), wadbuilder::build({}));
-        serverfiles::SaveSettings(settings, path(QStringLiteral("srv")), {}, {});
+        serverfiles::SaveSettings(settings, path(QStringLiteral("srv")), {}, {}, zserv108());
     }
     void start(QProcess& tervane, const QStringList& arguments) {
         tervane.setProcessEnvironment(env);
@@ -155,7 +156,7 @@ TEST_F(Commands, PrintCommandGivesALaunchThatPastesIntoAShell) {
 
 TEST_F(Commands, PrintCommandAndCheckNameWhatIsMissing) {
     settings.leCustomExe.clear();
-    serverfiles::SaveSettings(settings, path(QStringLiteral("srv")), {}, {});
+    serverfiles::SaveSettings(settings, path(QStringLiteral("srv")), {}, {}, zserv108());
     env.insert(QStringLiteral("PATH"), path(QStringLiteral("nothing")));
     const QString notFound = QStringLiteral(
         "Server program \"zserv\" not found in the start-up directory or on the PATH. Install "

@@ -1,4 +1,5 @@
 #include "cli/savedfolder.h"
+#include "support/dialects.h"
 #include "platform/errors.h"
 #include "serverfiles/saveload.h"
 #include "support/tempdir.h"
@@ -23,7 +24,7 @@ class SavedFolderTest : public TempDirTest {
         settings.lbPwads = {QStringLiteral("a.wad"), QStringLiteral("[b.wad]")};
     }
     // The folder as Save Settings leaves it.
-    void save() { serverfiles::SaveSettings(settings, path(QStringLiteral("srv")), {}, {}); }
+    void save() { serverfiles::SaveSettings(settings, path(QStringLiteral("srv")), {}, {}, zserv108()); }
     QString errorOf(const QString& dir) {
         try {
             loadSavedFolder(dir);

@@ -1,5 +1,6 @@
 // Every file the launcher writes, against the ways a disk or a folder fails: the write
 // reports the file by name, the old file keeps every byte, and no temporary file is left.
+#include "support/dialects.h"
 #include "app/runserver.h"
 #include "editors/banlistfile.h"
 #include "editors/botfile.h"
@@ -58,11 +59,11 @@ const Writer kWriters[] = {
      }},
     {"response file", QStringLiteral("default.rsp"),
      [](const QString&, ScriptedPrompter&) {
-         serverfiles::WriteResponseFile(QStringLiteral("default.rsp"), settings(), {}, {});
+         serverfiles::WriteResponseFile(QStringLiteral("default.rsp"), settings(), {}, {}, zserv108());
      }},
     {"settings config", QStringLiteral("default.cfg"),
      [](const QString&, ScriptedPrompter&) {
-         serverfiles::WriteSettingsConfig(QStringLiteral("default.cfg"), settings());
+         serverfiles::WriteSettingsConfig(QStringLiteral("default.cfg"), settings(), zserv108());
      }},
     // Names defined in other files are spelt out: this table may be made before them.
     {"WAD directories", QStringLiteral("waddirs.ini"),
