@@ -57,6 +57,9 @@ TfrmMain::TfrmMain(Prompter& prompter, SystemLauncher& launcher, QWidget* parent
 
     createGroups();
     m_server = new ServerControl(m_prompter, this);
+    // A run that ends or refuses later replaces "Server started".
+    connect(m_server, &ServerControl::statusMessage, statusBar(),
+            [this](const QString& text) { statusBar()->showMessage(text); });
     showSettings();
     fitToContents();
     setUpWindows(*this, *tnOptions);

@@ -5,6 +5,7 @@
 #include "cli/savedfolder.h"
 #include "cli/userservice.h"
 #include "platform/errors.h"
+#include "server/portlock.h"
 #include "server/savedfilescheck.h"
 #include "server/serverprogram.h"
 #include "server/supervisedrun.h"
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <optional>
 
 namespace cli {
 namespace {
@@ -93,7 +95,10 @@ int run(const SavedFolder& folder, const SystemLauncher& launcher) {
         complain(error.message());
         return 127;
     }
+    // Held for the whole run, as the window's supervisor holds it.
+    std::optional<PortLock> lock;
     try {
+        lock.emplace(folder.settings.sePort);
         checkPortFree(folder.settings);
     } catch (const TervaneError& error) {
         complain(error.message());

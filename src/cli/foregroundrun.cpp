@@ -1,6 +1,7 @@
 #include "cli/foregroundrun.h"
 
 #include "platform/errors.h"
+#include "platform/privatefile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -8,10 +9,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -57,7 +62,45 @@ class BlockedSignals {
     sigset_t m_original;
 };
 
-pid_t spawn(const ProcessStart& process, const sigset_t& mask) {
+QString cannotStart(const ProcessStart& process, int error) {
+    return tr("Server program \"%1\" could not be started in \"%2\": %3")
+        .arg(process.program, process.workingDirectory,
+             QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// The relay's fd for its start report.
+constexpr int kStatusFd = 3;
+
+// A server writing to a pipe or a file (the journal of a service) holds its output back
+// until a buffer is full; on a terminal of its own it writes each line as it comes.
+ProcessStart throughTerminal(const ProcessStart& process) {
+    const char* relayName = "tervane-pty";
+    const std::optional<QByteArray> relay = privateFilePath(relayName);
+    if (!relay)
+        throw TervaneError(tr("The helper \"%1\" is in none of the program's library folders: "
+                              "the installation is incomplete.")
+                               .arg(QLatin1String(relayName)));
+    ProcessStart relayed = process;
+    relayed.program = QFile::decodeName(*relay);
+    relayed.arguments = QStringList{QStringLiteral("-s"), QString::number(kStatusFd),
+                                    QStringLiteral("--"), process.program} +
+                        process.arguments;
+    return relayed;
+}
+
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    void close() { ::close(std::exchange(fd, -1)); }
+};
+
+// Starts the server, through the relay unless standard output is a terminal.
+pid_t spawn(const ProcessStart& server, const sigset_t& mask) {
+    const bool relayed = !isatty(STDOUT_FILENO);
+    const ProcessStart process = relayed ? throughTerminal(server) : server;
     std::vector<QByteArray> words{QFile::encodeName(process.program)};
     for (const QString& argument : process.arguments)
         words.push_back(QFile::encodeName(argument));
@@ -67,9 +110,23 @@ pid_t spawn(const ProcessStart& process, const sigset_t& mask) {
     argv.push_back(nullptr);
     const QByteArray dir = QFile::encodeName(process.workingDirectory);
 
+    Fd reportRead;
+    Fd reportWrite;
+    Fd reportRaised;
+    if (relayed) {
+        int report[2];
+        if (pipe2(report, O_CLOEXEC) != 0)
+            throw TervaneError(cannotStart(server, errno));
+        reportRead.fd = report[0];
+        reportWrite.fd = report[1];
+        // Above the fd it lands on, so that the dup2 never overwrites another source.
+        reportRaised.fd = fcntl(report[1], F_DUPFD_CLOEXEC, kStatusFd + 1);
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, dir.constData());
+    if (relayed)
+        posix_spawn_file_actions_adddup2(&actions, reportRaised.fd, kStatusFd);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setsigmask(&attributes, &mask);
@@ -79,10 +136,21 @@ pid_t spawn(const ProcessStart& process, const sigset_t& mask) {
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
-        throw TervaneError(tr("Server program \"%1\" could not be started in \"%2\": %3")
-                               .arg(process.program, process.workingDirectory,
-                                    QString::fromLocal8Bit(std::strerror(error))));
-    return pid;
+        throw TervaneError(cannotStart(server, error));
+    if (!relayed)
+        return pid;
+    reportWrite.close();
+    reportRaised.close();
+    // "P<pid>" once the server runs, "E<errno>" when it could not start.
+    char text[32] = {};
+    ssize_t got = 0;
+    while ((got = ::read(reportRead.fd, text, sizeof text - 1)) < 0 && errno == EINTR) {
+    }
+    if (got > 0 && text[0] == 'P')
+        return pid;
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    throw TervaneError(cannotStart(server, got > 0 ? std::atoi(text + 1) : ECHILD));
 }
 
 struct Ending {
@@ -132,6 +200,7 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed,
                     const RestartTiming& timing) {
     const BlockedSignals blocked;
     std::optional<milliseconds> delay;
+    int refusals = 0;
     for (int restarts = 1;; ++restarts) {
         pid_t pid = 0;
         try {
@@ -144,8 +213,17 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed,
         const Ending ending = waitForEnd(pid, blocked);
         if (ending.stopSignal != 0 || !restartIfCrashed || ending.status == 0)
             return ending.status;
-        delay = restartDelay(
-            delay, std::chrono::duration_cast<milliseconds>(Clock::now() - started), timing);
+        const auto ranFor = std::chrono::duration_cast<milliseconds>(Clock::now() - started);
+        refusals = ranFor < timing.refusedWithin ? refusals + 1 : 0;
+        if (refusals >= timing.refusalsBeforeGivingUp) {
+            say(tr("Server ended with status %1. It refused to run %2 times in a row (each "
+                   "time within %3 s of its start): no more restarts.")
+                    .arg(ending.status)
+                    .arg(refusals)
+                    .arg(static_cast<double>(timing.refusedWithin.count()) / 1000));
+            return ending.status;
+        }
+        delay = restartDelay(delay, ranFor, timing);
         say(tr("Server ended with status %1. Restart %2 in %3 s.")
                 .arg(ending.status)
                 .arg(restarts)

@@ -1,46 +1,19 @@
 #include "platform/services.h"
 
 #include "platform/errors.h"
-
-#include <cstdlib>
-#include <memory>
+#include "platform/privatefile.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 namespace services {
 namespace {
 
-// Found on the program's library search path (its RUNPATH): the build's library folder, or
-// the package's private one.
+// Found in the package's private library folder.
 constexpr const char* kModuleFile = "libtervane-services.so";
 
-// The module's path in the first folder of the program's library search path that holds
-// it. Looked up here rather than left to dlopen: a sanitizer's dlopen searches its own
-// paths, not the program's.
-QByteArray modulePath() {
-    void* program = dlopen(nullptr, RTLD_LAZY);
-    Dl_serinfo size{};
-    if (!program || dlinfo(program, RTLD_DI_SERINFOSIZE, &size) != 0)
-        return kModuleFile;
-    const std::unique_ptr<Dl_serinfo, void (*)(void*)> paths(
-        static_cast<Dl_serinfo*>(std::malloc(size.dls_size)), std::free);
-    if (!paths)
-        return kModuleFile;
-    *paths = size;
-    if (dlinfo(program, RTLD_DI_SERINFOSIZE, paths.get()) != 0 ||
-        dlinfo(program, RTLD_DI_SERINFO, paths.get()) != 0)
-        return kModuleFile;
-    for (unsigned i = 0; i < paths->dls_cnt; ++i) {
-        const QByteArray path = QByteArray(paths->dls_serpath[i].dls_name) + '/' + kModuleFile;
-        if (access(path.constData(), F_OK) == 0)
-            return path;
-    }
-    return kModuleFile;
-}
-
 Module& load() {
-    void* handle = dlopen(modulePath().constData(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(privateFilePath(kModuleFile).value_or(kModuleFile).constData(),
+                          RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         throw TervaneError(QStringLiteral("The module \"%1\" cannot be loaded: %2")
                                .arg(QLatin1String(kModuleFile), QString::fromLocal8Bit(dlerror())));

@@ -4,10 +4,20 @@
 #include <QFile>
 #include <QStringList>
 
+#include <deque>
+#include <memory>
+
 // Reads what a server appends to its log file, as whole lines. Text is taken as UTF-8
-// when it is valid UTF-8, else as the 8-bit code page, line by line.
+// when it is valid UTF-8, else as the 8-bit code page, line by line. When the log is
+// renamed away (LOG to LOG.1) and started again, the rest of the old file is read and then
+// the new one. Memory stays bounded whatever the server prints: a line longer than
+// kLongestLine bytes comes in pieces after a note that says so, and one call returns at
+// most kMostChars characters of lines, the newest, after a note of how many were skipped.
 class OutputTail {
   public:
+    static constexpr qsizetype kLongestLine = 4096;
+    static constexpr qsizetype kMostChars = 4 * 1024 * 1024;
+
     // Starts reading `fileName` at byte `from`; throws IoError naming the file.
     void open(const QString& fileName, qint64 from);
     // The lines completed since the last call.
@@ -18,6 +28,13 @@ class OutputTail {
     static QString decodeLine(QByteArray bytes);
 
   private:
-    QFile m_file;
+    struct Batch;
+    void take(const QByteArray& chunk, Batch& batch);
+    bool followRotation(Batch& batch);
+
+    QString m_fileName;
+    std::unique_ptr<QFile> m_file;
+    std::deque<std::unique_ptr<QFile>> m_next; // opened when the rotation was seen
     QByteArray m_partial;
+    bool m_splitting = false; // the line in m_partial was split already
 };

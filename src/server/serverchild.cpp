@@ -1,7 +1,10 @@
 #include "server/serverchild.h"
 
 #include "platform/errors.h"
+#include "platform/privatefile.h"
+#include "server/consolelog.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -10,6 +13,8 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -66,14 +71,49 @@ struct Fd {
     int take() { return std::exchange(fd, -1); }
 };
 
+// The relay's fd layout: 0 the FIFO, 1 and 2 the log, then these.
+constexpr int kStatusFd = 3;
+constexpr int kControlFd = 4;
+
+QByteArray relayProgram() {
+    const char* name = "tervane-pty";
+    if (const std::optional<QByteArray> path = privateFilePath(name))
+        return *path;
+    throw TervaneError(QCoreApplication::translate(
+                           "ServerChild", "The helper \"%1\" is in none of the program's library "
+                                          "folders: the installation is incomplete.")
+                           .arg(QLatin1String(name)));
+}
+
+// The relay's first report: "P<pid>" once the server runs, "E<errno>" when it could not
+// start; nothing when the relay itself failed.
+QByteArray readStartReport(int fd) {
+    QByteArray report;
+    char byte = 0;
+    pollfd wait{fd, POLLIN, 0};
+    while (!report.endsWith('\n') && report.size() < 32) {
+        if (::poll(&wait, 1, 10000) <= 0 && errno != EINTR)
+            break;
+        const ssize_t got = ::read(fd, &byte, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        report.append(byte);
+    }
+    return report.trimmed();
+}
+
 } // namespace
 
-ServerChild::ServerChild(const ProcessStart& process, const QString& logFile, QObject* parent)
+ServerChild::ServerChild(const ProcessStart& process, const ConsoleLogSpec& logSpec,
+                         std::chrono::milliseconds grace, QObject* parent)
     : QObject(parent) {
-    const QByteArray logName = QFile::encodeName(logFile);
-    Fd log{::open(logName.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644)};
-    if (log.fd < 0)
-        throw IoError(logFile, systemReason(errno));
+    const QByteArray relay = relayProgram();
+    Fd log{openConsoleLog(logSpec.file, logSpec.fresh)};
+    struct stat logInfo {};
+    fstat(log.fd, &logInfo);
+    m_logStart = logInfo.st_size;
 
     // The FIFO only lives until both ends are open; the open ends keep the channel.
     QTemporaryDir fifoDir;
@@ -84,18 +124,46 @@ ServerChild::ServerChild(const ProcessStart& process, const QString& logFile, QO
     Fd input{::open(fifoName.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)};
     if (childInput.fd < 0 || input.fd < 0)
         throw IoError(QFile::decodeName(fifoName), systemReason(errno));
+    int statusPipe[2];
+    int controlPipe[2];
+    if (pipe2(statusPipe, O_CLOEXEC) != 0)
+        throw TervaneError(systemReason(errno));
+    Fd statusRead{statusPipe[0]};
+    Fd statusWrite{statusPipe[1]};
+    if (pipe2(controlPipe, O_CLOEXEC) != 0)
+        throw TervaneError(systemReason(errno));
+    Fd controlRead{controlPipe[0]};
+    Fd control{controlPipe[1]};
 
     FileActions actions;
     const QByteArray directory = QFile::encodeName(process.workingDirectory);
     posix_spawn_file_actions_addchdir_np(actions.get(), directory.constData());
-    posix_spawn_file_actions_adddup2(actions.get(), childInput.fd, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(actions.get(), log.fd, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(actions.get(), log.fd, STDERR_FILENO);
-    posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1);
+    // Each source is above 4 and close-on-exec, so no dup2 overwrites another's source.
+    Fd raisedStatus{::fcntl(statusWrite.fd, F_DUPFD_CLOEXEC, kControlFd + 1)};
+    Fd raisedControl{::fcntl(controlRead.fd, F_DUPFD_CLOEXEC, kControlFd + 1)};
+    Fd raisedInput{::fcntl(childInput.fd, F_DUPFD_CLOEXEC, kControlFd + 1)};
+    Fd raisedLog{::fcntl(log.fd, F_DUPFD_CLOEXEC, kControlFd + 1)};
+    posix_spawn_file_actions_adddup2(actions.get(), raisedInput.fd, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(actions.get(), raisedLog.fd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(actions.get(), raisedLog.fd, STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(actions.get(), raisedStatus.fd, kStatusFd);
+    posix_spawn_file_actions_adddup2(actions.get(), raisedControl.fd, kControlFd);
+    posix_spawn_file_actions_addclosefrom_np(actions.get(), kControlFd + 1);
     SpawnAttributes attributes;
 
-    const QByteArray program = QFile::encodeName(process.program);
-    QList<QByteArray> words{program};
+    QList<QByteArray> words{relay,
+                            "-l",
+                            QFile::encodeName(logSpec.file),
+                            "-r",
+                            QByteArray::number(logSpec.limit),
+                            "-s",
+                            QByteArray::number(kStatusFd),
+                            "-c",
+                            QByteArray::number(kControlFd),
+                            "-g",
+                            QByteArray::number(static_cast<qint64>(grace.count())),
+                            "--",
+                            QFile::encodeName(process.program)};
     for (const QString& argument : process.arguments)
         words.append(QFile::encodeName(argument));
     std::vector<char*> argv;
@@ -104,17 +172,33 @@ ServerChild::ServerChild(const ProcessStart& process, const QString& logFile, QO
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    const int error = posix_spawn(&pid, program.constData(), actions.get(), attributes.get(),
-                                  argv.data(), environ);
+    const int error =
+        posix_spawn(&pid, relay.constData(), actions.get(), attributes.get(), argv.data(), environ);
     if (error != 0)
         throw TervaneError(tr("Server program \"%1\" could not be started: %2")
                                .arg(process.program, systemReason(error)));
-    m_pid = pid;
+    m_relay = pid;
+    for (Fd* each : {&statusWrite, &raisedStatus, &controlRead, &raisedControl})
+        ::close(each->take());
+
+    const QByteArray report = readStartReport(statusRead.fd);
+    if (!report.startsWith('P')) {
+        reap();
+        const int reason = report.startsWith('E') ? report.mid(1).toInt() : 0;
+        throw TervaneError(
+            tr("Server program \"%1\" could not be started: %2")
+                .arg(process.program,
+                     reason != 0
+                         ? systemReason(reason)
+                         : tr("its terminal relay \"%1\" failed").arg(QFile::decodeName(relay))));
+    }
+    m_pid = report.mid(1).toLongLong();
     m_input = input.take();
+    m_control = control.take();
     m_pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     if (m_pidFd < 0) {
         const int reason = errno;
-        ::kill(pid, SIGKILL);
+        ::kill(-static_cast<pid_t>(m_pid), SIGKILL);
         reap();
         closeFds();
         throw TervaneError(tr("Server program \"%1\" could not be watched: %2")
@@ -123,7 +207,7 @@ ServerChild::ServerChild(const ProcessStart& process, const QString& logFile, QO
     m_exitNotifier = new QSocketNotifier(m_pidFd, QSocketNotifier::Read, this);
     connect(m_exitNotifier, &QSocketNotifier::activated, this, [this] {
         int status = 0;
-        const pid_t reaped = ::waitpid(static_cast<pid_t>(m_pid), &status, WNOHANG);
+        const pid_t reaped = ::waitpid(static_cast<pid_t>(m_relay), &status, WNOHANG);
         if (reaped == 0 || (reaped < 0 && errno == EINTR))
             return;
         m_exitNotifier->setEnabled(false);
@@ -135,7 +219,7 @@ ServerChild::ServerChild(const ProcessStart& process, const QString& logFile, QO
 
 ServerChild::~ServerChild() {
     if (isRunning()) {
-        ::kill(static_cast<pid_t>(m_pid), SIGKILL);
+        ::kill(-static_cast<pid_t>(m_pid), SIGKILL);
         reap();
     }
     closeFds();
@@ -143,7 +227,7 @@ ServerChild::~ServerChild() {
 
 void ServerChild::sendSignal(int signal) {
     if (isRunning())
-        ::kill(static_cast<pid_t>(m_pid), signal);
+        ::kill(-static_cast<pid_t>(m_pid), signal);
 }
 
 void ServerChild::write(const QByteArray& bytes) {
@@ -162,13 +246,15 @@ void ServerChild::write(const QByteArray& bytes) {
 }
 
 void ServerChild::release() {
+    if (m_control >= 0 && ::write(m_control, "d", 1) != 1)
+        qWarning("The terminal relay missed that the server goes on alone.");
     closeFds();
     m_reaped = true;
 }
 
 void ServerChild::reap() {
     int status = 0;
-    while (::waitpid(static_cast<pid_t>(m_pid), &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(static_cast<pid_t>(m_relay), &status, 0) < 0 && errno == EINTR) {
     }
     m_reaped = true;
 }
@@ -180,7 +266,7 @@ void ServerChild::closeFds() {
         m_exitNotifier->deleteLater();
         m_exitNotifier = nullptr;
     }
-    for (int* fd : {&m_pidFd, &m_input}) {
+    for (int* fd : {&m_pidFd, &m_input, &m_control}) {
         if (*fd >= 0)
             ::close(*fd);
         *fd = -1;

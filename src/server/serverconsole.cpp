@@ -82,6 +82,7 @@ void TfrmServerConsole::showConsole() {
 void TfrmServerConsole::showEvent(QShowEvent* event) {
     // A hidden console keeps nothing: it shows what the supervisor kept.
     m_pending.clear();
+    m_pendingChars = 0;
     m_flushTimer->stop();
     QStringList kept;
     for (const QString& line : m_supervisor.lines())
@@ -96,8 +97,14 @@ void TfrmServerConsole::linesAdded(const QStringList& lines) {
     if (!isVisible())
         return;
     m_pending += lines;
-    if (m_pending.size() > Supervisor::kKeptLines)
-        m_pending.remove(0, m_pending.size() - Supervisor::kKeptLines);
+    for (const QString& line : lines)
+        m_pendingChars += line.size();
+    // No more than the supervisor keeps: the rest would be scrolled away at once.
+    qsizetype drop = 0;
+    while (m_pending.size() - drop > Supervisor::kKeptLines ||
+           (m_pendingChars > Supervisor::kKeptChars && m_pending.size() - drop > 1))
+        m_pendingChars -= m_pending.at(drop++).size();
+    m_pending.remove(0, drop);
     if (!m_flushTimer->isActive())
         m_flushTimer->start(kFlushMs);
 }
@@ -107,6 +114,8 @@ void TfrmServerConsole::flush() {
         return;
     const qsizetype count = std::min<qsizetype>(m_pending.size(), kSliceLines);
     mOutput->appendPlainText(m_pending.first(count).join(QLatin1Char('\n')));
+    for (qsizetype i = 0; i < count; ++i)
+        m_pendingChars -= m_pending.at(i).size();
     m_pending.remove(0, count);
     if (!m_pending.isEmpty())
         m_flushTimer->start(0);

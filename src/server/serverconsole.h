@@ -37,6 +37,7 @@ class TfrmServerConsole : public QWidget {
     Supervisor& m_supervisor;
     Prompter& m_prompter;
     QStringList m_pending;
+    qsizetype m_pendingChars = 0;
     QTimer* m_flushTimer = nullptr;
     QPlainTextEdit* mOutput = nullptr;
     QLineEdit* edtCommand = nullptr;

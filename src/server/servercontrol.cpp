@@ -1,13 +1,36 @@
 #include "server/servercontrol.h"
 
+#include "server/quitsignals.h"
 #include "server/serverconsole.h"
 #include "server/supervisedrun.h"
 #include "server/supervisor.h"
 
+#include <QCoreApplication>
+
 ServerControl::ServerControl(Prompter& prompter, QWidget* mainWindow)
     : QObject(mainWindow), m_prompter(prompter), m_supervisor(new Supervisor(this)),
-      m_console(new TfrmServerConsole(*m_supervisor, prompter, mainWindow)) {
+      m_console(new TfrmServerConsole(*m_supervisor, prompter, mainWindow)),
+      m_signals(new QuitSignals(this)) {
     setObjectName(QStringLiteral("serverControl"));
+    connect(m_signals, &QuitSignals::received, this, &ServerControl::quitOnSignal);
+    connect(m_supervisor, &Supervisor::stateChanged, this, [this] {
+        const Supervisor::State state = m_supervisor->state();
+        if (state == Supervisor::State::Ended || state == Supervisor::State::WaitingToRestart)
+            emit statusMessage(m_supervisor->statusText());
+    });
+}
+
+// Nobody is asked: the server is stopped as a quit that stops it does, then the program
+// ends with the status a shell gives a program ended by that signal.
+void ServerControl::quitOnSignal(int signal) {
+    const auto quit = [signal] { QCoreApplication::exit(128 + signal); };
+    if (m_supervisor->state() == Supervisor::State::Running ||
+        m_supervisor->state() == Supervisor::State::Stopping) {
+        stopThen(quit);
+        return;
+    }
+    m_supervisor->stop();
+    quit();
 }
 
 bool ServerControl::readyToRun(const std::function<void()>& then) {

@@ -5,13 +5,15 @@
 #include <functional>
 
 class Prompter;
+class QuitSignals;
 class QWidget;
 class Supervisor;
 class TfrmServerConsole;
 
 // What the main window asks around the supervised server: its console, whether a Run
 // may go ahead and whether the launcher may quit. Where the server must stop first, the
-// answer is "not yet" and `then` runs once it has ended.
+// answer is "not yet" and `then` runs once it has ended. SIGTERM, SIGINT and SIGHUP to
+// this program quit it as Exit does with "stop the server" answered.
 class ServerControl : public QObject {
     Q_OBJECT
   public:
@@ -23,10 +25,16 @@ class ServerControl : public QObject {
     bool readyToRun(const std::function<void()>& then);
     bool readyToQuit(const std::function<void()>& then);
 
+  signals:
+    // How the run ended, or that it waits to restart: for the main window's status bar.
+    void statusMessage(const QString& text);
+
   private:
     void stopThen(const std::function<void()>& then);
+    void quitOnSignal(int signal);
 
     Prompter& m_prompter;
     Supervisor* m_supervisor = nullptr;
     TfrmServerConsole* m_console = nullptr;
+    QuitSignals* m_signals = nullptr;
 };

@@ -3,14 +3,15 @@
 #include "platform/errors.h"
 #include "platform/textfile.h"
 #include "server/portcheck.h"
+#include "server/portlock.h"
+#include "server/processgroup.h"
 #include "server/serverchild.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <sys/wait.h>
@@ -27,6 +28,13 @@ QString clock(const QDateTime& at) {
 
 QString seconds(std::chrono::milliseconds wait) {
     return QString::number(wait.count() / 1000.0, 'g', 4);
+}
+
+// A line that says something: not blank, not a rule of dashes, not a note of ours.
+bool meaningful(const QString& line) {
+    if (line.startsWith(QStringLiteral("-- ")))
+        return false;
+    return std::any_of(line.begin(), line.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
 QString signalName(int signal) {
@@ -80,10 +88,20 @@ qint64 Supervisor::processId() const {
 void Supervisor::start(const SupervisedStart& start) {
     if (isActive())
         throw TervaneError(tr("A server is still running."));
+    // Taken before the port is checked and the log emptied: another launcher that checks
+    // at the same moment must not find the port free too.
+    m_portLock = std::make_unique<PortLock>(start.port);
     m_start = start;
     m_restarts = 0;
+    m_refusals = 0;
+    m_gaveUp = false;
     m_lastDelay.reset();
-    spawn(true);
+    try {
+        spawn(true);
+    } catch (...) {
+        m_portLock.reset();
+        throw;
+    }
     emit runStarted();
 }
 
@@ -91,15 +109,9 @@ void Supervisor::spawn(bool freshLog) {
     if (const auto problem = udpPortProblem(m_start.address, m_start.port))
         throw TervaneError(*problem);
     const QString& log = m_start.logFile;
-    if (freshLog) {
-        QFile file(log);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw IoError(log, file.errorString());
-    }
-    const qint64 from = QFileInfo(log).size();
-    auto* process = new ServerChild(m_start.process, log, this);
+    auto* process = new ServerChild(m_start.process, {log, freshLog, m_logLimit}, m_grace, this);
     try {
-        m_tail.open(log, from);
+        m_tail.open(log, process->logStart());
     } catch (...) {
         delete process;
         throw;
@@ -111,6 +123,7 @@ void Supervisor::spawn(bool freshLog) {
     m_runTime.start();
     m_stopSent = ServerEnding::Stop::None;
     m_failure.clear();
+    m_lastOutput.clear();
     note(tr("Server started: process %1, port %2.").arg(m_process->pid()).arg(m_start.port));
     setState(State::Running);
 }
@@ -142,7 +155,19 @@ void Supervisor::stop() {
 void Supervisor::restart() {
     if (m_state == State::Idle)
         return;
+    if (!m_portLock) {
+        try {
+            m_portLock = std::make_unique<PortLock>(m_start.port);
+        } catch (const TervaneError& error) {
+            m_failure = error.message();
+            note(m_failure);
+            endRun();
+            return;
+        }
+    }
     m_restarts = 0;
+    m_refusals = 0;
+    m_gaveUp = false;
     m_lastDelay.reset();
     if (m_state == State::Running || m_state == State::Stopping) {
         m_restartWhenEnded = true;
@@ -171,26 +196,42 @@ void Supervisor::leaveRunning() {
         m_process->release();
         dropProcess();
     }
+    m_portLock.reset();
     setState(State::Idle);
 }
 
 void Supervisor::processFinished(int waitStatus) {
     m_graceTimer->stop();
-    addLines(m_tail.finish());
+    addOutput(m_tail.finish());
+    const qint64 group = m_process->pid();
     ServerEnding ending;
     ending.stop = m_stopSent;
     ending.signalled = WIFSIGNALED(waitStatus);
     ending.code = ending.signalled ? WTERMSIG(waitStatus) : WEXITSTATUS(waitStatus);
     ending.at = QDateTime::currentDateTime();
+    const std::chrono::milliseconds ranFor{m_runTime.elapsed()};
+    ending.refused = ending.stop == ServerEnding::Stop::None && ending.failed() &&
+                     ranFor < m_timing.refusedWithin;
+    if (ending.refused)
+        ending.reason = m_lastOutput;
+    m_refusals = ending.refused ? m_refusals + 1 : 0;
     m_ending = ending;
     dropProcess();
-    const std::chrono::milliseconds ranFor{m_runTime.elapsed()};
+    reportLeftovers(group);
 
     if (std::exchange(m_restartWhenEnded, false)) {
         note(tr("Server %1. Restarting.").arg(describeEnding(ending)));
         spawnOrEnd();
     } else if (ending.stop == ServerEnding::Stop::None && m_start.restartIfCrashed &&
                ending.failed()) {
+        if (m_refusals >= m_timing.refusalsBeforeGivingUp) {
+            m_gaveUp = true;
+            note(tr("Server %1. It refused to run %2 times in a row: no more restarts.")
+                     .arg(describeEnding(ending))
+                     .arg(m_refusals));
+            endRun();
+            return;
+        }
         m_lastDelay = restartDelay(m_lastDelay, ranFor, m_timing);
         ++m_restarts;
         note(tr("Server %1. Restart %2 in %3 s.")
@@ -205,7 +246,24 @@ void Supervisor::processFinished(int waitStatus) {
     }
 }
 
+// A server started by a script, or one that forks, may leave processes behind: after a
+// Stop they go too, otherwise they are named.
+void Supervisor::reportLeftovers(qint64 group) {
+    const QStringList left = processGroupMembers(group);
+    if (left.isEmpty())
+        return;
+    if (m_stopSent != ServerEnding::Stop::None || m_restartWhenEnded) {
+        ::kill(-static_cast<pid_t>(group), SIGKILL);
+        note(tr("Still alive in the server's process group after it ended, now killed: %1.")
+                 .arg(left.join(QStringLiteral(", "))));
+    } else {
+        note(tr("Still running in the server's process group after it ended: %1.")
+                 .arg(left.join(QStringLiteral(", "))));
+    }
+}
+
 void Supervisor::endRun() {
+    m_portLock.reset();
     setState(State::Ended);
     emit ended();
 }
@@ -218,16 +276,33 @@ void Supervisor::dropProcess() {
 }
 
 void Supervisor::readOutput() {
-    addLines(m_tail.readLines());
+    addOutput(m_tail.readLines());
+    // A log renamed away at its limit drops the watch on the name: watch the new file.
+    if (m_process && !m_watcher->files().contains(m_start.logFile))
+        m_watcher->addPath(m_start.logFile);
+}
+
+void Supervisor::addOutput(const QStringList& lines) {
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        if (meaningful(*line)) {
+            m_lastOutput = line->trimmed();
+            break;
+        }
+    }
+    addLines(lines);
 }
 
 void Supervisor::addLines(const QStringList& lines) {
     if (lines.isEmpty())
         return;
-    for (const QString& line : lines)
+    for (const QString& line : lines) {
         m_lines.push_back(line);
-    while (m_lines.size() > kKeptLines)
+        m_keptChars += line.size();
+    }
+    while (m_lines.size() > kKeptLines || (m_keptChars > kKeptChars && m_lines.size() > 1)) {
+        m_keptChars -= m_lines.front().size();
         m_lines.pop_front();
+    }
     emit linesAdded(lines);
 }
 
@@ -252,8 +327,8 @@ QString Supervisor::statusText() const {
     case State::Stopping:
         return tr("Stopping: process %1, SIGTERM sent").arg(processId());
     case State::WaitingToRestart:
-        return tr("Ended: %1; restart %2 in %3 s")
-            .arg(describeEnding(*m_ending))
+        return tr("%1; restart %2 in %3 s")
+            .arg(endingText())
             .arg(m_restarts)
             .arg(seconds(*m_lastDelay));
     case State::Ended:
@@ -261,5 +336,16 @@ QString Supervisor::statusText() const {
     }
     if (!m_failure.isEmpty())
         return tr("Not running: %1").arg(m_failure);
-    return tr("Ended: %1").arg(describeEnding(*m_ending));
+    if (m_gaveUp)
+        return tr("Gave up after %1 refusals in a row. %2").arg(m_refusals).arg(endingText());
+    return endingText();
+}
+
+QString Supervisor::endingText() const {
+    const ServerEnding& ending = *m_ending;
+    if (!ending.refused)
+        return tr("Ended: %1").arg(describeEnding(ending));
+    const QString how = tr("Refused: the server %1, within %2 s of its start")
+                            .arg(describeEnding(ending), seconds(m_timing.refusedWithin));
+    return ending.reason.isEmpty() ? how : how + QStringLiteral(": ") + ending.reason;
 }

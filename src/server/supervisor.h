@@ -11,8 +11,10 @@
 
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <optional>
 
+class PortLock;
 class QFileSystemWatcher;
 class QTimer;
 class ServerChild;
@@ -35,6 +37,11 @@ struct ServerEnding {
     int code = 0; // the exit code, or the signal's number when signalled
     QDateTime at;
 
+    // Failed within RestartTiming::refusedWithin of its start, by itself: the server
+    // refused to run. `reason` is its last meaningful line of output, if it printed one.
+    bool refused = false;
+    QString reason;
+
     bool failed() const { return signalled || code != 0; }
 };
 
@@ -42,10 +49,15 @@ QString describeEnding(const ServerEnding& ending);
 
 // Runs the server the user started from the launcher, keeps the last lines of its
 // output, passes commands to it, stops it and starts it again after a crash when asked.
+// A server that fails within the first seconds is reported as refused, with the reason
+// it printed; restarts stop after a few refusals in a row. While a run is active it holds
+// the lock of its port (PortLock). Stop signals the server's whole process group, and
+// whatever of that group outlives the server is reported (and killed after a Stop).
 class Supervisor : public QObject {
     Q_OBJECT
   public:
     static constexpr int kKeptLines = 10000;
+    static constexpr qsizetype kKeptChars = 4 * 1024 * 1024;
     enum class State { Idle, Running, Stopping, WaitingToRestart, Ended };
 
     explicit Supervisor(QObject* parent = nullptr);
@@ -54,6 +66,8 @@ class Supervisor : public QObject {
     // How long a stopped server may take before it is killed.
     void setGraceTime(std::chrono::milliseconds grace) { m_grace = grace; }
     void setRestartTiming(const RestartTiming& timing) { m_timing = timing; }
+    // The size at which the console log is renamed to LOG.1 and started again.
+    void setLogLimit(qint64 bytes) { m_logLimit = bytes; }
 
     // A new run; the log file starts empty. Throws TervaneError when the port is taken or
     // the program or the log cannot be used. Only while nothing is active.
@@ -73,6 +87,8 @@ class Supervisor : public QObject {
     qint64 processId() const;
     const SupervisedStart& current() const { return m_start; }
     int restartCount() const { return m_restarts; }
+    // Restarts ended because the server refused to run too many times in a row.
+    bool gaveUp() const { return m_gaveUp; }
     const std::optional<ServerEnding>& lastEnding() const { return m_ending; }
     const std::deque<QString>& lines() const { return m_lines; }
     QString statusText() const;
@@ -90,7 +106,10 @@ class Supervisor : public QObject {
     void spawnOrEnd();
     void processFinished(int waitStatus);
     void readOutput();
+    void addOutput(const QStringList& lines);
     void addLines(const QStringList& lines);
+    void reportLeftovers(qint64 group);
+    QString endingText() const;
     void note(const QString& text);
     void setState(State state);
     void endRun();
@@ -104,6 +123,7 @@ class Supervisor : public QObject {
     QTimer* m_graceTimer = nullptr;
     QTimer* m_restartTimer = nullptr;
     std::chrono::milliseconds m_grace{10000};
+    qint64 m_logLimit = 10 * 1024 * 1024;
     RestartTiming m_timing;
     std::optional<std::chrono::milliseconds> m_lastDelay;
     QDateTime m_startedAt;
@@ -111,7 +131,12 @@ class Supervisor : public QObject {
     ServerEnding::Stop m_stopSent = ServerEnding::Stop::None;
     bool m_restartWhenEnded = false;
     int m_restarts = 0;
+    int m_refusals = 0; // in a row
+    bool m_gaveUp = false;
     std::optional<ServerEnding> m_ending;
     QString m_failure;
+    QString m_lastOutput; // this run's last meaningful line
     std::deque<QString> m_lines;
+    qsizetype m_keptChars = 0;
+    std::unique_ptr<PortLock> m_portLock;
 };

@@ -42,6 +42,7 @@ class Commands : public TempDirTest {
         env.remove(QStringLiteral("WADDIR"));
         env.remove(QStringLiteral("TERVANE_STANDIN"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("run")));
     }
     QString srv() const { return QDir(path(QStringLiteral("srv"))).canonicalPath(); }
     // The folder as Save Settings leaves it, with the WADs it names.

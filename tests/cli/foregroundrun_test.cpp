@@ -63,6 +63,20 @@ INSTANTIATE_TEST_SUITE_P(
              false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A server that refuses to run (fails within seconds of its start) is started three times
+// in all, not forever.
+TEST_F(TempDirTest, RestartsEndAfterThreeRefusalsInARow) {
+    const RestartTiming timing{milliseconds(10), milliseconds(40), milliseconds(60000),
+                               milliseconds(5000), 3};
+    const ProcessStart process{standinServer(),
+                               {QStringLiteral("mark"), path(QStringLiteral("starts")),
+                                QStringLiteral("exit"), QStringLiteral("255")},
+                               m_dir.path(),
+                               false};
+    EXPECT_EQ(runInForeground(process, true, timing), 255);
+    EXPECT_EQ(readFile(QStringLiteral("starts")), "started\nstarted\nstarted\n");
+}
+
 TEST_F(TempDirTest, AProgramThatCannotStartGives127) {
     const ProcessStart missing{path(QStringLiteral("no such server")), {}, m_dir.path(), false};
     EXPECT_EQ(runInForeground(missing, true, kQuick), 127);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -40,6 +41,9 @@ class ServerConsole : public TempDirTest {
   protected:
     void SetUp() override {
         TempDirTest::SetUp();
+        // Port locks go here, not into the user's runtime folder.
+        m_runtime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path(QStringLiteral("run"))));
         makeDir(QStringLiteral("wads"));
         // A readable IWAD, so that Run's settings check has nothing to ask.
         writeFile(QStringLiteral("wads/doom2.wad"), wadbuilder::build({}, "IWAD"));
@@ -48,6 +52,7 @@ class ServerConsole : public TempDirTest {
     void TearDown() override {
         window.reset();
         qunsetenv("TERVANE_STANDIN");
+        qputenv("XDG_RUNTIME_DIR", m_runtime);
         TempDirTest::TearDown();
     }
 
@@ -65,7 +70,8 @@ class ServerConsole : public TempDirTest {
         supervisor = window->findChild<Supervisor*>();
         ASSERT_NE(supervisor, nullptr);
         supervisor->setGraceTime(300ms);
-        supervisor->setRestartTiming({50ms, 200ms, 60s});
+        // No run counts as refused unless a test says so.
+        supervisor->setRestartTiming({50ms, 200ms, 60s, 0ms});
         console = window->findChild<TfrmServerConsole*>(QStringLiteral("frmServerConsole"));
         ASSERT_NE(console, nullptr);
     }
@@ -107,6 +113,7 @@ class ServerConsole : public TempDirTest {
     std::unique_ptr<TfrmMain> window;
     Supervisor* supervisor = nullptr;
     TfrmServerConsole* console = nullptr;
+    QByteArray m_runtime;
 };
 
 TEST_F(ServerConsole, RunShowsTheOutputInOrderAndSendsCommands) {
@@ -314,6 +321,39 @@ TEST_F(ServerConsole, QuittingCanLeaveTheServerRunningIntoItsNamedLog) {
         10000));
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A refusal ends the run at once: the main status bar says why instead of "Server
+// started", and so does the console.
+TEST_F(ServerConsole, ARefusalReplacesServerStartedInTheStatusBar) {
+    open("lines 2 exit 255");
+    supervisor->setRestartTiming({50ms, 200ms, 60s, 5s});
+    press(Qt::Key_F9);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return supervisor->state() == Supervisor::State::Ended; }, 10000));
+    const QString bar = window->statusBar()->currentMessage();
+    EXPECT_TRUE(bar.startsWith(QStringLiteral("Refused: the server ended with exit code 255")))
+        << bar.toStdString();
+    EXPECT_TRUE(bar.endsWith(QStringLiteral(": line 2"))) << bar.toStdString();
+    EXPECT_TRUE(waitForStatus(QStringLiteral(": line 2")));
+}
+
+// SIGTERM to the launcher stops the supervised server as quitting with "stop it" does,
+// without asking, instead of ending the launcher and leaving the server behind.
+TEST_F(ServerConsole, SigtermStopsTheServerBeforeTheLauncherEnds) {
+    open("");
+    runToReady();
+    const auto pid = static_cast<pid_t>(supervisor->processId());
+    ASSERT_EQ(raise(SIGTERM), 0);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return supervisor->state() == Supervisor::State::Ended; }, 10000));
+    EXPECT_EQ(supervisor->lastEnding()->stop, ServerEnding::Stop::Term);
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_NE(kill(pid, 0), 0);
 }
 
 } // namespace

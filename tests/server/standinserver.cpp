@@ -6,6 +6,10 @@
 //   crash SIG        end by signal SIG
 //   crash-first SIG FILE   end by SIG when FILE is missing (creating it), else exit 0
 //   rate R S         print R lines a second for S seconds, then exit 0
+//   child            fork a child that prints "child PID" and sleeps until killed; it
+//                    ignores SIGHUP, so it outlives the end of its terminal's session
+//   child-stubborn   the same, the child ignoring SIGTERM too
+//   mark FILE        append a line to FILE (one per start)
 // Otherwise it echoes each line read from stdin as "echo: LINE" until "quit". It always
 // starts with "standin started" and answers SIGUSR1 with "got SIGUSR1".
 #include <chrono>
@@ -83,6 +87,20 @@ int main(int argc, char** argv) {
                 return 0;
             ::close(::open(marker.c_str(), O_WRONLY | O_CREAT, 0644));
             die(signal);
+        } else if (word == "child" || word == "child-stubborn") {
+            const pid_t child = fork();
+            if (child == 0) {
+                std::signal(SIGHUP, SIG_IGN);
+                if (word == "child-stubborn")
+                    std::signal(SIGTERM, SIG_IGN);
+                say(STDOUT_FILENO, "child " + std::to_string(getpid()));
+                for (;;)
+                    pause();
+            }
+        } else if (word == "mark") {
+            const int fd = ::open(next().c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            say(fd, "started");
+            ::close(fd);
         } else if (word == "rate") {
             const int perSecond = std::stoi(next());
             printAtRate(perSecond, std::stoi(next()));

@@ -4,10 +4,14 @@
 #include "support/tempdir.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QtCore/qtestsupport_core.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -20,7 +24,15 @@ class SupervisorTest : public TempDirTest {
   protected:
     void SetUp() override {
         TempDirTest::SetUp();
+        // Port locks go here, not into the user's runtime folder.
+        m_runtime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path(QStringLiteral("run"))));
         supervisor = std::make_unique<Supervisor>();
+    }
+    void TearDown() override {
+        supervisor.reset();
+        qputenv("XDG_RUNTIME_DIR", m_runtime);
+        TempDirTest::TearDown();
     }
 
     SupervisedStart startOf(const QStringList& words, bool restartIfCrashed = false) {
@@ -48,6 +60,7 @@ class SupervisorTest : public TempDirTest {
     }
 
     std::unique_ptr<Supervisor> supervisor;
+    QByteArray m_runtime;
 };
 
 TEST_F(SupervisorTest, OutputOfBothStreamsArrivesInOrder) {
@@ -107,7 +120,8 @@ TEST_F(SupervisorTest, AServerIgnoringSigtermIsKilledAfterTheGraceTime) {
 }
 
 TEST_F(SupervisorTest, ACrashRestartsWithGrowingDelaysUntilStopped) {
-    supervisor->setRestartTiming({50ms, 200ms, 60s});
+    // No run counts as refused here: the delays go on growing.
+    supervisor->setRestartTiming({50ms, 200ms, 60s, 0ms});
     supervisor->start(startOf({QStringLiteral("crash"), QString::number(SIGSEGV)}, true));
     ASSERT_TRUE(QTest::qWaitFor([&] { return supervisor->restartCount() >= 5; }, 10000));
     const QStringList lines = kept();
@@ -186,10 +200,11 @@ TEST_F(SupervisorTest, AServerLeftRunningGoesOnLoggingAfterTheSupervisorEnds) {
         },
         10000));
     // Its input did not end with the supervisor: the echo loop still waits.
-    int status = 0;
-    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0);
+    QTest::qWait(300);
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    ASSERT_TRUE(stat.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(stat.readAll().contains(") Z "));
     kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
 }
 
 TEST_F(SupervisorTest, KeepsTheLastTenThousandLines) {
@@ -198,6 +213,153 @@ TEST_F(SupervisorTest, KeepsTheLastTenThousandLines) {
     ASSERT_EQ(supervisor->lines().size(), size_t(Supervisor::kKeptLines));
     EXPECT_EQ(supervisor->lines().front(), QStringLiteral("line 52"));
     EXPECT_EQ(supervisor->lines().back(), QStringLiteral("ready"));
+}
+
+} // namespace
+
+namespace {
+
+// A failure within the first seconds is a refusal: its last line of output is the reason,
+// and restarts end after three in a row.
+TEST_F(SupervisorTest, ARefusalIsNamedAndRestartsGiveUpAfterThreeInARow) {
+    supervisor->setRestartTiming({10ms, 40ms, 60s, 5s, 3});
+    const QStringList refuse{QStringLiteral("lines"), QStringLiteral("4"), QStringLiteral("exit"),
+                             QStringLiteral("255")};
+    supervisor->start(startOf(refuse, true));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(supervisor->gaveUp());
+    EXPECT_EQ(supervisor->restartCount(), 2);
+    EXPECT_EQ(kept().count(QStringLiteral("standin started")), 3);
+    const ServerEnding& ending = *supervisor->lastEnding();
+    EXPECT_TRUE(ending.refused);
+    // Written last, and to standard error: its order with standard output holds.
+    EXPECT_EQ(ending.reason, QStringLiteral("line 4"));
+    const QString status = supervisor->statusText();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Gave up after 3 refusals in a row. Refused: "
+                                                 "the server ended with exit code 255")))
+        << status.toStdString();
+    EXPECT_TRUE(status.endsWith(QStringLiteral(": line 4"))) << status.toStdString();
+    EXPECT_EQ(kept().filter(QStringLiteral("refused to run 3 times in a row")).size(), 1);
+
+    // Without restarts, one refusal says the same.
+    supervisor->start(startOf(refuse, false));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_FALSE(supervisor->gaveUp());
+    EXPECT_TRUE(supervisor->statusText().startsWith(QStringLiteral("Refused: ")));
+    EXPECT_TRUE(supervisor->statusText().endsWith(QStringLiteral(": line 4")));
+}
+
+TEST_F(SupervisorTest, ALateFailureIsNoRefusal) {
+    supervisor->setRestartTiming({10ms, 40ms, 60s, 0ms, 3});
+    supervisor->start(startOf({QStringLiteral("exit"), QStringLiteral("3")}));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_FALSE(supervisor->lastEnding()->refused);
+    EXPECT_TRUE(supervisor->statusText().startsWith(QStringLiteral("Ended: ")));
+}
+
+// Stop reaches what the server started in its process group (a wrapper script without
+// exec, a forking server); what survives SIGTERM is named and killed.
+TEST_F(SupervisorTest, StopEndsTheServersWholeProcessGroup) {
+    for (const char* order : {"child", "child-stubborn"}) {
+        SCOPED_TRACE(order);
+        supervisor = std::make_unique<Supervisor>();
+        supervisor->setGraceTime(5s);
+        supervisor->start(startOf({QLatin1String(order)}));
+        ASSERT_TRUE(waitForLine(QStringLiteral("ready")));
+        QString childLine;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QStringList found =
+                    kept().filter(QRegularExpression(QStringLiteral("^child \\d+$")));
+                childLine = found.isEmpty() ? QString() : found.first();
+                return !childLine.isEmpty();
+            },
+            10000));
+        const auto child = static_cast<pid_t>(childLine.mid(6).toLongLong());
+        supervisor->stop();
+        ASSERT_TRUE(waitForEnd());
+        const bool stubborn = QLatin1String(order) == QLatin1String("child-stubborn");
+        EXPECT_EQ(kept().filter(QStringLiteral("now killed: %1 (").arg(child)).size(),
+                  stubborn ? 1 : 0);
+        // Gone, or a zombie about to be reaped by whoever adopted it.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+                return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+            },
+            5000));
+    }
+}
+
+TEST_F(SupervisorTest, TwoLaunchersCannotBothStartOnOnePort) {
+    const SupervisedStart start = startOf({});
+    supervisor->start(start);
+    Supervisor other;
+    SupervisedStart second = start;
+    second.logFile = path(QStringLiteral("other.log"));
+    try {
+        other.start(second);
+        FAIL() << "a second server started on the same port";
+    } catch (const TervaneError& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("UDP port %1").arg(start.port)))
+            << error.message().toStdString();
+    }
+    EXPECT_EQ(other.state(), Supervisor::State::Idle);
+    EXPECT_FALSE(QFile::exists(second.logFile));
+    supervisor->stop();
+    ASSERT_TRUE(waitForEnd());
+    other.start(second);
+    EXPECT_EQ(other.state(), Supervisor::State::Running);
+}
+
+// A link, dangling or not, or a FIFO in the log's place is refused: nothing is emptied
+// or created through it, and nothing hangs.
+TEST_F(SupervisorTest, TheConsoleLogIsNeverWrittenThroughALink) {
+    writeFile(QStringLiteral("victim"), "precious\n");
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        {"link", [&](const QString& log) { QFile::link(path(QStringLiteral("victim")), log); }},
+        {"dangling link",
+         [&](const QString& log) { QFile::link(path(QStringLiteral("created")), log); }},
+        {"fifo", [](const QString& log) { mkfifo(QFile::encodeName(log).constData(), 0600); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SupervisedStart start = startOf({});
+        start.logFile = path(QLatin1String(c.name).toString().replace(' ', '-'));
+        c.make(start.logFile);
+        try {
+            supervisor->start(start);
+            FAIL() << "started";
+        } catch (const IoError& error) {
+            EXPECT_EQ(error.fileName(), start.logFile);
+        }
+        EXPECT_EQ(supervisor->state(), Supervisor::State::Idle);
+    }
+    EXPECT_EQ(readFile(QStringLiteral("victim")), "precious\n");
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("created"))));
+}
+
+// The log is started again at its limit, keeping three old ones, and the supervisor
+// follows it into each new file without losing a line.
+TEST_F(SupervisorTest, TheConsoleLogRotatesAndIsFollowed) {
+    supervisor->setLogLimit(16 * 1024);
+    const SupervisedStart start = startOf({QStringLiteral("lines"), QStringLiteral("9000")});
+    supervisor->start(start);
+    ASSERT_TRUE(waitForLine(QStringLiteral("ready"), 30000));
+    QStringList expected;
+    for (int n = 1; n <= 9000; ++n)
+        expected.append(QStringLiteral("line %1").arg(n));
+    EXPECT_EQ(kept().filter(QRegularExpression(QStringLiteral("^line "))), expected);
+    for (int n = 1; n <= 3; ++n) {
+        const QFileInfo old(start.logFile + QStringLiteral(".%1").arg(n));
+        EXPECT_TRUE(old.exists()) << n;
+        EXPECT_LE(old.size(), 16 * 1024 + 65536) << n;
+    }
+    EXPECT_FALSE(QFile::exists(start.logFile + QStringLiteral(".4")));
+    EXPECT_LE(QFileInfo(start.logFile).size(), 16 * 1024 + 65536);
 }
 
 } // namespace

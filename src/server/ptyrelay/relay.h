@@ -1,0 +1,13 @@
+#pragma once
+
+class LogWriter;
+
+struct RelayOptions {
+    int statusFd = -1;
+    int controlFd = -1;
+    int graceMs = 10000;
+};
+
+// Starts argv[0] on a new pseudo-terminal and relays until it has ended. Returns the exit
+// code to end with; a server ended by a signal makes the relay end by that signal.
+int runRelay(char** argv, const RelayOptions& options, LogWriter& log);
