@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "platform/prompter.h"
 #include "platform/textfile.h"
+#include "platform/writeplace.h"
 #include "server/restartloop.h"
 #include "server/supervisedrun.h"
 #include "settings/serversettings.h"
@@ -57,8 +58,11 @@ bool runServer(const ServerSettings& settings, const QString& startupDir,
         } catch (const TervaneError& error) {
             notFound = error;
         }
-        if (!plan.batchFile.isEmpty())
+        if (!plan.batchFile.isEmpty()) {
+            if (!writeplace::confirm(batchPath(plan), startupDir, &prompter))
+                return false;
             writeBatchFile(plan);
+        }
         if (notFound)
             throw *notFound;
         QString what = tr("Server started");

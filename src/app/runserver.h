@@ -11,7 +11,9 @@ struct ServerSettings;
 
 // Run Server: performs Save Settings through `saveSettings` (which throws on failure and
 // returns false when the user chose not to save), writes the batch file when cbBatch is
-// on, also when the program is not found, then starts the server now or queues it with
+// on, also when the program is not found (a batch file outside the start-up folder, or a
+// link that leads nowhere, only when the user agrees: else nothing more is done), then
+// starts the server now or queues it with
 // the scheduler. An error is shown through the prompter and nothing after it is
 // done. Returns whether the launcher should close now: cbCloseProgram is on and the
 // start or queueing succeeded. A start now with the launcher staying open and the server

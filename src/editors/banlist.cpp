@@ -13,6 +13,13 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+namespace {
+
+// Bans a message lists at most: the file holds them all.
+constexpr qsizetype kShown = 10;
+
+} // namespace
+
 TfrmBanlist::TfrmBanlist(Prompter& prompter, QWidget* parent)
     : QDialog(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
@@ -103,16 +110,44 @@ void TfrmBanlist::btnDeleteClick() {
 }
 
 void TfrmBanlist::btnSaveClick() {
-    const bool saved = runGuarded(m_prompter, [this] {
+    BanMerge merge;
+    const bool saved = runGuarded(m_prompter, [this, &merge] {
         try {
-            m_model->save(m_file);
+            merge = m_model->save(m_file);
         } catch (const BanRowError& error) {
             veBans->setCurrentIndex(m_model->index(int(error.row()), 0));
             throw;
         }
     });
-    if (saved)
-        accept();
+    if (!saved)
+        return;
+    if (merge.changedOnDisk())
+        m_prompter.message(Prompter::Kind::Information, mergeReport(m_file.fileName(), merge));
+    accept();
+}
+
+QString TfrmBanlist::mergeReport(const QString& fileName, const BanMerge& merge) {
+    const auto list = [](const QList<BanRow>& rows) {
+        QStringList lines;
+        for (qsizetype i = 0; i < qMin(rows.size(), kShown); ++i)
+            lines.append(rows[i].reason.isEmpty()
+                             ? QStringLiteral("  %1").arg(rows[i].mask)
+                             : QStringLiteral("  %1 (%2)").arg(rows[i].mask, rows[i].reason));
+        if (rows.size() > kShown)
+            lines.append(tr("  and %n more", nullptr, int(rows.size() - kShown)));
+        return lines.join(QLatin1Char('\n'));
+    };
+    QStringList parts{
+        tr("\"%1\" was changed on disk since it was read, by the server or another program. "
+           "Your changes were saved together with the file's:")
+            .arg(fileName)};
+    if (!merge.added.isEmpty())
+        parts.append(tr("Kept %n ban(s) added there:", nullptr, int(merge.added.size())) +
+                     QLatin1Char('\n') + list(merge.added));
+    if (!merge.removed.isEmpty())
+        parts.append(tr("Left out %n ban(s) removed there:", nullptr, int(merge.removed.size())) +
+                     QLatin1Char('\n') + list(merge.removed));
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 QList<BanRow> TfrmBanlist::rows() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/banlistfile.h"
+#include "editors/banlistmerge.h"
 
 #include <QDialog>
 
@@ -22,7 +23,8 @@ class TfrmBanlist : public QDialog {
     // Empties the grid without asking, as Reset does; the file is not touched.
     void btnClearClick();
     // Drops the rows added and never typed into, writes the rest back and closes; on a
-    // failure the window stays open with the rows.
+    // failure the window stays open with the rows. Bans the file gained or lost on disk
+    // since it was read are merged in, and a message says which.
     void btnSaveClick();
 
     // The grid's rows in their order, empty ones included.
@@ -33,6 +35,7 @@ class TfrmBanlist : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    static QString mergeReport(const QString& fileName, const BanMerge& merge);
     void btnAddClick();
     void btnDeleteClick();
     // The Clear button: asks first, as the rows typed since the showing would be lost.

@@ -75,7 +75,13 @@ void BanListModel::load(const BanListFile& file, Prompter& prompter) {
     }
     clear();
     const QList<BanRow> bans = file.read();
+    setRows(bans);
+    m_read = bans;
+}
+
+void BanListModel::setRows(const QList<BanRow>& bans) {
     beginResetModel();
+    m_rows.clear();
     for (const BanRow& ban : bans)
         m_rows.append(Row{ban, true});
     endResetModel();
@@ -87,12 +93,22 @@ void BanListModel::clear() {
     endResetModel();
 }
 
-void BanListModel::save(const BanListFile& file) {
+BanMerge BanListModel::save(const BanListFile& file) {
     // A row added and never typed into is no entry; a row read from the file is one, the
     // line "#" too, and is written back.
     for (int i = rowCount() - 1; i >= 0; --i) {
         if (!m_rows[i].typed)
             removeRows(i, 1);
     }
-    file.write(rows());
+    if (!m_read || !file.exists()) {
+        file.write(rows());
+        m_read = rows();
+        return {rows(), {}, {}};
+    }
+    const BanMerge merge = mergeBans(*m_read, file.read(), rows());
+    file.write(merge.rows);
+    m_read = merge.rows;
+    if (merge.changedOnDisk())
+        setRows(merge.rows);
+    return merge;
 }

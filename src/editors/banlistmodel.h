@@ -1,8 +1,11 @@
 #pragma once
 
 #include "editors/banlistfile.h"
+#include "editors/banlistmerge.h"
 
 #include <QAbstractTableModel>
+
+#include <optional>
 
 class Prompter;
 
@@ -31,14 +34,20 @@ class BanListModel : public QAbstractTableModel {
     // and box) and created with the header first. Throws IoError.
     void load(const BanListFile& file, Prompter& prompter);
     void clear();
-    // Drops the rows added and never typed into, then writes the rest to the file. Throws
-    // BanRowError (its row counts the rows kept) or IoError, and then writes nothing.
-    void save(const BanListFile& file);
+    // Drops the rows added and never typed into, then writes the rest to the file. When the
+    // file changed since it was loaded, what changed there is merged in (mergeBans) and the
+    // rows become the ones written; the merge is returned. Throws BanRowError (its row counts
+    // the rows kept) or IoError, and then writes nothing.
+    BanMerge save(const BanListFile& file);
 
   private:
+    void setRows(const QList<BanRow>& bans);
+
     struct Row {
         BanRow ban;
         bool typed = true; // read from the file, or a cell of it set since it was added
     };
     QList<Row> m_rows;
+    // The file's rows when it was last loaded or saved; none before.
+    std::optional<QList<BanRow>> m_read;
 };

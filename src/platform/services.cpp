@@ -11,12 +11,18 @@ namespace {
 // Found in the package's private library folder.
 constexpr const char* kModuleFile = "libtervane-services.so";
 
+QString cannotLoad(const QString& reason) {
+    return QStringLiteral("The module \"%1\" cannot be loaded: %2")
+        .arg(QLatin1String(kModuleFile), reason);
+}
+
 Module& load() {
-    void* handle = dlopen(privateFilePath(kModuleFile).value_or(kModuleFile).constData(),
-                          RTLD_NOW | RTLD_LOCAL);
+    const std::optional<QByteArray> path = privateFilePath(kModuleFile);
+    if (!path)
+        throw TervaneError(cannotLoad(QStringLiteral("it is in no folder of the library path")));
+    void* handle = dlopen(path->constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
-        throw TervaneError(QStringLiteral("The module \"%1\" cannot be loaded: %2")
-                               .arg(QLatin1String(kModuleFile), QString::fromLocal8Bit(dlerror())));
+        throw TervaneError(cannotLoad(QString::fromLocal8Bit(dlerror())));
     using Entry = Module* (*)();
     const auto entry = reinterpret_cast<Entry>(dlsym(handle, TERVANE_SERVICES_ENTRY));
     if (!entry)

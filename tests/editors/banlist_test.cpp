@@ -252,6 +252,25 @@ TEST_F(BanlistWindowTest, SaveWritesTheRowsBackAndCloses) {
     EXPECT_EQ(readFile("zd_bans.txt"), kHeaderBytes + "; kept\r\n9.9.9.9#\r\n1.1.1.1#edited\r\n");
 }
 
+TEST_F(BanlistWindowTest, SaveKeepsTheBansTheServerAddedMeanwhileAndSaysSo) {
+    writeFile("zd_bans.txt", kHeaderBytes + "1.1.1.1#a\r\n2.2.2.2#b\r\n");
+    showWindow();
+    setCell(0, 1, "edited");
+    writeFile("zd_bans.txt", kHeaderBytes + "1.1.1.1#a\r\n2.2.2.2#b\r\n7.7.7.7#flood\r\n");
+
+    QTest::mouseClick(button("btnSave"), Qt::LeftButton);
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    EXPECT_EQ(readFile("zd_bans.txt"),
+              kHeaderBytes + "1.1.1.1#edited\r\n2.2.2.2#b\r\n7.7.7.7#flood\r\n");
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Information);
+    const QString& text = prompter.messages[0].text;
+    EXPECT_TRUE(text.startsWith("\"zd_bans.txt\" was changed on disk")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Kept 1 ban(s) added there:\n  7.7.7.7 (flood)"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("removed")) << text.toStdString();
+}
+
 TEST_F(BanlistWindowTest, AnEmptyRowOfTheFileIsSavedButAnUntouchedNewRowIsNot) {
     writeFile("zd_bans.txt", "#\r\n1.1.1.1#a\r\n");
     showWindow();

@@ -63,4 +63,54 @@ TEST_F(BanListModelTest, LoadingReplacesTheRowsAndAMissingFileIsCreatedAfterAWar
     EXPECT_EQ(prompter.messages.size(), 1);
 }
 
+// The server rewrites the file when an admin bans or unbans someone while the editor is open.
+TEST_F(BanListModelTest, WhatTheServerChangedSinceTheLoadIsMergedIntoTheSave) {
+    writeFile("zd_bans.txt", "1.1.1.1#a\r\n2.2.2.2#b\r\n3.3.3.3#c\r\n");
+    model.load(file, prompter);
+    set(0, 1, "edited");
+    model.removeRows(1, 1); // the user's deletion of 2.2.2.2 stands
+    model.insertRows(2, 1);
+    set(2, 0, "4.4.4.4");
+    writeFile("zd_bans.txt", ";by the server\r\n1.1.1.1#a\r\n2.2.2.2#b\r\n5.5.5.5#new\r\n");
+
+    const BanMerge merge = model.save(file);
+    EXPECT_EQ(merge.added, (QList<BanRow>{{"5.5.5.5", "new"}}));
+    EXPECT_EQ(merge.removed, (QList<BanRow>{{"3.3.3.3", "c"}}));
+    const QList<BanRow> written{{"1.1.1.1", "edited"}, {"4.4.4.4", ""}, {"5.5.5.5", "new"}};
+    EXPECT_EQ(model.rows(), written);
+    EXPECT_EQ(readFile("zd_bans.txt"),
+              ";by the server\r\n1.1.1.1#edited\r\n4.4.4.4#\r\n5.5.5.5#new\r\n");
+
+    // What was saved is what the file holds now: a second save finds nothing new there.
+    const BanMerge again = model.save(file);
+    EXPECT_FALSE(again.changedOnDisk());
+    EXPECT_EQ(model.rows(), written);
+    EXPECT_EQ(readFile("zd_bans.txt"),
+              ";by the server\r\n1.1.1.1#edited\r\n4.4.4.4#\r\n5.5.5.5#new\r\n");
+}
+
+TEST(BanMerge, TheUsersChangesStandAndTheFilesAreAdded) {
+    const BanRow a{"1.1.1.1", "a"}, b{"2.2.2.2", "b"}, c{"3.3.3.3", "c"}, x{"9.9.9.9", "x"};
+    const struct {
+        const char* what;
+        QList<BanRow> read, onDisk, edited;
+        QList<BanRow> rows, added, removed;
+    } cases[] = {
+        {"nothing changed on disk", {a, b}, {a, b}, {b, x}, {b, x}, {}, {}},
+        {"a ban added on disk", {a}, {a, c}, {a, x}, {a, x, c}, {c}, {}},
+        {"deleted by both", {a, b}, {a}, {a}, {a}, {}, {}},
+        {"deleted on disk, kept by the user", {a, b}, {a}, {a, b}, {a}, {}, {b}},
+        {"deleted on disk, edited by the user", {a, b}, {a}, {a, x}, {a, x}, {}, {}},
+        {"a second copy added on disk", {a}, {a, a}, {}, {a}, {a}, {}},
+        {"one of two copies deleted on disk", {a, a}, {a}, {a, a}, {a}, {}, {a}},
+        {"the file emptied by the user", {a, b}, {a, b, c}, {}, {c}, {c}, {}},
+    };
+    for (const auto& t : cases) {
+        const BanMerge merge = mergeBans(t.read, t.onDisk, t.edited);
+        EXPECT_EQ(merge.rows, t.rows) << t.what;
+        EXPECT_EQ(merge.added, t.added) << t.what;
+        EXPECT_EQ(merge.removed, t.removed) << t.what;
+    }
+}
+
 } // namespace

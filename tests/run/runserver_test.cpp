@@ -8,6 +8,7 @@
 #include "support/tempdir.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -231,6 +232,70 @@ TEST_F(RunServerTest, ABatchFileThatCannotBeWrittenStopsBeforeTheStart) {
         "\"" + path(QStringLiteral("locked/myserver.bat")) + "\""))
         << prompter.messages[0].text.toStdString();
 }
+
+// The batch file is named by the settings, which may come from elsewhere: a name that leaves
+// the start-up folder, or a link there that leads to no file, is written only when the user
+// says so; a link to a regular file is written through and stays a link.
+struct BatchPlaceCase {
+    const char* name;
+    const char* batch;      // edtBatch, in the start-up folder "start"
+    const char* linkTarget; // "start/<batch>" is first made a link to it, unless empty
+    int answer;             // the choice queued; -2: no question is expected
+    const char* written;    // the file that gets the script, or empty when none does
+};
+
+void PrintTo(const BatchPlaceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RunServerBatchPlace : public RunServerTest,
+                            public ::testing::WithParamInterface<BatchPlaceCase> {};
+
+TEST_P(RunServerBatchPlace, AsksBeforeWritingOutsideTheFolderOrThroughADanglingLink) {
+    const BatchPlaceCase& c = GetParam();
+    makeDir(QStringLiteral("start"));
+    makeDir(QStringLiteral("victim"));
+    writeFile(QStringLiteral("victim/.profile"), "user's own\n");
+    startupDir = path(QStringLiteral("start"));
+    settings.edtBatch = QLatin1String(c.batch);
+    if (*c.linkTarget) {
+        ASSERT_TRUE(QFile::link(QLatin1String(c.linkTarget), path("start/" + settings.edtBatch)));
+    }
+    if (c.answer != -2)
+        prompter.queueChoice(c.answer);
+
+    run();
+
+    EXPECT_EQ(prompter.messages.size(), c.answer == -2 ? 0 : 1);
+    const bool written = *c.written;
+    EXPECT_EQ(launcher.calls.contains(QStringLiteral("start")), written);
+    for (const QString& file :
+         {QStringLiteral("victim/.profile"), QStringLiteral("victim/new.sh")}) {
+        if (file == QLatin1String(c.written)) {
+            EXPECT_TRUE(readFile(file).startsWith("#!/bin/sh\n")) << file.toStdString();
+            EXPECT_TRUE(QFile::permissions(path(file)) & QFile::ExeOwner);
+        } else if (file == QStringLiteral("victim/.profile")) {
+            EXPECT_EQ(readFile(file), "user's own\n");
+            EXPECT_FALSE(QFile::permissions(path(file)) & QFile::ExeOwner);
+        } else {
+            EXPECT_FALSE(QFile::exists(path(file))) << file.toStdString();
+        }
+    }
+    EXPECT_EQ(QFileInfo(path("start/" + settings.edtBatch)).isSymLink(), *c.linkTarget != '\0');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, RunServerBatchPlace,
+    ::testing::Values(
+        BatchPlaceCase{"OutsideCancelled", "../victim/.profile", "", 1, ""},
+        BatchPlaceCase{"OutsideBoxClosed", "../victim/.profile", "", -1, ""},
+        BatchPlaceCase{"OutsideWrittenAnyway", "../victim/.profile", "", 0, "victim/.profile"},
+        BatchPlaceCase{"DanglingLinkCancelled", "zserv.sh", "../victim/new.sh", 1, ""},
+        BatchPlaceCase{"DanglingLinkWrittenAnyway", "zserv.sh", "../victim/new.sh", 0,
+                       "victim/new.sh"},
+        BatchPlaceCase{"LinkToARegularFile", "zserv.sh", "../victim/.profile", -2,
+                       "victim/.profile"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The real launcher with a stand-in server whose names a shell would misread.
 TEST_F(RunServerTest, StartsTheRealProgramAndItsBatchScriptRunsFromElsewhere) {

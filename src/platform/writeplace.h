@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class Prompter;
+
+// Whether a file named in the settings may be written without asking. A settings file from
+// elsewhere can name a file outside the start-up folder ("../victim/.profile"), and a link
+// left in the folder can lead to a file that does not exist yet, which the write would
+// create wherever the link points. A link to an existing regular file is written through
+// (it stays a link).
+namespace writeplace {
+
+struct Finding {
+    QString path;                 // the name as given, made absolute against the start-up folder
+    QString target;               // where the bytes would land: `path` with its links followed
+    bool outside = false;         // `path` lies outside the start-up folder
+    bool link = false;            // `path` is a symbolic link
+    bool targetMissing = false;   // a link that leads to nothing, or round in a circle
+    bool targetIrregular = false; // a link to a folder, device, pipe or socket
+
+    bool doubtful() const { return outside || targetMissing || targetIrregular; }
+};
+
+// `fileName` resolves against `startupDir` when relative; nothing is changed on disk.
+Finding inspect(const QString& fileName, const QString& startupDir);
+
+// What makes a doubtful finding doubtful, in sentences that name the files.
+QString describe(const Finding& finding, const QString& startupDir);
+
+// True when `fileName` may be written: nothing is doubtful, or the user chose "Write it
+// anyway" over "Cancel" (a closed box cancels). Without a prompter (the command line, where
+// no one answers) a doubtful file is refused: TervaneError with describe()'s text.
+bool confirm(const QString& fileName, const QString& startupDir, Prompter* prompter);
+
+} // namespace writeplace
