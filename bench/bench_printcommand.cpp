@@ -2,8 +2,8 @@
 // response file names 10,000 PWADs, against `cat` of the same files plus the program's
 // bare start (`tervane --version`). Prints the medians of each and the ratio, which
 // should stay within 2. Argument: the number of runs of each (default 30).
-#include "serverfiles/serverdialect.h"
 #include "serverfiles/saveload.h"
+#include "serverfiles/serverdialect.h"
 #include "settings/serversettings.h"
 
 #include <QCoreApplication>

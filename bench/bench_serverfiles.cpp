@@ -6,11 +6,11 @@
 // that many "-waddir" lines should cost time linear in their number. BM_LoadOverScan: a
 // Load whose search directories hold 100,000 WADs against a Load with one WAD plus one scan
 // of those directories (the target is 1.5 times).
-#include "serverfiles/serverdialect.h"
 #include "platform/prompter.h"
 #include "platform/textfile.h"
 #include "serverfiles/loadcontext.h"
 #include "serverfiles/saveload.h"
+#include "serverfiles/serverdialect.h"
 #include "settings/serversettings.h"
 #include "wads/waddirs.h"
 #include "wads/wadlisting.h"
@@ -88,14 +88,16 @@ void BM_Save(benchmark::State& state) {
     Workspace workspace;
     const ServerSettings settings = largeSettings(state);
     for (auto _ : state)
-        serverfiles::SaveSettings(settings, workspace.dir.path(), QString(), QStringList(), ServerDialect::newest());
+        serverfiles::SaveSettings(settings, workspace.dir.path(), QString(), QStringList(),
+                                  ServerDialect::newest());
     state.counters["pwads"] = static_cast<double>(settings.lbPwads.size());
 }
 
 void BM_Load(benchmark::State& state) {
     Workspace workspace;
     const ServerSettings saved = largeSettings(state);
-    serverfiles::SaveSettings(saved, workspace.dir.path(), QString(), QStringList(), ServerDialect::newest());
+    serverfiles::SaveSettings(saved, workspace.dir.path(), QString(), QStringList(),
+                              ServerDialect::newest());
     QuietContext context;
     NoPrompter prompter;
     ServerSettings loaded;

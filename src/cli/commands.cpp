@@ -51,9 +51,9 @@ void complain(const QString& text) {
 int printCommand(const SavedFolder& folder, const SystemLauncher& launcher) {
     showNotes(folder);
     // A shell comment, so that the lines still paste as one command.
-    print(QStringLiteral("# ") + tr("files for zserv %1")
-                                     .arg(findDialect(folder.settings, folder.dir, launcher)
-                                              .dialect->name()));
+    print(QStringLiteral("# ") +
+          tr("files for zserv %1")
+              .arg(findDialect(folder.settings, folder.dir, launcher).dialect->name()));
     ProcessStart process = makeLaunchPlan(folder.settings, folder.dir, hostOs()).process;
     int status = 0;
     try {

@@ -37,10 +37,9 @@ struct Reading {
             if (name == QLatin1String("gametype"))
                 gameType = true;
             if (!dialect.knowsCommand(name)) {
-                check.warnings.append(
-                    {QStringLiteral("%1:%2").arg(shown).arg(i + 1),
-                     tr("zserv %1 does not know \"%2\" and skips the line.")
-                         .arg(dialect.name(), name)});
+                check.warnings.append({QStringLiteral("%1:%2").arg(shown).arg(i + 1),
+                                       tr("zserv %1 does not know \"%2\" and skips the line.")
+                                           .arg(dialect.name(), name)});
             }
         }
     }

@@ -19,7 +19,8 @@ FolderDialect findDialect(const ServerSettings& settings, const QString& startup
     } catch (const TervaneError&) {
         // No program: the version comes from the files, or is the newest.
     }
-    found.dialect = &serverversion::resolve(settings.cbServerVersion, program,
-                                            serverversion::configVersion(settings.loadedConfigLines));
+    found.dialect =
+        &serverversion::resolve(settings.cbServerVersion, program,
+                                serverversion::configVersion(settings.loadedConfigLines));
     return found;
 }

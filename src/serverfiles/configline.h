@@ -9,9 +9,9 @@ namespace serverfiles {
 // `set NAME VALUE`, a value in double quotes or bare, and what follows the value (a `//`
 // comment, or more commands after `;`) kept as it stands.
 struct ConfigLine {
-    QString name;              // empty for a blank line or a comment
-    qsizetype valueStart = 0;  // where the value begins in the line
-    qsizetype valueEnd = 0;    // just after its last character
+    QString name;             // empty for a blank line or a comment
+    qsizetype valueStart = 0; // where the value begins in the line
+    qsizetype valueEnd = 0;   // just after its last character
     QStringView value(const QString& line) const {
         return QStringView(line).mid(valueStart, valueEnd - valueStart);
     }

@@ -50,8 +50,9 @@ void checkQuoted(const QString& field, const QString& value, const ServerDialect
 void checkBare(const QString& field, const QString& value) {
     checkText(field, value);
     if (value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('"')))
-        refuse(field, tr("holds \"%1\": a \";\" or a double quote, which would end the command")
-                          .arg(value));
+        refuse(
+            field,
+            tr("holds \"%1\": a \";\" or a double quote, which would end the command").arg(value));
 }
 
 // A file name of the response file, one word of the server's command line.

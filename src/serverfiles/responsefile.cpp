@@ -191,8 +191,8 @@ void ReadResponseFile(const QString& fileName, ServerSettings& settings, LoadCon
             configsRead->append(config);
         ReadSettingsConfig(config, settings);
     }
-    settings.leAddParam = execForm ? lines.mid(i + 1).join(QLatin1Char(' '))
-                                   : unknown.join(QLatin1Char(' '));
+    settings.leAddParam =
+        execForm ? lines.mid(i + 1).join(QLatin1Char(' ')) : unknown.join(QLatin1Char(' '));
 }
 
 } // namespace serverfiles

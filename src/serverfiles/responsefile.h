@@ -30,7 +30,6 @@ void WriteResponseFile(const QString& fileName, const ServerSettings& settings,
 // before it applied. Directories are read through `listing`, which the Load shares with its
 // Reset.
 void ReadResponseFile(const QString& fileName, ServerSettings& settings, LoadContext& context,
-                      Prompter& prompter, WadListing& listing,
-                      QStringList* configsRead = nullptr);
+                      Prompter& prompter, WadListing& listing, QStringList* configsRead = nullptr);
 
 } // namespace serverfiles

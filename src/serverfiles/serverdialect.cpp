@@ -17,16 +17,54 @@ constexpr std::array<int, 8> kServerNumbers = {2, 0, 1, 3, 4, 5, 6, 9};
 const QSet<QString>& commands110() {
     static const QSet<QString> names = [] {
         QSet<QString> set;
-        for (const char* name :
-             {"acl", "auto_altwads", "banlist_url", "dmflags", "dmflags2", "dmflags3", "email",
-              "fraglimit", "gametype", "hostname", "join_password", "killlimit", "lobby",
-              "log_disposition", "master_advertise", "maxclients", "maxlives", "maxlostsouls",
-              "maxplayers", "maxplayersperteam", "maxteams", "minplayers", "motd",
-              "optional_wads", "overtime", "password", "rcon_password", "removebotswhenhumans",
-              "restartemptymap", "skill", "sleep_on_empty", "spam_limit", "spam_window",
-              "specs_dont_disturb_players", "survival_timed_spec_reset", "teamdamage",
-              "teamkilllimit", "teamscorelimit", "timelimit", "warmup_timelimit", "website",
-              "setaltwads", "addmap", "maplist", "add_cvaroverride", "exec", "echo", "map"})
+        for (const char* name : {"acl",
+                                 "auto_altwads",
+                                 "banlist_url",
+                                 "dmflags",
+                                 "dmflags2",
+                                 "dmflags3",
+                                 "email",
+                                 "fraglimit",
+                                 "gametype",
+                                 "hostname",
+                                 "join_password",
+                                 "killlimit",
+                                 "lobby",
+                                 "log_disposition",
+                                 "master_advertise",
+                                 "maxclients",
+                                 "maxlives",
+                                 "maxlostsouls",
+                                 "maxplayers",
+                                 "maxplayersperteam",
+                                 "maxteams",
+                                 "minplayers",
+                                 "motd",
+                                 "optional_wads",
+                                 "overtime",
+                                 "password",
+                                 "rcon_password",
+                                 "removebotswhenhumans",
+                                 "restartemptymap",
+                                 "skill",
+                                 "sleep_on_empty",
+                                 "spam_limit",
+                                 "spam_window",
+                                 "specs_dont_disturb_players",
+                                 "survival_timed_spec_reset",
+                                 "teamdamage",
+                                 "teamkilllimit",
+                                 "teamscorelimit",
+                                 "timelimit",
+                                 "warmup_timelimit",
+                                 "website",
+                                 "setaltwads",
+                                 "addmap",
+                                 "maplist",
+                                 "add_cvaroverride",
+                                 "exec",
+                                 "echo",
+                                 "map"})
             set.insert(QLatin1String(name));
         for (int slot = 1; slot <= 9; ++slot) {
             set.insert(QStringLiteral("rcon_pwd_%1").arg(slot));
@@ -48,9 +86,9 @@ bool only108(QStringView name) {
 }
 
 bool only110(QStringView name) {
-    for (const char* newer : {"gametype", "join_password", "maxlives", "warmup_timelimit",
-                              "teamkilllimit", "dmflags3", "lobby", "auto_altwads",
-                              "survival_timed_spec_reset"}) {
+    for (const char* newer :
+         {"gametype", "join_password", "maxlives", "warmup_timelimit", "teamkilllimit", "dmflags3",
+          "lobby", "auto_altwads", "survival_timed_spec_reset"}) {
         if (name == QLatin1String(newer))
             return true;
     }
@@ -74,7 +112,8 @@ QString ServerDialect::name() const {
 }
 
 bool ServerDialect::has(const settingfields::Field& field) const {
-    const unsigned bit = m_version == ServerVersion::V110 ? settingfields::V110 : settingfields::V108;
+    const unsigned bit =
+        m_version == ServerVersion::V110 ? settingfields::V110 : settingfields::V108;
     return (field.versions & bit) != 0;
 }
 
@@ -99,7 +138,8 @@ int ServerDialect::clientsValue(int index) const {
 QStringList ServerDialect::gameTypeLines(int cbGtype) const {
     if (m_version == ServerVersion::V110)
         return {QStringLiteral("gametype %1").arg(gametypes::serverNumber(cbGtype))};
-    QStringList lines{cbGtype == 0 ? QStringLiteral("deathmatch 0") : QStringLiteral("deathmatch 1")};
+    QStringList lines{cbGtype == 0 ? QStringLiteral("deathmatch 0")
+                                   : QStringLiteral("deathmatch 1")};
     if (cbGtype == 2)
         lines << QStringLiteral("teamplay 1");
     if (cbGtype == 3)

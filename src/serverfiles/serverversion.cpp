@@ -41,11 +41,12 @@ QString markedVersion(const QString& path) {
         const qsizetype at = data.indexOf(kMarker);
         if (at >= 0) {
             qsizetype end = at + kMarker.size();
-            while (end < data.size() && (std::isdigit(static_cast<unsigned char>(data[end])) ||
-                                         data[end] == '.'))
+            while (end < data.size() &&
+                   (std::isdigit(static_cast<unsigned char>(data[end])) || data[end] == '.'))
                 ++end;
             if (end < data.size() || file.atEnd())
-                return QString::fromLatin1(data.mid(at + kMarker.size(), end - at - kMarker.size()));
+                return QString::fromLatin1(
+                    data.mid(at + kMarker.size(), end - at - kMarker.size()));
             carry = data.mid(at);
             continue;
         }
@@ -70,7 +71,9 @@ QString askedVersion(const QString& path, std::chrono::milliseconds limit) {
         process.waitForFinished();
         return {};
     }
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed().section(QLatin1Char('\n'), 0, 0);
+    return QString::fromLocal8Bit(process.readAllStandardOutput())
+        .trimmed()
+        .section(QLatin1Char('\n'), 0, 0);
 }
 
 QString settingsFile() {
@@ -85,8 +88,8 @@ ProgramVersion readProgramVersion(const QString& path, std::chrono::milliseconds
     if (!info.isFile())
         return {};
     static QHash<QString, std::pair<QString, ProgramVersion>> known;
-    const QString stamp = QStringLiteral("%1:%2").arg(info.size()).arg(
-        info.lastModified().toMSecsSinceEpoch());
+    const QString stamp =
+        QStringLiteral("%1:%2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
     const QString key = info.absoluteFilePath();
     if (const auto found = known.constFind(key); found != known.cend() && found->first == stamp)
         return found->second;
@@ -128,9 +131,9 @@ const ServerDialect& resolve(int choice, const std::optional<ServerVersion>& pro
 
 int storedChoice(const QString& folder) {
     QSettings settings(settingsFile(), QSettings::IniFormat);
-    const int choice = settings.value(QDir::cleanPath(folder) + QStringLiteral("/serverVersion"),
-                                      Automatic)
-                           .toInt();
+    const int choice =
+        settings.value(QDir::cleanPath(folder) + QStringLiteral("/serverVersion"), Automatic)
+            .toInt();
     return choice >= Automatic && choice <= Choose108 ? choice : Automatic;
 }
 

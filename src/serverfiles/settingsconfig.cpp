@@ -1,10 +1,10 @@
 #include "serverfiles/settingsconfig.h"
 
 #include "platform/convert.h"
-#include "serverfiles/configline.h"
-#include "serverfiles/serverdialect.h"
 #include "platform/textfile.h"
+#include "serverfiles/configline.h"
 #include "serverfiles/pwadlists.h"
+#include "serverfiles/serverdialect.h"
 #include "settings/serversettings.h"
 #include "settings/settingfields.h"
 #include "wads/pwadlist.h"
@@ -289,8 +289,10 @@ void addSpecialLines(std::string_view after, const ServerSettings& s, const Serv
         for (int slot = 0; slot < ServerSettings::kRconSlots; ++slot) {
             if (s.rconPasswords[slot].isEmpty() || s.rconCommands[slot].isEmpty())
                 continue;
-            add(lines, QStringLiteral("rcon_pwd_%1").arg(slot + 1), d.quoted(s.rconPasswords[slot]));
-            add(lines, QStringLiteral("rcon_cmds_%1").arg(slot + 1), d.quoted(s.rconCommands[slot]));
+            add(lines, QStringLiteral("rcon_pwd_%1").arg(slot + 1),
+                d.quoted(s.rconPasswords[slot]));
+            add(lines, QStringLiteral("rcon_cmds_%1").arg(slot + 1),
+                d.quoted(s.rconCommands[slot]));
         }
     } else if (after == "acl ") {
         const QString optional = SplitPwadList(s.lbPwads).optional;
@@ -332,7 +334,6 @@ void addSpecialLines(std::string_view after, const ServerSettings& s, const Serv
         }
     }
 }
-
 
 Lines canonicalLines(const ServerSettings& s, const ServerDialect& dialect) {
     Lines lines;

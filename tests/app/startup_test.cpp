@@ -1,6 +1,5 @@
 // A folder with a saved server configuration, the launcher started in it, and what its
 // Save and Run do to those files.
-#include "support/dialects.h"
 #include "../run/standin.h"
 #include "app/dialogprompter.h"
 #include "app/main.h"
@@ -10,6 +9,7 @@
 #include "modaldriver.h"
 #include "platform/systemlauncher.h"
 #include "serverfiles/saveload.h"
+#include "support/dialects.h"
 #include "support/recordinglauncher.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"

@@ -1,10 +1,10 @@
 #include "app/launchplan.h"
-#include "support/dialects.h"
 #include "cli/userservice.h"
 #include "serverfiles/saveload.h"
 #include "serverfixture.h"
 #include "settings/serversettings.h"
 #include "support/atdaemon.h"
+#include "support/dialects.h"
 #include "support/tempdir.h"
 #include "support/wadbuilder.h"
 

@@ -2,8 +2,8 @@
 // file gave is written, read back into fresh settings and written again: both writes must
 // hold the same lines. (The settings themselves may differ where the file carries nothing:
 // a players-per-team count under a balance setting that writes none.)
-#include "serverfiles/serverdialect.h"
 #include "fuzzsupport.h"
+#include "serverfiles/serverdialect.h"
 
 #include "platform/errors.h"
 #include "serverfiles/settingsconfig.h"
@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     serverfiles::WriteSettingsConfig(QStringLiteral("again.cfg"), first, ServerDialect::newest());
     ServerSettings again;
     serverfiles::ReadSettingsConfig(QStringLiteral("again.cfg"), again);
-    fuzz::expectSame("settings config", serverfiles::settingsConfigLines(first, ServerDialect::newest()),
+    fuzz::expectSame("settings config",
+                     serverfiles::settingsConfigLines(first, ServerDialect::newest()),
                      serverfiles::settingsConfigLines(again, ServerDialect::newest()));
     return 0;
 }

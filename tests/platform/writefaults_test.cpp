@@ -1,6 +1,5 @@
 // Every file the launcher writes, against the ways a disk or a folder fails: the write
 // reports the file by name, the old file keeps every byte, and no temporary file is left.
-#include "support/dialects.h"
 #include "app/runserver.h"
 #include "editors/banlistfile.h"
 #include "editors/botfile.h"
@@ -14,6 +13,7 @@
 #include "serverfiles/settingsconfig.h"
 #include "settings/preferences.h"
 #include "settings/serversettings.h"
+#include "support/dialects.h"
 #include "support/recordinglauncher.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
@@ -59,7 +59,8 @@ const Writer kWriters[] = {
      }},
     {"response file", QStringLiteral("default.rsp"),
      [](const QString&, ScriptedPrompter&) {
-         serverfiles::WriteResponseFile(QStringLiteral("default.rsp"), settings(), {}, {}, zserv108());
+         serverfiles::WriteResponseFile(QStringLiteral("default.rsp"), settings(), {}, {},
+                                        zserv108());
      }},
     {"settings config", QStringLiteral("default.cfg"),
      [](const QString&, ScriptedPrompter&) {

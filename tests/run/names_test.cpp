@@ -1,11 +1,11 @@
 #include "app/runserver.h"
-#include "support/dialects.h"
 #include "platform/systemlauncher.h"
 #include "serverfiles/saveload.h"
 #include "serverfiles/scriptedloadcontext.h"
 #include "settings/preferences.h"
 #include "settings/serversettings.h"
 #include "standin.h"
+#include "support/dialects.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
 

@@ -64,9 +64,9 @@ TEST(StatusMessages, SaveAndLoadNameTheirFilesAndFolder) {
     EXPECT_EQ(statusmessages::saved(settings, zserv108(), QStringLiteral("/srv/zd/")),
               QStringLiteral("Saved /srv/zd/my.rsp, /etc/zd/my.cfg, /srv/zd/zs.cfg and "
                              "/srv/zd/tervane.ini for zserv 1.08"));
-    EXPECT_EQ(statusmessages::loaded({settings.leResponse, settings.leConfig},
-                                     QStringLiteral("/srv/zd")),
-              QStringLiteral("Loaded /srv/zd/my.rsp and /etc/zd/my.cfg"));
+    EXPECT_EQ(
+        statusmessages::loaded({settings.leResponse, settings.leConfig}, QStringLiteral("/srv/zd")),
+        QStringLiteral("Loaded /srv/zd/my.rsp and /etc/zd/my.cfg"));
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "../run/standin.h"
-#include "support/dialects.h"
 #include "app/runserver.h"
 #include "platform/systemlauncher.h"
 #include "server/commandpreview.h"
 #include "serverfiles/saveload.h"
 #include "settings/serversettings.h"
+#include "support/dialects.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
 
@@ -91,7 +91,8 @@ class CommandPreviewTest : public TempDirTest, public ::testing::WithParamInterf
 
 TEST_P(CommandPreviewTest, ShowsWhatTheServerReceives) {
     const std::unique_ptr<SystemLauncher> launcher = makeSystemLauncher();
-    const CommandPreview preview = makeCommandPreview(settings, startupDir, waddir, {}, *launcher, zserv108());
+    const CommandPreview preview =
+        makeCommandPreview(settings, startupDir, waddir, {}, *launcher, zserv108());
     EXPECT_TRUE(preview.programProblem.isEmpty()) << preview.programProblem.toStdString();
 
     ScriptedPrompter prompter;
@@ -110,7 +111,8 @@ TEST_P(CommandPreviewTest, ShowsWhatTheServerReceives) {
 
 TEST_P(CommandPreviewTest, TheCopiedCommandStartsTheSameInAShell) {
     const std::unique_ptr<SystemLauncher> launcher = makeSystemLauncher();
-    const CommandPreview preview = makeCommandPreview(settings, startupDir, waddir, {}, *launcher, zserv108());
+    const CommandPreview preview =
+        makeCommandPreview(settings, startupDir, waddir, {}, *launcher, zserv108());
     serverfiles::SaveSettings(settings, startupDir, waddir, {}, zserv108());
     QDir::setCurrent(QDir::rootPath()); // the shell starts anywhere
 
@@ -134,8 +136,8 @@ TEST_F(CommandPreviewText, AProgramNotFoundIsSaidUnderItsName) {
     settings.cbDelay = true;
     settings.dtpDelay = QTime(21, 30, 5);
     const std::unique_ptr<SystemLauncher> launcher = makeSystemLauncher();
-    const QString text =
-        previewText(makeCommandPreview(settings, m_dir.path(), QString(), {}, *launcher, zserv108()));
+    const QString text = previewText(
+        makeCommandPreview(settings, m_dir.path(), QString(), {}, *launcher, zserv108()));
     EXPECT_TRUE(text.startsWith(QStringLiteral(
         "Program: /nonexistent/zserv\n  Server program \"/nonexistent/zserv\" not found. Check "
         "the name, or choose the program in \"Custom ZServ executable\" on the Advanced "

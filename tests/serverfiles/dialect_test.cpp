@@ -42,7 +42,7 @@ class DialectTest : public TempDirTest {
         server.setWorkingDirectory(m_dir.path());
         server.setStandardInputFile(QProcess::nullDevice());
         server.start(QLatin1String(dialect.version() == ServerVersion::V110 ? TERVANE_STANDIN_110
-                                                                             : TERVANE_STANDIN_108),
+                                                                            : TERVANE_STANDIN_108),
                      {QStringLiteral("@default.rsp")});
         EXPECT_TRUE(server.waitForFinished(20000));
         *exitCode = server.exitStatus() == QProcess::NormalExit ? server.exitCode() : -1;
@@ -93,8 +93,8 @@ TEST_F(DialectTest, ValuesAVersionCannotHoldAreRefusedNamingTheField) {
          zserv110(), "\"Gravity\""},
         {"a 1.10 game type for 1.08", [](ServerSettings& s) { s.cbGtype = 7; }, zserv108(),
          "\"Gametype\""},
-        {"more players than 1.08 takes", [](ServerSettings& s) { s.cbMaxplayers = 32; },
-         zserv108(), "\"Max. Players\""},
+        {"more players than 1.08 takes", [](ServerSettings& s) { s.cbMaxplayers = 32; }, zserv108(),
+         "\"Max. Players\""},
         {"a config name the server would split",
          [](ServerSettings& s) { s.leConfig = "my \"x\" cfg"; }, zserv110(),
          "\"Tervane Config file\""},
@@ -141,7 +141,8 @@ TEST_F(DialectTest, EveryGameTypeAndPresetStartsTheServerOfEachVersion) {
         const QStringList record = run(c.settings, *c.dialect, &exitCode);
         EXPECT_EQ(exitCode, 0) << what;
         for (const QString& line : record)
-            EXPECT_FALSE(line.startsWith(QLatin1String("unknown"))) << what << ": " << line.toStdString();
+            EXPECT_FALSE(line.startsWith(QLatin1String("unknown")))
+                << what << ": " << line.toStdString();
         if (c.dialect->version() == ServerVersion::V110) {
             EXPECT_TRUE(record.contains(
                 QStringLiteral("gametype %1").arg(gametypes::serverNumber(c.settings.cbGtype))))

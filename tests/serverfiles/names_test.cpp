@@ -1,9 +1,9 @@
 #include "fielddump.h"
-#include "support/dialects.h"
 #include "platform/errors.h"
 #include "serverfiles/responsefile.h"
 #include "serverfiles/saveload.h"
 #include "settings/serversettings.h"
+#include "support/dialects.h"
 #include "support/tempdir.h"
 
 #include <QDir>

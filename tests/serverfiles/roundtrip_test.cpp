@@ -1,9 +1,9 @@
 #include "fielddump.h"
-#include "support/dialects.h"
 #include "samples.h"
 #include "scriptedloadcontext.h"
 #include "serverfiles/saveload.h"
 #include "settings/serversettings.h"
+#include "support/dialects.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
 

@@ -48,9 +48,11 @@ TEST_F(SaveGuardTest, FilesOfAnEarlierRunAreNamedInTheQuestion) {
     const struct {
         int pressed;
         Answer answer;
-    } cases[] = {
-        {0, Answer::Replace},     {1, Answer::LoadInstead}, {2, Answer::ChooseNames},
-        {3, Answer::Cancel},      {-1, Answer::Cancel}};
+    } cases[] = {{0, Answer::Replace},
+                 {1, Answer::LoadInstead},
+                 {2, Answer::ChooseNames},
+                 {3, Answer::Cancel},
+                 {-1, Answer::Cancel}};
     writeFile(QStringLiteral("default.rsp"), "+exec default.cfg\r\n");
     writeFile(QStringLiteral("default.cfg"), "hostname \"mine\"\r\n");
     for (const auto& c : cases) {
@@ -63,9 +65,8 @@ TEST_F(SaveGuardTest, FilesOfAnEarlierRunAreNamedInTheQuestion) {
         EXPECT_TRUE(prompter.messages[0].text.contains(path(QStringLiteral("default.rsp")) + "\n" +
                                                        path(QStringLiteral("default.cfg"))))
             << prompter.messages[0].text.toStdString();
-        EXPECT_EQ(prompter.choiceButtons,
-                  (QList<QStringList>{
-                      {"Replace", "Load it instead", "Choose other names", "*Cancel"}}));
+        EXPECT_EQ(prompter.choiceButtons, (QList<QStringList>{{"Replace", "Load it instead",
+                                                               "Choose other names", "*Cancel"}}));
     }
 }
 

@@ -1,8 +1,8 @@
 #include "fielddump.h"
-#include "support/dialects.h"
 #include "platform/errors.h"
 #include "serverfiles/settingsconfig.h"
 #include "settings/serversettings.h"
+#include "support/dialects.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>

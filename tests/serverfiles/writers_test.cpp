@@ -1,11 +1,11 @@
 #include "fielddump.h"
-#include "support/dialects.h"
 #include "platform/errors.h"
 #include "samples.h"
 #include "serverfiles/responsefile.h"
 #include "serverfiles/saveload.h"
 #include "serverfiles/settingsconfig.h"
 #include "settings/serversettings.h"
+#include "support/dialects.h"
 #include "support/tempdir.h"
 
 #include <QFile>
