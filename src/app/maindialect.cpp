@@ -72,5 +72,5 @@ void TfrmMain::showDialect() {
                    .arg(m_programVersion);
     else
         said = tr("Files are written for zserv %1.");
-    lbServerVersion->setText(said.arg(dialect.name()));
+    findChild<QComboBox*>(QStringLiteral("cbServerVersion"))->setToolTip(said.arg(dialect.name()));
 }

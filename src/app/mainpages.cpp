@@ -163,7 +163,6 @@ QGroupBox* TfrmMain::buildServerOptions() {
                                        tr("Advertise on the Master"), tr("Advertise on the LAN"),
                                        tr("Advertise on both Master and LAN")}));
     rows.add(tr("Server join password:"), m_fields->password("edtPass"));
-    rows.add(tr("Player join password:"), m_fields->password("edtJoinPassword"));
     rows.add(tr("UDP Port:"), m_fields->number("sePort"));
     rows.add(tr("Skill level:"),
              m_fields->choice("cbSkill", {tr("0: I'm too young to die"),
@@ -214,6 +213,16 @@ QGroupBox* TfrmMain::buildZservOptions() {
     pair->addWidget(rbWin32);
     pair->addWidget(rbConsole);
     pair->addStretch(1);
+    // Which server the files are for sits with the program choice, on the same row.
+    QComboBox* cbServerVersion =
+        m_fields->choice("cbServerVersion", {tr("Automatic"), tr("1.10"), tr("1.08")});
+    connect(cbServerVersion, &QComboBox::activated, this,
+            [this] { runGuardedHandler(&TfrmMain::applyServerVersionChoice); });
+    lbServerVersion = new QLabel(tr("Version:"));
+    lbServerVersion->setObjectName(QStringLiteral("lbServerVersion"));
+    lbServerVersion->setBuddy(cbServerVersion);
+    pair->addWidget(lbServerVersion);
+    pair->addWidget(cbServerVersion);
     rows.add(tr("Run type:"), pair);
 
     rows.add(tr("Output Config:"), m_fields->text("leOutput"), speedButton("btnOutput"));
@@ -238,10 +247,8 @@ QGroupBox* TfrmMain::buildServerLimits() {
              m_fields->choice("cbIPLimit", numbered(tr("Unlimited"), 1, 16)));
     rows.add(tr("FragLimit:"), m_fields->number("seFraglimit"));
     rows.add(tr("KillLimit:"), m_fields->number("seKillLimit"));
-    rows.add(tr("TeamKillLimit:"), m_fields->number("seTeamKillLimit"));
     rows.add(tr("TimeLimit:"), m_fields->number("seTimelimit"));
-    rows.add(tr("Lives (Survival):"), m_fields->number("seMaxLives"));
-    rows.add(tr("Warm-up (Duel):"), m_fields->number("seWarmupTime"));
+
     rows.add(tr("SpamLimit:"), m_fields->number("seSpam"));
     rows.add(tr("SpamWindow:"), m_fields->number("seSpamW"));
     rows.add(tr("DeathLimit:"), m_fields->number("seDeathLimit"));
@@ -413,15 +420,6 @@ QGroupBox* TfrmMain::buildServerRuntime() {
             [this] { runGuardedHandler(&TfrmMain::updateDialect); });
     rows.add(tr("Custom ZServ executable:"), leCustomExe, sbOpenZserv);
 
-    QComboBox* cbServerVersion =
-        m_fields->choice("cbServerVersion", {tr("Automatic"), tr("1.10"), tr("1.08")});
-    connect(cbServerVersion, &QComboBox::activated, this,
-            [this] { runGuardedHandler(&TfrmMain::applyServerVersionChoice); });
-    lbServerVersion = new QLabel;
-    lbServerVersion->setObjectName(QStringLiteral("lbServerVersion"));
-    lbServerVersion->setWordWrap(true);
-    rows.add(tr("Server version:"), cbServerVersion);
-    rows.addWide(lbServerVersion);
 
     QCheckBox* cbDelay = m_fields->switchBox("cbDelay", tr("Start server at this time"));
     dtpDelay = new QTimeEdit;

@@ -10,14 +10,16 @@ FolderDialect findDialect(const ServerSettings& settings, const QString& startup
                           const SystemLauncher& launcher) {
     std::optional<ServerVersion> program;
     FolderDialect found;
-    try {
-        const QString name = makeLaunchPlan(settings, startupDir, hostOs()).process.program;
-        const serverversion::ProgramVersion version =
-            serverversion::readProgramVersion(launcher.findProgram(name, startupDir));
-        program = version.version;
-        found.programVersion = version.text;
-    } catch (const TervaneError&) {
-        // No program: the version comes from the files, or is the newest.
+    if (settings.cbServerVersion == serverversion::Automatic) {
+        try {
+            const QString name = makeLaunchPlan(settings, startupDir, hostOs()).process.program;
+            const serverversion::ProgramVersion version =
+                serverversion::readProgramVersion(launcher.findProgram(name, startupDir));
+            program = version.version;
+            found.programVersion = version.text;
+        } catch (const TervaneError&) {
+            // No program: the version comes from the files, or is the newest.
+        }
     }
     found.dialect =
         &serverversion::resolve(settings.cbServerVersion, program,

@@ -26,6 +26,10 @@ std::optional<QByteArray> digestOf(const QString& path) {
     return hash.result();
 }
 
+std::optional<QByteArray> digestOf(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
 } // namespace
 
 SaveGuard::SaveGuard(QString startupDir) : m_startupDir(std::move(startupDir)) {}
@@ -59,13 +63,18 @@ void SaveGuard::rememberSave(const ServerSettings& settings, const ServerDialect
 QStringList SaveGuard::unseenFiles(const ServerSettings& settings,
                                    const ServerDialect& dialect) const {
     QStringList unseen;
+    const QString output = dialect.hasOutputConfig() ? fullPath(settings.leOutput) : QString();
     for (const QString& name : writtenFiles(settings, dialect)) {
         const QString path = fullPath(name);
         if (unseen.contains(path) || !QFile::exists(path))
             continue;
         const std::optional<QByteArray> digest = digestOf(path);
-        if (!digest || m_seen.value(path) != *digest)
-            unseen << path;
+        if (!digest || m_seen.value(path) == *digest)
+            continue;
+        // An output config holding only what a save writes there loses nothing.
+        if (path == output && *digest == digestOf(QByteArrayLiteral("cfg_activated 1\r\n")))
+            continue;
+        unseen << path;
     }
     return unseen;
 }

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
@@ -55,27 +54,6 @@ QString markedVersion(const QString& path) {
     return {};
 }
 
-QString askedVersion(const QString& path, std::chrono::milliseconds limit) {
-    QProcess process;
-    process.setProgram(path);
-    process.setArguments({QStringLiteral("--version")});
-    process.setWorkingDirectory(QDir::tempPath());
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start();
-    if (!process.waitForStarted(static_cast<int>(limit.count())))
-        return {};
-    const bool ended = process.waitForFinished(static_cast<int>(limit.count()));
-    if (!ended) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return QString::fromLocal8Bit(process.readAllStandardOutput())
-        .trimmed()
-        .section(QLatin1Char('\n'), 0, 0);
-}
-
 QString settingsFile() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/tervane/folders.ini");
@@ -83,7 +61,7 @@ QString settingsFile() {
 
 } // namespace
 
-ProgramVersion readProgramVersion(const QString& path, std::chrono::milliseconds limit) {
+ProgramVersion readProgramVersion(const QString& path) {
     const QFileInfo info(path);
     if (!info.isFile())
         return {};
@@ -96,11 +74,7 @@ ProgramVersion readProgramVersion(const QString& path, std::chrono::milliseconds
 
     ProgramVersion result;
     result.text = markedVersion(path);
-    if (result.text.isEmpty())
-        result.text = askedVersion(path, limit);
     result.version = versionOf(result.text);
-    if (!result.version)
-        result.version = ServerVersion::V108;
     known.insert(key, {stamp, result});
     return result;
 }

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <chrono>
 #include <optional>
 
 // Which server version the files are written for: the user's choice, else the version the
@@ -20,12 +19,10 @@ struct ProgramVersion {
     std::optional<ServerVersion> version;
 };
 
-// The version of the server program at `path`, read from its "ZServ/" marker; when the file
-// holds none, asked with "--version" under `limit` and killed after it. A program that
-// says neither is taken as 1.08, which does not know "--version". Nothing for a file that
-// is missing. Results are kept per path, size and time of change.
-ProgramVersion readProgramVersion(const QString& path,
-                                  std::chrono::milliseconds limit = std::chrono::seconds(2));
+// The version of the server program at `path`, read from its "ZServ/" marker, without
+// starting it; nothing for a file that is missing or holds no marker (a wrapper script).
+// Results are kept per path, size and time of change.
+ProgramVersion readProgramVersion(const QString& path);
 
 // The version a settings config's lines speak: a "gametype" line is 1.10's, a
 // "deathmatch" line 1.08's.
@@ -35,7 +32,8 @@ std::optional<ServerVersion> configVersion(const QStringList& lines);
 const ServerDialect& resolve(int choice, const std::optional<ServerVersion>& program,
                              const std::optional<ServerVersion>& config);
 
-// The choice kept for a folder across runs (in the user's configuration folder).
+// The choice kept for a folder across runs (in the user's configuration folder); a folder
+// without one takes the general "serverVersion" there, else Automatic.
 int storedChoice(const QString& folder);
 void storeChoice(const QString& folder, int choice);
 

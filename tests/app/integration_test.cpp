@@ -150,15 +150,13 @@ TEST_F(Integration, SaveWritesTheFourFilesIntoTheStartupDirectory) {
         readFile(QStringLiteral("tervane.ini")),
         QByteArray(
             "TRUE\r\n\r\ndefault.rsp\r\nFALSE\r\nTRUE\r\nmyserver.bat\r\nFALSE\r\nFALSE\r\n"));
-    // No server program is found: the files are for the current server, which takes the
-    // settings config with -cfg and has no output config.
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("zserv.cfg"))));
-    EXPECT_TRUE(readFile(QStringLiteral("default.rsp")).startsWith("-cfg default.cfg\r\n"));
+    EXPECT_EQ(readFile(QStringLiteral("zserv.cfg")), QByteArray("cfg_activated 1\r\n"));
+    EXPECT_TRUE(readFile(QStringLiteral("default.rsp")).contains("+exec default.cfg\r\n"));
     EXPECT_TRUE(readFile(QStringLiteral("default.cfg")).contains("ZDaemon 1.08.07 Server"));
-    EXPECT_TRUE(readFile(QStringLiteral("default.cfg")).contains("\r\ngametype 0\r\n"));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("elsewhere/default.rsp"))));
-    EXPECT_EQ(status(), QStringLiteral("Saved default.rsp, default.cfg and tervane.ini in ") +
-                            m_dir.path() + QStringLiteral(" for zserv 1.10"));
+    EXPECT_EQ(status(), QStringLiteral("Saved default.rsp, default.cfg, zserv.cfg and "
+                                       "tervane.ini in ") +
+                            m_dir.path());
 }
 
 TEST_F(Integration, SaveResetLoadBringsTheSettingsBack) {
@@ -224,9 +222,8 @@ TEST_F(Integration, RunSavesThenStartsTheServer) {
     window->showSettings();
     press(Qt::Key_F9);
     EXPECT_TRUE(prompter.messages.isEmpty());
-    // The server version and the settings check look the program up too, and find nothing
-    // to ask about.
-    EXPECT_EQ(launcher.calls, (QStringList{"find zserv", "find zserv", "find zserv", "start"}));
+    // The settings check looks the program up too, and finds nothing to ask about.
+    EXPECT_EQ(launcher.calls, (QStringList{"find zserv", "find zserv", "start"}));
     ASSERT_EQ(launcher.started.size(), 1);
     EXPECT_EQ(launcher.started[0].arguments, QStringList{QStringLiteral("@default.rsp")});
     EXPECT_EQ(launcher.started[0].workingDirectory, m_dir.path());
@@ -295,7 +292,7 @@ TEST_F(Integration, DeleteAllProgramDataRemovesTheSavedFiles) {
     wadDirWith({});
     open();
     press(Qt::Key_F2);
-    const char* names[] = {"tervane.ini", "default.rsp", "default.cfg"};
+    const char* names[] = {"tervane.ini", "zserv.cfg", "default.rsp", "default.cfg"};
     prompter.queueChoice(1); // No
     press(Qt::Key_F8, Qt::ShiftModifier);
     for (const char* name : names)

@@ -12,7 +12,6 @@
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 
@@ -216,18 +215,12 @@ TEST_F(DialectTest, TheProgramSaysItsVersionByItsMarkerOrWhenAsked) {
     EXPECT_EQ(marked.text, QStringLiteral("1.10.13"));
     EXPECT_EQ(marked.version, ServerVersion::V110);
 
-    writeFile(QStringLiteral("asked"), "#!/bin/sh\n[ \"$1\" = --version ] && echo 1.11.2\n");
-    QFile::setPermissions(path(QStringLiteral("asked")), QFile::ReadOwner | QFile::ExeOwner);
-    EXPECT_EQ(serverversion::readProgramVersion(path(QStringLiteral("asked"))).text,
-              QStringLiteral("1.11.2"));
-
-    // The older server does not know --version and starts: it is stopped after the limit.
-    QElapsedTimer timer;
-    timer.start();
-    const serverversion::ProgramVersion old = serverversion::readProgramVersion(
-        QStringLiteral(TERVANE_STANDIN_108), std::chrono::milliseconds(300));
-    EXPECT_EQ(old.version, ServerVersion::V108);
-    EXPECT_LT(timer.elapsed(), 5000);
+    // Nothing is started to ask: a program without the marker says nothing.
+    writeFile(QStringLiteral("wrapper"), "#!/bin/sh\ntouch started\n");
+    QFile::setPermissions(path(QStringLiteral("wrapper")), QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_FALSE(serverversion::readProgramVersion(path(QStringLiteral("wrapper"))).version);
+    EXPECT_FALSE(serverversion::readProgramVersion(QStringLiteral(TERVANE_STANDIN_108)).version);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("started"))));
     EXPECT_FALSE(serverversion::readProgramVersion(path(QStringLiteral("none"))).version);
 }
 
