@@ -3,6 +3,7 @@
 // bare start (`tervane --version`). Prints the medians of each and the ratio, which
 // should stay within 2. Argument: the number of runs of each (default 30).
 #include "serverfiles/saveload.h"
+#include "serverfiles/serverdialect.h"
 #include "settings/serversettings.h"
 
 #include <QCoreApplication>
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
     settings.customIwad = QStringLiteral("doom2.wad");
     for (int i = 0; i < 10000; ++i)
         settings.lbPwads.append(QStringLiteral("/srv/wads/set%1/pwad%2.wad").arg(i % 97).arg(i));
-    serverfiles::SaveSettings(settings, dir.path(), {}, {});
+    serverfiles::SaveSettings(settings, dir.path(), {}, {}, ServerDialect::newest());
     for (const char* file : {"waddirs.ini", "doom2.wad"})
         QFile(dir.filePath(QString::fromLatin1(file))).open(QIODevice::WriteOnly);
 

@@ -11,6 +11,7 @@
 #include "server/serverconsole.h"
 #include "server/servercontrol.h"
 #include "serverfiles/saveguard.h"
+#include "serverfiles/serverversion.h"
 #include "settings/preferences.h"
 #include "settings/settingsbinder.h"
 #include "wads/iwads.h"
@@ -190,6 +191,7 @@ void TfrmMain::showSettings() {
     cbPlayersPerTeam->setEnabled(m_settings.cbPlayersPerTeamEnabled);
     cbAutoRestart->setEnabled(m_settings.cbAutoRestartEnabled);
     btnMaplist->setEnabled(m_settings.btnMaplistEnabled);
+    showDialect();
     emit settingsShown();
 }
 
@@ -221,8 +223,12 @@ void TfrmMain::readPreferencesOnFirstShow() {
         return;
     m_shown = true;
     // A broken preferences file is reported and the window is shown all the same.
-    runGuarded(m_prompter, [this] { preferences::read(m_settings); });
-    showSettings();
+    runGuarded(m_prompter, [this] {
+        preferences::read(m_settings);
+        m_saveGuard->remember(preferences::kFileName);
+    });
+    m_settings.cbServerVersion = serverversion::storedChoice(m_startupDir);
+    updateDialect();
     fitToContents();
     windowplace::centreOnScreen(*this);
 }
@@ -284,7 +290,7 @@ void TfrmMain::applyIwadChoice() {
 void TfrmMain::chooseCustomExecutable() {
     if (const auto chosen = m_prompter.openFile(customExeDialog(hostOs()))) {
         m_settings.leCustomExe = *chosen;
-        showSettings();
+        updateDialect();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ftp/ftpclient.h"
+#include "serverfiles/serverdialect.h"
 #include "settings/gametypes.h"
 #include "settings/serversettings.h"
 #include "wads/waddirs.h"
@@ -65,6 +66,9 @@ class TfrmMain : public QMainWindow {
     // Pushes every field, enabled state and display text to the widgets, signals blocked.
     void showSettings();
 
+    // The server version the files are written for.
+    const ServerDialect& dialect() const { return *m_dialect; }
+
     const QString& startupDir() const { return m_startupDir; }
     const QString& waddir() const { return m_waddir; }
     const WadDirs& wadDirs() const { return m_dirs; }
@@ -110,6 +114,11 @@ class TfrmMain : public QMainWindow {
     void chooseResponseFile();
     void chooseSettingsConfig();
     void chooseCustomExecutable();
+    void applyServerVersionChoice();
+    // Finds the server version again: after a load, a new program, a new choice.
+    void updateDialect();
+    // Enables what the version has and offers its game types and player counts.
+    void showDialect();
 
     // The Control Panel.
     void startServer();
@@ -171,6 +180,8 @@ class TfrmMain : public QMainWindow {
     // Load Settings reading each WAD folder once through `listing`.
     void loadSettings(WadListing& listing);
     void loadAtStart(WadListing& listing);
+    void loadInstead(const QStringList& unseen);
+    void chooseOtherNames(const QStringList& unseen);
     void buildMenu();
     QAction* addItem(QMenu* menu, const char* name, const QString& caption,
                      const QKeySequence& shortcut, void (TfrmMain::*handler)() = nullptr);
@@ -205,6 +216,8 @@ class TfrmMain : public QMainWindow {
     std::unique_ptr<Hooks> m_hooks;
     ServerControl* m_server = nullptr;
     std::unique_ptr<serverfiles::SaveGuard> m_saveGuard;
+    const ServerDialect* m_dialect = &ServerDialect::newest();
+    QString m_programVersion; // what the server program said it is; empty when unknown
     bool m_shown = false;
     bool m_activated = false;
     SettingsBinder* m_fields = nullptr;
@@ -254,4 +267,5 @@ class TfrmMain : public QMainWindow {
     QWidget* m_pwadSlot = nullptr;
     QWidget* m_cvarSlot = nullptr;
     QWidget* m_altWadsSlot = nullptr;
+    QLabel* lbServerVersion = nullptr;
 };

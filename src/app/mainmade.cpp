@@ -90,7 +90,7 @@ TfrmCommand& TfrmMain::commandWindow() {
         return new TfrmCommand(
             [this] {
                 return makeCommandPreview(m_settings, m_startupDir, m_waddir, m_dirs.entries(),
-                                          m_launcher);
+                                          m_launcher, *m_dialect);
             },
             this);
     });

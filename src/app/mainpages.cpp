@@ -2,6 +2,7 @@
 #include "app/main.h"
 
 #include "ftp/bansurledit.h"
+#include "settings/gametypes.h"
 #include "settings/numberedit.h"
 #include "settings/settingsbinder.h"
 
@@ -149,8 +150,10 @@ QGroupBox* TfrmMain::buildServerOptions() {
     QGroupBox* box = group(tr("Server Options"));
     box->setObjectName(QStringLiteral("gbServerOptions"));
     Rows rows(box);
-    cbGtype = m_fields->choice("cbGtype", {tr("Cooperative"), tr("Deathmatch"),
-                                           tr("Team Deathmatch"), tr("Capture The Flag")});
+    QStringList gameTypes;
+    for (const GameTypeRow& row : gameTypeTable())
+        gameTypes << tr(row.caption);
+    cbGtype = m_fields->choice("cbGtype", gameTypes);
     rows.add(tr("Gametype:"), cbGtype);
     rows.add(tr("Hostname:"), m_fields->text("edtHostname"));
     rows.add(tr("WAD URL:"), m_fields->text("edtURL"));
@@ -210,6 +213,16 @@ QGroupBox* TfrmMain::buildZservOptions() {
     pair->addWidget(rbWin32);
     pair->addWidget(rbConsole);
     pair->addStretch(1);
+    // Which server the files are for sits with the program choice, on the same row.
+    QComboBox* cbServerVersion =
+        m_fields->choice("cbServerVersion", {tr("Automatic"), tr("1.10"), tr("1.08")});
+    connect(cbServerVersion, &QComboBox::activated, this,
+            [this] { runGuardedHandler(&TfrmMain::applyServerVersionChoice); });
+    lbServerVersion = new QLabel(tr("Version:"));
+    lbServerVersion->setObjectName(QStringLiteral("lbServerVersion"));
+    lbServerVersion->setBuddy(cbServerVersion);
+    pair->addWidget(lbServerVersion);
+    pair->addWidget(cbServerVersion);
     rows.add(tr("Run type:"), pair);
 
     rows.add(tr("Output Config:"), m_fields->text("leOutput"), speedButton("btnOutput"));
@@ -227,13 +240,15 @@ QGroupBox* TfrmMain::buildServerLimits() {
     QGroupBox* box = group(tr("Server Limits"));
     box->setObjectName(QStringLiteral("gbServerLimits"));
     Rows rows(box);
-    const QStringList clients = numbered(tr("Unlimited"), 1, 16);
+    const QStringList clients = numbered(tr("Unlimited"), 1, 100);
     rows.add(tr("Max. Clients:"), m_fields->choice("cbMaxclients", clients));
     rows.add(tr("Max. Players:"), m_fields->choice("cbMaxplayers", clients));
-    rows.add(tr("Max. Clients per IP:"), m_fields->choice("cbIPLimit", clients));
+    rows.add(tr("Max. Clients per IP:"),
+             m_fields->choice("cbIPLimit", numbered(tr("Unlimited"), 1, 16)));
     rows.add(tr("FragLimit:"), m_fields->number("seFraglimit"));
     rows.add(tr("KillLimit:"), m_fields->number("seKillLimit"));
     rows.add(tr("TimeLimit:"), m_fields->number("seTimelimit"));
+
     rows.add(tr("SpamLimit:"), m_fields->number("seSpam"));
     rows.add(tr("SpamWindow:"), m_fields->number("seSpamW"));
     rows.add(tr("DeathLimit:"), m_fields->number("seDeathLimit"));
@@ -400,7 +415,11 @@ QGroupBox* TfrmMain::buildServerRuntime() {
     QToolButton* sbOpenZserv = speedButton("sbOpenZserv");
     connect(sbOpenZserv, &QToolButton::clicked, this,
             [this] { runGuardedHandler(&TfrmMain::chooseCustomExecutable); });
-    rows.add(tr("Custom ZServ executable:"), m_fields->text("leCustomExe"), sbOpenZserv);
+    QLineEdit* leCustomExe = m_fields->text("leCustomExe");
+    connect(leCustomExe, &QLineEdit::editingFinished, this,
+            [this] { runGuardedHandler(&TfrmMain::updateDialect); });
+    rows.add(tr("Custom ZServ executable:"), leCustomExe, sbOpenZserv);
+
 
     QCheckBox* cbDelay = m_fields->switchBox("cbDelay", tr("Start server at this time"));
     dtpDelay = new QTimeEdit;

@@ -38,10 +38,12 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLayout>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTabWidget>
 
 void TfrmMain::Hooks::clearBanlist() {
     // A ban window not made yet has no grid: it reads the file when first shown.
@@ -228,23 +230,27 @@ void TfrmMain::applyPresetChoice(Preset preset) {
 // ---- files ----
 
 bool TfrmMain::saveSettings() {
-    switch (m_saveGuard->confirmSave(m_settings, m_prompter)) {
+    const QStringList unseen = m_saveGuard->unseenFiles(m_settings, *m_dialect);
+    switch (m_saveGuard->confirmSave(m_settings, *m_dialect, m_prompter)) {
     case serverfiles::SaveGuard::Answer::Replace:
         break;
     case serverfiles::SaveGuard::Answer::LoadInstead:
-        load();
+        loadInstead(unseen);
+        return false;
+    case serverfiles::SaveGuard::Answer::ChooseNames:
+        chooseOtherNames(unseen);
         return false;
     case serverfiles::SaveGuard::Answer::Cancel:
         return false;
     }
-    serverfiles::SaveSettings(m_settings, m_startupDir, m_waddir, m_dirs.entries());
-    m_saveGuard->rememberSave(m_settings);
+    serverfiles::SaveSettings(m_settings, m_startupDir, m_waddir, m_dirs.entries(), *m_dialect);
+    m_saveGuard->rememberSave(m_settings, *m_dialect);
     return true;
 }
 
 void TfrmMain::save() {
     if (saveSettings())
-        statusBar()->showMessage(statusmessages::saved(m_settings, m_startupDir));
+        statusBar()->showMessage(statusmessages::saved(m_settings, *m_dialect, m_startupDir));
 }
 
 void TfrmMain::load() {
@@ -254,14 +260,63 @@ void TfrmMain::load() {
 
 void TfrmMain::loadSettings(WadListing& listing) {
     const ShowAfter showAfter{*this};
-    const QString responseFile = m_settings.leResponse;
-    if (serverfiles::LoadSettings(m_settings, *m_hooks, m_prompter, listing) ==
-        serverfiles::LoadResult::MissingResponseFile) {
+    QStringList read;
+    const auto result = serverfiles::LoadSettings(m_settings, *m_hooks, m_prompter, listing, &read);
+    for (const QString& file : read)
+        m_saveGuard->remember(file);
+    updateDialect();
+    if (result == serverfiles::LoadResult::MissingResponseFile)
         leResponse->setFocus(Qt::OtherFocusReason);
-    } else {
-        m_saveGuard->rememberLoad(responseFile);
-        statusBar()->showMessage(statusmessages::loaded(m_settings, m_startupDir));
+    else
+        statusBar()->showMessage(statusmessages::loaded(read, m_startupDir));
+}
+
+// The files a save would have replaced are read instead: the response file as a Load
+// does, else the first config as the settings config.
+void TfrmMain::loadInstead(const QStringList& unseen) {
+    const QString response = QDir(m_startupDir).absoluteFilePath(m_settings.leResponse);
+    if (unseen.contains(QDir::cleanPath(response)) || unseen.isEmpty()) {
+        load();
+        return;
     }
+    QString config;
+    for (const QString& path : unseen) {
+        if (QFileInfo(path).fileName() != preferences::kFileName) {
+            config = path;
+            break;
+        }
+    }
+    if (config.isEmpty()) {
+        load();
+        return;
+    }
+    const ShowAfter showAfter{*this};
+    WadListing listing;
+    serverfiles::LoadConfigAlone(m_settings, *m_hooks, listing,
+                                 QDir(m_startupDir).relativeFilePath(config));
+    m_saveGuard->remember(config);
+    updateDialect();
+    statusBar()->showMessage(statusmessages::loaded({config}, m_startupDir));
+}
+
+// The user names other files: the field of the first file in the way takes the focus.
+void TfrmMain::chooseOtherNames(const QStringList& unseen) {
+    const QDir start(m_startupDir);
+    for (const QString& path : unseen) {
+        for (const char* name : {"leOutput", "leResponse", "leConfig"}) {
+            auto* edit = findChild<QLineEdit*>(QLatin1String(name));
+            if (edit && QDir::cleanPath(start.absoluteFilePath(edit->text())) == path &&
+                edit->isEnabled()) {
+                tnOptions->setCurrentIndex(0);
+                edit->setFocus(Qt::OtherFocusReason);
+                edit->selectAll();
+                statusBar()->showMessage(tr("Nothing was saved: choose another name for %1.")
+                                             .arg(QDir::toNativeSeparators(path)));
+                return;
+            }
+        }
+    }
+    statusBar()->showMessage(tr("Nothing was saved."));
 }
 
 void TfrmMain::chooseOutputConfig() {

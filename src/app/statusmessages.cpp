@@ -1,5 +1,6 @@
 #include "app/statusmessages.h"
 
+#include "serverfiles/serverdialect.h"
 #include "settings/preferences.h"
 #include "settings/serversettings.h"
 
@@ -46,14 +47,18 @@ QString dayAndTime(const QDateTime& start, const QLocale& locale, const QString&
 
 } // namespace
 
-QString saved(const ServerSettings& settings, const QString& startupDir) {
-    return tr("Saved ") + files({settings.leResponse, settings.leConfig, settings.leOutput,
-                                 preferences::kFileName},
-                                startupDir, tr("in"));
+QString saved(const ServerSettings& settings, const ServerDialect& dialect,
+              const QString& startupDir) {
+    QStringList names{settings.leResponse, settings.leConfig};
+    if (dialect.hasOutputConfig())
+        names << settings.leOutput;
+    names << preferences::kFileName;
+    return tr("Saved ") + files(names, startupDir, tr("in")) +
+           tr(" for zserv %1").arg(dialect.name());
 }
 
-QString loaded(const ServerSettings& settings, const QString& startupDir) {
-    return tr("Loaded ") + files({settings.leResponse, settings.leConfig}, startupDir, tr("from"));
+QString loaded(const QStringList& filesRead, const QString& startupDir) {
+    return tr("Loaded ") + files(filesRead, startupDir, tr("from"));
 }
 
 QDateTime scheduledStart(QTime at, const QDateTime& now) {

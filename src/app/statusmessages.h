@@ -3,17 +3,20 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
+class ServerDialect;
 struct ServerSettings;
 
 // What the main window's status bar and the scheduling message say was done.
 namespace statusmessages {
 
-// "Saved default.rsp, default.cfg, zserv.cfg and tervane.ini in DIR": the files Save
+// "Saved default.rsp, default.cfg and tervane.ini in DIR for zserv 1.10": the files Save
 // Settings wrote, by their names when they share a folder, else by their paths.
-QString saved(const ServerSettings& settings, const QString& startupDir);
-// "Loaded default.rsp and default.cfg from DIR", likewise.
-QString loaded(const ServerSettings& settings, const QString& startupDir);
+QString saved(const ServerSettings& settings, const ServerDialect& dialect,
+              const QString& startupDir);
+// "Loaded default.rsp and default.cfg from DIR": the files a load read, likewise.
+QString loaded(const QStringList& filesRead, const QString& startupDir);
 
 // When a start queued at `now` for the time of day `at` runs: today while that time is
 // still ahead (to the second), else tomorrow.

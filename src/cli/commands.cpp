@@ -6,6 +6,8 @@
 #include "cli/userservice.h"
 #include "platform/errors.h"
 #include "server/portlock.h"
+#include "server/savedfilescheck.h"
+#include "server/serverprogram.h"
 #include "server/supervisedrun.h"
 #include "server/validation.h"
 
@@ -48,6 +50,10 @@ void complain(const QString& text) {
 
 int printCommand(const SavedFolder& folder, const SystemLauncher& launcher) {
     showNotes(folder);
+    // A shell comment, so that the lines still paste as one command.
+    print(QStringLiteral("# ") +
+          tr("files for zserv %1")
+              .arg(findDialect(folder.settings, folder.dir, launcher).dialect->name()));
     ProcessStart process = makeLaunchPlan(folder.settings, folder.dir, hostOs()).process;
     int status = 0;
     try {
@@ -65,10 +71,16 @@ int printCommand(const SavedFolder& folder, const SystemLauncher& launcher) {
 }
 
 int check(const SavedFolder& folder, const SystemLauncher& launcher) {
-    const QList<validation::Problem> problems = validation::checkSettings(
+    QList<validation::Problem> problems = validation::checkSettings(
         folder.settings, folder.dir, qEnvironmentVariable("WADDIR"), folder.wadDirs, launcher);
+    const ServerDialect& dialect = *findDialect(folder.settings, folder.dir, launcher).dialect;
+    const validation::FileCheck files =
+        validation::checkSavedFiles(folder.dir, folder.responseFile, dialect);
+    problems += files.problems;
     for (const validation::Problem& problem : problems)
         print(problem.field + QStringLiteral(": ") + problem.message);
+    for (const validation::Problem& warning : files.warnings)
+        print(tr("warning: ") + warning.field + QStringLiteral(": ") + warning.message);
     if (problems.isEmpty())
         print(tr("No problems found in \"%1\".").arg(folder.dir));
     return problems.isEmpty() ? 0 : 1;

@@ -5,6 +5,7 @@
 #include "platform/textfile.h"
 #include "serverfiles/loadcontext.h"
 #include "serverfiles/saveload.h"
+#include "serverfiles/serverversion.h"
 #include "settings/preferences.h"
 #include "wads/waddirs.h"
 
@@ -73,9 +74,11 @@ SavedFolder loadSavedFolder(const QString& dir) {
     dirs.load();
 
     const QString response = folder.settings.leResponse;
-    if (!textfile::fileExists(response))
+    folder.responseFile = response;
+    if (!textfile::fileExists(response) && serverfiles::standaloneConfig(folder.settings).isEmpty())
         throw TervaneError(
             tr("Response file \"%1\" not found.").arg(QDir(folder.dir).absoluteFilePath(response)));
+    folder.settings.cbServerVersion = serverversion::storedChoice(folder.dir);
     NoQuestions prompter(folder.notes);
     FolderContext context(dirs);
     serverfiles::LoadSettings(folder.settings, context, prompter);

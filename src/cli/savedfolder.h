@@ -7,7 +7,8 @@
 
 // A folder's saved files as the headless commands see them.
 struct SavedFolder {
-    QString dir; // absolute; the start-up directory of every command
+    QString dir;          // absolute; the start-up directory of every command
+    QString responseFile; // the response file read, as "tervane.ini" names it
     ServerSettings settings;
     QStringList wadDirs; // the WAD search directories after the load
     // What the load would have shown or asked in a window, with the answer taken.

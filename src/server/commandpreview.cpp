@@ -3,6 +3,7 @@
 #include "app/launchplan.h"
 #include "platform/errors.h"
 #include "serverfiles/responsefile.h"
+#include "serverfiles/serverdialect.h"
 #include "settings/serversettings.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,7 @@ QString startText(const CommandPreview& preview) {
 
 CommandPreview makeCommandPreview(const ServerSettings& settings, const QString& startupDir,
                                   const QString& waddir, const QStringList& wadDirs,
-                                  const SystemLauncher& launcher) {
+                                  const SystemLauncher& launcher, const ServerDialect& dialect) {
     const LaunchPlan plan = makeLaunchPlan(settings, startupDir, hostOs());
     CommandPreview preview;
     preview.process = plan.process;
@@ -37,7 +38,8 @@ CommandPreview makeCommandPreview(const ServerSettings& settings, const QString&
         preview.programProblem = error.message();
     }
     preview.responseFile = QDir(startupDir).absoluteFilePath(settings.leResponse);
-    preview.responseLines = serverfiles::responseFileLines(settings, waddir, wadDirs);
+    preview.serverVersion = dialect.name();
+    preview.responseLines = serverfiles::responseFileLines(settings, waddir, wadDirs, dialect);
     return preview;
 }
 
@@ -51,6 +53,7 @@ QString previewText(const CommandPreview& preview) {
     for (const QString& argument : preview.process.arguments)
         lines << QStringLiteral("  ") + argument;
     lines << tr("Start: %1").arg(startText(preview));
+    lines << tr("Server version: zserv %1").arg(preview.serverVersion);
     if (!preview.batchFile.isEmpty())
         lines << tr("Batch file: %1").arg(preview.batchFile);
     lines << QString() << tr("Response file %1:").arg(preview.responseFile);

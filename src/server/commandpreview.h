@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class ServerDialect;
 struct ServerSettings;
 
 // The start Run would make and the response file Save would write, for showing them
@@ -17,6 +18,7 @@ struct CommandPreview {
     QString programProblem;       // why the program was not found; empty when it was
     QString batchFile;            // empty when no batch file is written
     std::optional<QTime> startAt; // a scheduled start
+    QString serverVersion;        // the version the files are written for, "1.10"
     QString responseFile;         // the file's full name
     QStringList responseLines;
 
@@ -25,7 +27,7 @@ struct CommandPreview {
 
 CommandPreview makeCommandPreview(const ServerSettings& settings, const QString& startupDir,
                                   const QString& waddir, const QStringList& wadDirs,
-                                  const SystemLauncher& launcher);
+                                  const SystemLauncher& launcher, const ServerDialect& dialect);
 
 // The preview as the window shows it: the start, one argument a line, then the response file.
 QString previewText(const CommandPreview& preview);

@@ -1,8 +1,8 @@
 #include "server/serverwads.h"
 
 #include "platform/errors.h"
-#include "serverfiles/responsefile.h"
 #include "settings/serversettings.h"
+#include "wads/iwads.h"
 #include "wads/pwadlist.h"
 #include "wads/wadscan.h"
 
@@ -15,18 +15,6 @@ namespace {
 
 QString tr(const char* text) {
     return QCoreApplication::translate("ServerWads", text);
-}
-
-const QString kWaddir = QStringLiteral("-waddir ");
-const QString kIwad = QStringLiteral("-iwad \"");
-
-// The IWAD as the response file names it, so that the check follows what Save writes.
-QString iwadName(const QStringList& responseLines) {
-    for (const QString& line : responseLines) {
-        if (line.startsWith(kIwad) && line.endsWith(QLatin1Char('"')))
-            return line.mid(kIwad.size(), line.size() - kIwad.size() - 1);
-    }
-    return {};
 }
 
 Found lookIn(const QString& dir, const QString& name) {
@@ -53,13 +41,11 @@ ServerWad readWad(const Search& search, ServerWad::Role role, const QString& nam
 
 } // namespace
 
-Search searchOf(const ServerSettings& settings, const QString& startupDir, const QString& waddir,
-                const QStringList& wadDirs) {
+Search searchOf(const QString& startupDir, const QString& waddir) {
+    // The response file passes WADDIR as the one "-waddir" folder.
     Search search{startupDir, {}};
-    for (const QString& line : serverfiles::responseFileLines(settings, waddir, wadDirs)) {
-        if (line.startsWith(kWaddir))
-            search.wadDirs.append(QDir(startupDir).absoluteFilePath(line.mid(kWaddir.size())));
-    }
+    if (!waddir.isEmpty())
+        search.wadDirs.append(QDir(startupDir).absoluteFilePath(waddir));
     return search;
 }
 
@@ -81,10 +67,11 @@ Found locate(const Search& search, const QString& name) {
 
 QList<ServerWad> readServerWads(const ServerSettings& settings, const QString& startupDir,
                                 const QString& waddir, const QStringList& wadDirs) {
-    const Search search = searchOf(settings, startupDir, waddir, wadDirs);
+    const Search search = searchOf(startupDir, waddir);
     QList<ServerWad> wads;
-    wads.append(readWad(search, ServerWad::Role::Iwad,
-                        iwadName(serverfiles::responseFileLines(settings, waddir, wadDirs))));
+    // The IWAD as the response file names it, so that the check follows what Save writes.
+    wads.append(
+        readWad(search, ServerWad::Role::Iwad, iwads::serverFile(settings, waddir, wadDirs)));
     for (const QString& entry : settings.lbPwads) {
         const QString name = pwadlist::wadOf(entry);
         if (!name.isEmpty())

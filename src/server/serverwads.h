@@ -21,8 +21,7 @@ struct Search {
     QStringList wadDirs; // absolute
 };
 
-Search searchOf(const ServerSettings& settings, const QString& startupDir, const QString& waddir,
-                const QStringList& wadDirs);
+Search searchOf(const QString& startupDir, const QString& waddir);
 
 struct Found {
     QString path;     // the file the server opens; empty when there is none

@@ -84,8 +84,7 @@ QList<Problem> checkSettings(const ServerSettings& settings, const QString& star
     // complete reading can say a map is nowhere. The server plays the list only when on.
     if (allRead && settings.cbMaplist)
         checkMaps(settings, wads, problems);
-    checkAlternates(settings, serverwads::searchOf(settings, startupDir, waddir, wadDirs),
-                    problems);
+    checkAlternates(settings, serverwads::searchOf(startupDir, waddir), problems);
     return problems;
 }
 

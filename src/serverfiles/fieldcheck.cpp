@@ -3,11 +3,14 @@
 #include "platform/errors.h"
 #include "platform/textfile.h"
 #include "serverfiles/pwadlists.h"
+#include "serverfiles/serverdialect.h"
 #include "settings/serversettings.h"
 #include "wads/iwads.h"
 #include "wads/pwadlist.h"
 
 #include <QCoreApplication>
+
+#include <utility>
 
 namespace serverfiles {
 namespace {
@@ -35,9 +38,28 @@ void checkText(const QString& field, const QString& value) {
         refuse(field, tr("holds \"%1\", which Windows-1252 cannot hold").arg(c));
 }
 
-void checkTexts(const QString& field, const QStringList& values) {
-    for (const QString& value : values)
-        checkText(field, value);
+// A text the config holds between double quotes.
+void checkQuoted(const QString& field, const QString& value, const ServerDialect& dialect) {
+    checkText(field, value);
+    if (const QString problem = dialect.quotingProblem(value); !problem.isEmpty())
+        refuse(field, problem);
+}
+
+// A text the config holds bare: a ";" or a double quote would end the command early and
+// let the rest run as commands of its own.
+void checkBare(const QString& field, const QString& value) {
+    checkText(field, value);
+    if (value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('"')))
+        refuse(
+            field,
+            tr("holds \"%1\": a \";\" or a double quote, which would end the command").arg(value));
+}
+
+// A file name of the response file, one word of the server's command line.
+void checkWord(const QString& field, const QString& value) {
+    checkPath(field, value);
+    if (!canListFile(value))
+        refuse(field, tr("holds both a space and a double quote, so the server would split it"));
 }
 
 // A name of a space-separated list in quotes.
@@ -51,13 +73,26 @@ void checkListName(const QString& field, const QString& name) {
 
 } // namespace
 
-void checkFields(const ServerSettings& s, const QString& waddir, const QStringList& wadDirs) {
-    checkPath(tr("Output Config"), s.leOutput);
+void checkFields(const ServerSettings& s, const QString& waddir, const QStringList& wadDirs,
+                 const ServerDialect& dialect) {
+    if (s.cbGtype >= dialect.gameTypeCount())
+        refuse(tr("Gametype"), tr("is a game type zserv %1 does not have").arg(dialect.name()));
+    for (const auto& [field, value] : {std::pair{tr("Max. Clients"), s.cbMaxclients},
+                                       std::pair{tr("Max. Players"), s.cbMaxplayers}}) {
+        if (value > dialect.clientLimit()) {
+            refuse(field, tr("is %1, more than zserv %2 takes (%3)")
+                              .arg(value)
+                              .arg(dialect.name())
+                              .arg(dialect.clientLimit()));
+        }
+    }
+    if (dialect.hasOutputConfig())
+        checkWord(tr("Output Config"), s.leOutput);
     checkPath(tr("Response file"), s.leResponse);
-    checkPath(tr("Tervane Config file"), s.leConfig);
+    checkWord(tr("Tervane Config file"), s.leConfig);
     checkPath(tr("Custom ZServ executable"), s.leCustomExe);
     checkPath(tr("Batch file"), s.edtBatch);
-    checkPath(tr("WADDIR"), waddir);
+    checkWord(tr("WADDIR"), waddir);
     checkPath(tr("IWAD"), iwads::serverFile(s, waddir, wadDirs));
     for (const QString& entry : s.lbPwads) {
         const QString wad = pwadlist::wadOf(entry);
@@ -73,23 +108,31 @@ void checkFields(const ServerSettings& s, const QString& waddir, const QStringLi
     for (const QString& entry : s.lbAltWads)
         checkListName(tr("Alternate WADS"), entry);
 
-    checkText(tr("Hostname"), s.edtHostname);
-    checkText(tr("WAD URL"), s.edtURL);
-    checkText(tr("Admin E-Mail"), s.edtEmail);
-    checkText(tr("Server join password"), s.edtPass);
-    checkText(tr("RCON password"), s.edtRcon);
+    const auto quoted = [&dialect](const QString& field, const QString& value) {
+        checkQuoted(field, value, dialect);
+    };
+    quoted(tr("Hostname"), s.edtHostname);
+    quoted(tr("WAD URL"), s.edtURL);
+    quoted(tr("Admin E-Mail"), s.edtEmail);
+    quoted(tr("Server join password"), s.edtPass);
+    if (dialect.hasControl("edtJoinPassword"))
+        quoted(tr("Player join password"), s.edtJoinPassword);
+    quoted(tr("RCON password"), s.edtRcon);
     for (int slot = 0; slot < ServerSettings::kRconSlots; ++slot) {
-        checkText(tr("RCON password %1").arg(slot + 1), s.rconPasswords[slot]);
-        checkText(tr("RCON commands %1").arg(slot + 1), s.rconCommands[slot]);
+        quoted(tr("RCON password %1").arg(slot + 1), s.rconPasswords[slot]);
+        quoted(tr("RCON commands %1").arg(slot + 1), s.rconCommands[slot]);
     }
-    checkText(tr("Access list"), s.edtACL);
-    checkTexts(tr("Message of the Day"), s.mMOTD);
-    checkText(tr("Gravity"), s.edtGravity);
-    checkText(tr("DMFlags"), s.edtDMFlags);
-    checkText(tr("DMFlags 2"), s.edtDMFlags2);
-    checkText(tr("Load additional bans from this URL"), s.leBansURL);
-    checkTexts(tr("CVAR overrides"), s.lbCvars);
-    checkTexts(tr("Map list"), s.lbMaps);
+    quoted(tr("Access list"), s.edtACL);
+    for (const QString& line : s.mMOTD)
+        quoted(tr("Message of the Day"), line);
+    checkBare(tr("Gravity"), s.edtGravity);
+    checkBare(tr("DMFlags"), s.edtDMFlags);
+    checkBare(tr("DMFlags 2"), s.edtDMFlags2);
+    quoted(tr("Load additional bans from this URL"), s.leBansURL);
+    for (const QString& entry : s.lbCvars)
+        checkBare(tr("CVAR overrides"), entry);
+    for (const QString& map : s.lbMaps)
+        checkBare(tr("Map list"), map);
     checkText(tr("Bind to IP address"), s.leLocalIP);
     checkText(tr("Additional parameters"), s.leAddParam);
 }

@@ -6,6 +6,7 @@
 #include "serverfiles/iwadlookup.h"
 #include "serverfiles/loadcontext.h"
 #include "serverfiles/pwadlists.h"
+#include "serverfiles/serverdialect.h"
 #include "serverfiles/settingsconfig.h"
 #include "settings/serversettings.h"
 #include "settings/settingfields.h"
@@ -13,11 +14,22 @@
 #include "wads/wadlisting.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace serverfiles {
 namespace {
 
 const QString kExec = QStringLiteral("+exec ");
+const QString kCfg = QStringLiteral("-cfg ");
+
+// A file name as the server reads a word: between double quotes when it holds a space.
+QString word(const QString& name) {
+    return listedFile(textfile::encodePath(name));
+}
+QString unword(const QString& text) {
+    const QStringList names = SplitFileList(text);
+    return textfile::decodePath(names.size() == 1 ? names.constFirst() : text);
+}
 
 // A port that is no number is passed over like a line the reader does not know, so that
 // the rest of the file still loads.
@@ -46,19 +58,19 @@ struct ArgumentReader {
         context.scanPWADs(listing);
     }
 
-    void apply(const QString& line);
+    // Applies one argument line; false for a line the reader does not know.
+    bool apply(const QString& line);
 };
 
-// Applies one argument line; lines the reader does not know are passed over.
-void ArgumentReader::apply(const QString& line) {
+bool ArgumentReader::apply(const QString& line) {
     const auto rest = [&line](const char* prefix) {
         return line.mid(static_cast<qsizetype>(qstrlen(prefix)));
     };
-    if (line.startsWith(QLatin1String("-cfg "))) {
-        s.leOutput = textfile::decodePath(rest("-cfg "));
+    if (line.startsWith(kCfg)) {
+        s.leOutput = unword(rest("-cfg "));
     } else if (line.startsWith(QLatin1String("-waddir "))) {
         // Every load reads the line again; a directory listed already is not added twice.
-        if (context.addWadDir(textfile::decodePath(rest("-waddir "))))
+        if (context.addWadDir(unword(rest("-waddir "))))
             scansDue = true;
     } else if (line.startsWith(QLatin1String("-iwad "))) {
         // The name between the quotes; neither quote is checked. The lookup selects among
@@ -90,18 +102,22 @@ void ArgumentReader::apply(const QString& line) {
         s.cbUPNP = true;
     } else if (line == QLatin1String("-nomsgbox")) {
         s.cbAutoRestart = true;
+    } else {
+        return false;
     }
+    return true;
 }
 
 } // namespace
 
 QStringList responseFileLines(const ServerSettings& s, const QString& waddir,
-                              const QStringList& wadDirs) {
+                              const QStringList& wadDirs, const ServerDialect& dialect) {
     using textfile::encodePath;
     QStringList lines;
-    lines.append(QStringLiteral("-cfg ") + encodePath(s.leOutput));
+    // 1.10 takes the settings config as its main config; 1.08 an output config of its own.
+    lines.append(kCfg + word(dialect.hasOutputConfig() ? s.leOutput : s.leConfig));
     if (!waddir.isEmpty())
-        lines.append(QStringLiteral("-waddir ") + encodePath(waddir));
+        lines.append(QStringLiteral("-waddir ") + word(waddir));
     lines.append(QStringLiteral("-iwad \"") + encodePath(iwads::serverFile(s, waddir, wadDirs)) +
                  QLatin1Char('"'));
     const QString normal = SplitPwadList(s.lbPwads).normal;
@@ -126,43 +142,57 @@ QStringList responseFileLines(const ServerSettings& s, const QString& waddir,
         lines.append(QStringLiteral("-nomsgbox"));
     if (!s.leLocalIP.isEmpty())
         lines.append(QStringLiteral("-ip ") + s.leLocalIP);
-    lines.append(kExec + encodePath(s.leConfig));
+    if (dialect.hasOutputConfig())
+        lines.append(kExec + word(s.leConfig));
     if (!s.leAddParam.isEmpty())
         lines.append(s.leAddParam);
     return lines;
 }
 
 void WriteResponseFile(const QString& fileName, const ServerSettings& settings,
-                       const QString& waddir, const QStringList& wadDirs) {
+                       const QString& waddir, const QStringList& wadDirs,
+                       const ServerDialect& dialect) {
     // The additional parameters may set a password on the server's command line.
-    textfile::writeLines(fileName, responseFileLines(settings, waddir, wadDirs),
+    textfile::writeLines(fileName, responseFileLines(settings, waddir, wadDirs, dialect),
                          textfile::LineEnd::CrLf, textfile::NewFile::OwnerOnly);
 }
 
 void ReadResponseFile(const QString& fileName, ServerSettings& settings, LoadContext& context,
-                      Prompter& prompter, WadListing& listing) {
+                      Prompter& prompter, WadListing& listing, QStringList* configsRead) {
     const QStringList lines = textfile::readLines(fileName);
     settings.cbGenLog = settings.cbConnLog = settings.cbWeapLog = false;
     settings.cbFragLog = settings.cbDbgLog = settings.cbUPNP = false;
+    // Without a "+exec " line the file is in the newer form: "-cfg" names the settings
+    // config, and the lines the reader does not know are the additional parameters.
+    const bool execForm = std::any_of(lines.begin(), lines.end(),
+                                      [](const QString& line) { return line.startsWith(kExec); });
 
     ArgumentReader reader{settings, context, prompter, listing};
+    QStringList unknown;
     qsizetype i = 0;
     try {
-        for (; i < lines.size() && !lines.at(i).startsWith(kExec); ++i)
-            reader.apply(lines.at(i));
+        for (; i < lines.size() && !lines.at(i).startsWith(kExec); ++i) {
+            if (!reader.apply(lines.at(i)))
+                unknown.append(lines.at(i));
+        }
     } catch (...) {
         // The lines before the failing one stand applied, their directories scanned.
         reader.runDueScans();
         throw;
     }
     reader.runDueScans();
-    if (i == lines.size())
-        return;
 
-    const QString config = textfile::decodePath(lines.at(i).mid(kExec.size()));
-    if (textfile::fileExists(config))
+    const QString config = execForm ? unword(lines.at(i).mid(kExec.size()))
+                                    : std::exchange(settings.leOutput, ServerSettings().leOutput);
+    if (!config.isEmpty() && textfile::fileExists(config)) {
+        // The next save goes back to the file that was read.
+        settings.leConfig = config;
+        if (configsRead)
+            configsRead->append(config);
         ReadSettingsConfig(config, settings);
-    settings.leAddParam = lines.mid(i + 1).join(QLatin1Char(' '));
+    }
+    settings.leAddParam =
+        execForm ? lines.mid(i + 1).join(QLatin1Char(' ')) : unknown.join(QLatin1Char(' '));
 }
 
 } // namespace serverfiles

@@ -3,6 +3,8 @@
 #include "platform/errors.h"
 #include "platform/prompter.h"
 #include "platform/textfile.h"
+#include "serverfiles/serverdialect.h"
+#include "settings/preferences.h"
 #include "settings/serversettings.h"
 
 #include <QCoreApplication>
@@ -24,20 +26,8 @@ std::optional<QByteArray> digestOf(const QString& path) {
     }
 }
 
-// The settings config file a response file leads to: the rest of its first "+exec " line.
-QString execTarget(const QString& responseFile) {
-    QStringList lines;
-    try {
-        lines = textfile::readLines(responseFile);
-    } catch (const IoError&) {
-        return {};
-    }
-    const QString prefix = QStringLiteral("+exec ");
-    for (const QString& line : lines) {
-        if (line.startsWith(prefix))
-            return textfile::decodePath(line.mid(prefix.size()));
-    }
-    return {};
+std::optional<QByteArray> digestOf(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
 } // namespace
@@ -56,33 +46,42 @@ void SaveGuard::remember(const QString& fileName) {
         m_seen.remove(path);
 }
 
-void SaveGuard::rememberLoad(const QString& responseFile) {
-    remember(responseFile);
-    const QString config = execTarget(fullPath(responseFile));
-    if (!config.isEmpty())
-        remember(config);
+QStringList SaveGuard::writtenFiles(const ServerSettings& settings,
+                                    const ServerDialect& dialect) const {
+    QStringList names{preferences::kFileName};
+    if (dialect.hasOutputConfig())
+        names << settings.leOutput;
+    names << settings.leResponse << settings.leConfig;
+    return names;
 }
 
-void SaveGuard::rememberSave(const ServerSettings& settings) {
-    remember(settings.leResponse);
-    remember(settings.leConfig);
+void SaveGuard::rememberSave(const ServerSettings& settings, const ServerDialect& dialect) {
+    for (const QString& name : writtenFiles(settings, dialect))
+        remember(name);
 }
 
-QStringList SaveGuard::unseenFiles(const ServerSettings& settings) const {
+QStringList SaveGuard::unseenFiles(const ServerSettings& settings,
+                                   const ServerDialect& dialect) const {
     QStringList unseen;
-    for (const QString& name : {settings.leResponse, settings.leConfig}) {
+    const QString output = dialect.hasOutputConfig() ? fullPath(settings.leOutput) : QString();
+    for (const QString& name : writtenFiles(settings, dialect)) {
         const QString path = fullPath(name);
         if (unseen.contains(path) || !QFile::exists(path))
             continue;
         const std::optional<QByteArray> digest = digestOf(path);
-        if (!digest || m_seen.value(path) != *digest)
-            unseen << path;
+        if (!digest || m_seen.value(path) == *digest)
+            continue;
+        // An output config holding only what a save writes there loses nothing.
+        if (path == output && *digest == digestOf(QByteArrayLiteral("cfg_activated 1\r\n")))
+            continue;
+        unseen << path;
     }
     return unseen;
 }
 
-SaveGuard::Answer SaveGuard::confirmSave(const ServerSettings& settings, Prompter& prompter) const {
-    const QStringList unseen = unseenFiles(settings);
+SaveGuard::Answer SaveGuard::confirmSave(const ServerSettings& settings,
+                                         const ServerDialect& dialect, Prompter& prompter) const {
+    const QStringList unseen = unseenFiles(settings, dialect);
     if (unseen.isEmpty())
         return Answer::Replace;
     const auto tr = [](const char* text) {
@@ -91,14 +90,18 @@ SaveGuard::Answer SaveGuard::confirmSave(const ServerSettings& settings, Prompte
     const QString text =
         tr("Saving would replace files that this session has not loaded, or that changed on "
            "disk since it last read or wrote them:\n\n%1\n\nReplace them with the settings "
-           "shown, or load them instead?")
+           "shown, load them instead (a config alone becomes the settings config), or choose "
+           "other file names?")
             .arg(unseen.join(QLatin1Char('\n')));
-    const QStringList buttons = {tr("Replace"), tr("Load it instead"), tr("Cancel")};
-    switch (prompter.choose(Prompter::Kind::Warning, text, buttons, 2)) {
+    const QStringList buttons = {tr("Replace"), tr("Load it instead"), tr("Choose other names"),
+                                 tr("Cancel")};
+    switch (prompter.choose(Prompter::Kind::Warning, text, buttons, 3)) {
     case 0:
         return Answer::Replace;
     case 1:
         return Answer::LoadInstead;
+    case 2:
+        return Answer::ChooseNames;
     default:
         return Answer::Cancel;
     }

@@ -6,38 +6,39 @@
 #include <QStringList>
 
 class Prompter;
+class ServerDialect;
 struct ServerSettings;
 
 namespace serverfiles {
 
-// Which of the server's files this run has loaded or written, and what they held then.
-// A save must not replace, unasked, a response file or settings config file that the user
-// has not seen as it now is: one saved by an earlier run and not loaded, or one changed
-// on disk by someone else since.
+// Which of the files a save writes this run has loaded or written, and what they held then.
+// A save must not replace, unasked, a file that the user has not seen as it now is: the
+// server's own "zserv.cfg", one saved by an earlier run and not loaded, or one changed on
+// disk by someone else since.
 class SaveGuard {
   public:
-    enum class Answer { Replace, LoadInstead, Cancel };
+    enum class Answer { Replace, LoadInstead, ChooseNames, Cancel };
 
     // Names without a directory resolve against `startupDir`.
     explicit SaveGuard(QString startupDir);
 
-    // After a successful load of `responseFile`: it and the settings config file named by
-    // its "+exec " line are known as they are now.
-    void rememberLoad(const QString& responseFile);
-    // After a save: the response file and settings config file of `settings` are known as
-    // they are now.
-    void rememberSave(const ServerSettings& settings);
+    // After a save: every file it wrote is known as it is now.
+    void rememberSave(const ServerSettings& settings, const ServerDialect& dialect);
+    // After reading any other file that a save writes ("tervane.ini", a config alone).
+    void remember(const QString& fileName);
 
-    // The response file and settings config file of `settings` that exist and are not
-    // known as they are now, each once, as full paths.
-    QStringList unseenFiles(const ServerSettings& settings) const;
-    // Replace when nothing is unseen; otherwise asks "Replace", "Load it instead",
-    // "Cancel", a closed box counting as Cancel.
-    Answer confirmSave(const ServerSettings& settings, Prompter& prompter) const;
+    // The files a save of `settings` writes in `dialect` that exist and are not known as
+    // they are now, each once, as full paths: "tervane.ini", the output config (1.08), the
+    // response file and the settings config.
+    QStringList unseenFiles(const ServerSettings& settings, const ServerDialect& dialect) const;
+    // Replace when nothing is unseen; otherwise asks "Replace", "Load it instead", "Choose
+    // other names", "Cancel", a closed box counting as Cancel.
+    Answer confirmSave(const ServerSettings& settings, const ServerDialect& dialect,
+                       Prompter& prompter) const;
 
   private:
     QString fullPath(const QString& fileName) const;
-    void remember(const QString& fileName);
+    QStringList writtenFiles(const ServerSettings& settings, const ServerDialect& dialect) const;
 
     QString m_startupDir;
     QHash<QString, QByteArray> m_seen; // full path -> digest of the bytes

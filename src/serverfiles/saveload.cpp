@@ -6,6 +6,7 @@
 #include "serverfiles/fieldcheck.h"
 #include "serverfiles/loadcontext.h"
 #include "serverfiles/responsefile.h"
+#include "serverfiles/serverdialect.h"
 #include "serverfiles/settingsconfig.h"
 #include "settings/preferences.h"
 #include "settings/serversettings.h"
@@ -16,33 +17,59 @@
 
 namespace serverfiles {
 
+QString standaloneConfig(const ServerSettings& settings) {
+    for (const QString& name : {settings.leConfig, kServerConfig}) {
+        if (!name.isEmpty() && textfile::fileExists(name))
+            return name;
+    }
+    return {};
+}
+
 void WriteOutputConfig(const QString& fileName) {
     textfile::writeLines(fileName, {QStringLiteral("cfg_activated 1")});
 }
 
 void SaveSettings(const ServerSettings& settings, const QString& startupDir, const QString& waddir,
-                  const QStringList& wadDirs) {
+                  const QStringList& wadDirs, const ServerDialect& dialect) {
     if (!QDir::setCurrent(startupDir)) {
         throw IoError(startupDir, QCoreApplication::translate(
                                       "serverfiles", "The directory cannot be made current"));
     }
     // Before the first file: the IWAD is looked up from the start-up directory.
-    checkFields(settings, waddir, wadDirs);
+    checkFields(settings, waddir, wadDirs, dialect);
     preferences::write(settings);
-    WriteOutputConfig(settings.leOutput);
-    WriteResponseFile(settings.leResponse, settings, waddir, wadDirs);
-    WriteSettingsConfig(settings.leConfig, settings);
+    if (dialect.hasOutputConfig())
+        WriteOutputConfig(settings.leOutput);
+    WriteResponseFile(settings.leResponse, settings, waddir, wadDirs, dialect);
+    WriteSettingsConfig(settings.leConfig, settings, dialect);
 }
 
-LoadResult LoadSettings(ServerSettings& settings, LoadContext& context, Prompter& prompter) {
-    WadListing listing;
-    return LoadSettings(settings, context, prompter, listing);
+void LoadConfigAlone(ServerSettings& settings, LoadContext& context, WadListing& listing,
+                     const QString& config) {
+    settings.reset(context, listing);
+    settings.leConfig = config;
+    ReadSettingsConfig(config, settings);
 }
 
 LoadResult LoadSettings(ServerSettings& settings, LoadContext& context, Prompter& prompter,
-                        WadListing& listing) {
+                        QStringList* filesRead) {
+    WadListing listing;
+    return LoadSettings(settings, context, prompter, listing, filesRead);
+}
+
+LoadResult LoadSettings(ServerSettings& settings, LoadContext& context, Prompter& prompter,
+                        WadListing& listing, QStringList* filesRead) {
+    QStringList read;
     const QString fileName = settings.leResponse;
     if (!textfile::fileExists(fileName)) {
+        // A server's folder may hold only its config: that is loaded as the settings config.
+        const QString config = standaloneConfig(settings);
+        if (!config.isEmpty()) {
+            if (filesRead)
+                filesRead->append(config);
+            LoadConfigAlone(settings, context, listing, config);
+            return LoadResult::Loaded;
+        }
         prompter.beep(Prompter::Sound::Error);
         prompter.message(
             Prompter::Kind::Error,
@@ -50,7 +77,9 @@ LoadResult LoadSettings(ServerSettings& settings, LoadContext& context, Prompter
         return LoadResult::MissingResponseFile;
     }
     settings.reset(context, listing);
-    ReadResponseFile(fileName, settings, context, prompter, listing);
+    if (filesRead)
+        filesRead->append(fileName);
+    ReadResponseFile(fileName, settings, context, prompter, listing, filesRead);
     return LoadResult::Loaded;
 }
 

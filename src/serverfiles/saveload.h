@@ -5,22 +5,31 @@
 
 class LoadContext;
 class Prompter;
+class ServerDialect;
 class WadListing;
 struct ServerSettings;
 
 namespace serverfiles {
 
-// The file the server's "-cfg" names: the single line "cfg_activated 1".
+// The name the server gives its own configuration in the folder it runs in.
+inline const QString kServerConfig = QStringLiteral("zserv.cfg");
+
+// The file the 1.08 server's "-cfg" names: the single line "cfg_activated 1".
 void WriteOutputConfig(const QString& fileName);
 
 // Save Settings: makes the start-up directory current, refuses a value its file cannot hold
 // (checkFields: ConvertError naming the field, nothing written), then writes "tervane.ini",
-// the output config file, the response file and the settings config file, each whole, in
-// that order. The first file that cannot be written throws IoError naming it; it keeps its
-// old contents and the files after it are not touched. `waddir` is the WADDIR value read at
-// start-up, `wadDirs` the WAD search directories.
+// the output config file (1.08 only), the response file and the settings config file, each
+// whole, in that order, in the words of `dialect`. The first file that cannot be written
+// throws IoError naming it; it keeps its old contents and the files after it are not
+// touched. `waddir` is the WADDIR value read at start-up, `wadDirs` the WAD search
+// directories.
 void SaveSettings(const ServerSettings& settings, const QString& startupDir, const QString& waddir,
-                  const QStringList& wadDirs);
+                  const QStringList& wadDirs, const ServerDialect& dialect);
+
+// With no response file, the config a Load reads alone: leConfig's file, else the server's
+// own "zserv.cfg"; empty when neither exists.
+QString standaloneConfig(const ServerSettings& settings);
 
 enum class LoadResult {
     Loaded,
@@ -29,12 +38,18 @@ enum class LoadResult {
     MissingResponseFile,
 };
 
+// Reset, then `config` read as the settings config, which the next save writes back.
+void LoadConfigAlone(ServerSettings& settings, LoadContext& context, WadListing& listing,
+                     const QString& config);
+
 // Load Settings: the response file named by leResponse, relative to the current directory,
-// read after Reset (through `context`). A failure (IoError, ConvertError) stops the load
-// at the failing line; the reset and the lines before it stay. Each directory is read once,
-// through one listing for the whole load.
-LoadResult LoadSettings(ServerSettings& settings, LoadContext& context, Prompter& prompter);
+// read after Reset (through `context`); without one, the standalone config alone. The
+// files read are added to `filesRead` as they are opened. A failure (IoError,
+// ConvertError) stops the load at the failing line; the reset and the lines before it
+// stay. Each directory is read once, through one listing for the whole load.
 LoadResult LoadSettings(ServerSettings& settings, LoadContext& context, Prompter& prompter,
-                        WadListing& listing);
+                        QStringList* filesRead = nullptr);
+LoadResult LoadSettings(ServerSettings& settings, LoadContext& context, Prompter& prompter,
+                        WadListing& listing, QStringList* filesRead = nullptr);
 
 } // namespace serverfiles

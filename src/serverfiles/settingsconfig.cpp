@@ -2,12 +2,15 @@
 
 #include "platform/convert.h"
 #include "platform/textfile.h"
+#include "serverfiles/configline.h"
 #include "serverfiles/pwadlists.h"
+#include "serverfiles/serverdialect.h"
 #include "settings/serversettings.h"
 #include "settings/settingfields.h"
 #include "wads/pwadlist.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <functional>
@@ -26,9 +29,6 @@ constexpr int kMinplayerItems = 16;
 constexpr int kRmBotsItems = 2;
 constexpr int kDisposalItems = 3;
 
-QString quoted(const QString& text) {
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 QString switchText(bool on) {
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
@@ -105,29 +105,23 @@ struct Reader {
     bool deathmatch = false;
     bool teamplay = false;
     bool ctf = false;
+    int gametype = -1; // a "gametype" line's choice index
 };
 
-// One line: the whole of it and where the value begins (just after the prefix).
+// One command of a line: its value as written (quotes and all) and unquoted.
 struct Line {
-    const QString& text;
-    qsizetype valueAt;
+    QStringView raw;
+    QString value;
 
-    QString rest() const { return text.mid(valueAt); }
-    int number() const { return convert::strToInt(rest()); }
-    // Between the quote after the prefix and the last character; neither is checked.
-    QStringView quoted() const {
-        return QStringView(text).mid(valueAt + 1,
-                                     std::max<qsizetype>(0, text.size() - valueAt - 2));
-    }
-    QString quotedValue() const { return quoted().toString(); }
-    int lastDigit() const { return convert::strToInt(text.right(1)); }
-    bool lastSwitch() const { return text.endsWith(QLatin1Char('1')); }
+    int number() const { return convert::strToInt(value); }
+    int lastDigit() const { return convert::strToInt(value.right(1)); }
+    bool lastSwitch() const { return value.endsWith(QLatin1Char('1')); }
 };
 
 using Apply = std::function<void(Reader&, const Line&)>;
 
 struct Row {
-    QString prefix;
+    QString name;
     Apply apply;
 };
 
@@ -147,9 +141,8 @@ Apply simple(const settingfields::Field& f) {
     using settingfields::Kind;
     switch (f.kind) {
     case Kind::Text:
-        return [field = f.text](Reader& r, const Line& l) { r.s.*field = l.rest(); };
     case Kind::QuotedText:
-        return [field = f.text](Reader& r, const Line& l) { r.s.*field = l.quotedValue(); };
+        return [field = f.text](Reader& r, const Line& l) { r.s.*field = l.value; };
     case Kind::Number:
     case Kind::Choice:
         return [field = f.number, range = f.range](Reader& r, const Line& l) {
@@ -161,34 +154,42 @@ Apply simple(const settingfields::Field& f) {
     Q_UNREACHABLE();
 }
 
+void setFlag(bool& flag, const Line& l) {
+    flag |= l.lastDigit() == 1;
+}
+
 std::vector<Row> buildRows() {
     std::vector<Row> rows;
     for (const settingfields::Field& field : settingfields::all()) {
         if (field.command)
-            rows.push_back({QLatin1String(field.command), simple(field)});
+            rows.push_back({QLatin1String(field.command).trimmed(), simple(field)});
     }
     for (int slot = 0; slot < ServerSettings::kRconSlots; ++slot) {
-        rows.push_back(
-            {QStringLiteral("rcon_pwd_%1 ").arg(slot + 1),
-             [slot](Reader& r, const Line& l) { r.s.rconPasswords[slot] = l.quotedValue(); }});
-        rows.push_back(
-            {QStringLiteral("rcon_cmds_%1 ").arg(slot + 1),
-             [slot](Reader& r, const Line& l) { r.s.rconCommands[slot] = l.quotedValue(); }});
+        rows.push_back({QStringLiteral("rcon_pwd_%1").arg(slot + 1),
+                        [slot](Reader& r, const Line& l) { r.s.rconPasswords[slot] = l.value; }});
+        rows.push_back({QStringLiteral("rcon_cmds_%1").arg(slot + 1),
+                        [slot](Reader& r, const Line& l) { r.s.rconCommands[slot] = l.value; }});
     }
     const std::vector<Row> special = {
-        {"motd ", [](Reader& r, const Line& l) { r.s.mMOTD = motdLines(l.quoted()); }},
-        {"deathmatch ", [](Reader& r, const Line& l) { r.deathmatch |= l.lastDigit() == 1; }},
-        {"teamplay ", [](Reader& r, const Line& l) { r.teamplay |= l.lastDigit() == 1; }},
-        {"ctf ", [](Reader& r, const Line& l) { r.ctf |= l.lastDigit() == 1; }},
-        {"sv_aircontrol ",
-         [](Reader& r, const Line& l) { r.s.setSbAircontrol(scaledPosition(l.rest(), 256)); }},
-        {"teamdamage ",
+        {"motd", [](Reader& r, const Line& l) { r.s.mMOTD = motdLines(l.value); }},
+        {"deathmatch", [](Reader& r, const Line& l) { setFlag(r.deathmatch, l); }},
+        {"teamplay", [](Reader& r, const Line& l) { setFlag(r.teamplay, l); }},
+        {"ctf", [](Reader& r, const Line& l) { setFlag(r.ctf, l); }},
+        {"gametype",
          [](Reader& r, const Line& l) {
-             r.s.setSbTeamDamage(scaledPosition(l.text.mid(l.valueAt, 9), 100));
+             const int index = gametypes::choiceIndex(l.number());
+             if (index >= 0)
+                 r.gametype = index;
          }},
-        {"maxteams ",
+        {"sv_aircontrol",
+         [](Reader& r, const Line& l) { r.s.setSbAircontrol(scaledPosition(l.value, 256)); }},
+        {"teamdamage",
+         [](Reader& r, const Line& l) {
+             r.s.setSbTeamDamage(scaledPosition(l.value.left(9), 100));
+         }},
+        {"maxteams",
          [](Reader& r, const Line& l) { r.s.cbMaxteams = item(l.lastDigit() - 2, kTeamItems); }},
-        {"maxplayersperteam ",
+        {"maxplayersperteam",
          [](Reader& r, const Line& l) {
              const int n = std::max(l.number(), -1);
              if (n == -1 || n == 0) {
@@ -199,65 +200,70 @@ std::vector<Row> buildRows() {
              r.s.cbPlayersPerTeamEnabled = true;
              r.s.cbPlayersPerTeam = item(n - 1, kPerTeamItems);
          }},
-        {"log_disposition ",
+        {"log_disposition",
          [](Reader& r, const Line& l) { r.s.cbDisposal = item(l.lastDigit(), kDisposalItems); }},
-        {"optional_wads ",
+        {"optional_wads",
          [](Reader& r, const Line& l) {
-             markOptional(r.s.lbPwads, SplitSpaceList(textfile::decodePath(l.quotedValue())));
+             markOptional(r.s.lbPwads, SplitSpaceList(textfile::decodePath(l.value)));
          }},
-        {"setaltwads ",
+        {"setaltwads",
          [](Reader& r, const Line& l) {
-             r.s.lbAltWads += SplitSpaceList(textfile::decodePath(l.quotedValue()));
+             r.s.lbAltWads += SplitSpaceList(textfile::decodePath(l.value));
          }},
-        {"minplayers ",
+        {"minplayers",
          [](Reader& r, const Line& l) {
              const int n = l.number();
              r.s.cbMinplayers = n < 2 ? 0 : item(n - 1, kMinplayerItems);
          }},
-        {"removebotswhenhumans ",
+        {"removebotswhenhumans",
          [](Reader& r, const Line& l) { r.s.cbRmBots = item(l.number(), kRmBotsItems); }},
-        {"add_cvaroverride ", [](Reader& r, const Line& l) { r.s.lbCvars.append(l.rest()); }},
-        {"addmap ",
+        // The entry's words as they stand.
+        {"add_cvaroverride",
+         [](Reader& r, const Line& l) { r.s.lbCvars.append(l.raw.toString()); }},
+        {"addmap",
          [](Reader& r, const Line& l) {
              r.s.setCbMaplist(true);
-             r.s.lbMaps.append(l.rest());
+             r.s.lbMaps.append(l.value);
          }},
     };
     rows.insert(rows.end(), special.begin(), special.end());
     return rows;
 }
 
-// Every prefix is one word and a space, so a line's first word up to its first space finds
-// the only row it can match.
-const Row* rowFor(const QString& line) {
+const Row* rowFor(const QString& name) {
     static const std::vector<Row> table = buildRows();
-    static const QHash<QStringView, const Row*> byPrefix = [] {
-        QHash<QStringView, const Row*> index;
+    static const QHash<QString, const Row*> byName = [] {
+        QHash<QString, const Row*> index;
         for (const Row& row : table)
-            index.insert(QStringView(row.prefix), &row);
+            index.insert(row.name, &row);
         return index;
     }();
-    const qsizetype space = line.indexOf(QLatin1Char(' '));
-    return space < 0 ? nullptr : byPrefix.value(QStringView(line).left(space + 1));
+    return byName.value(name);
 }
 
-int gameType(const Reader& r) {
-    if (!r.deathmatch)
-        return 0;
-    if (r.teamplay)
-        return 2;
-    return r.ctf ? 3 : 1;
+// A "gametype" line says the type outright; else the three flags of the older files do.
+void applyGameType(const Reader& r) {
+    if (r.gametype >= 0)
+        r.s.cbGtype = r.gametype;
+    else if (!r.deathmatch)
+        r.s.cbGtype = 0;
+    else
+        r.s.cbGtype = r.teamplay ? 2 : (r.ctf ? 3 : 1);
 }
 
-QString simpleValue(const settingfields::Field& f, const ServerSettings& s) {
+QString simpleValue(const settingfields::Field& f, const ServerSettings& s,
+                    const ServerDialect& dialect) {
     using settingfields::Kind;
     switch (f.kind) {
     case Kind::Text:
         return s.*f.text;
     case Kind::QuotedText:
-        return quoted(s.*f.text);
+        return dialect.quoted(s.*f.text);
     case Kind::Number:
+        return QString::number(s.*f.number);
     case Kind::Choice:
+        if (f.number == &ServerSettings::cbMaxclients || f.number == &ServerSettings::cbMaxplayers)
+            return QString::number(dialect.clientsValue(s.*f.number));
         return QString::number(s.*f.number);
     case Kind::Switch:
         return switchText(s.*f.on);
@@ -265,88 +271,222 @@ QString simpleValue(const settingfields::Field& f, const ServerSettings& s) {
     Q_UNREACHABLE();
 }
 
+// A line the writer makes, under the command it sets.
+struct KeyedLine {
+    QString key;
+    QString line;
+};
+using Lines = std::vector<KeyedLine>;
+
+void add(Lines& lines, const QString& name, const QString& value) {
+    lines.push_back({name, name + QLatin1Char(' ') + value});
+}
+
 // The lines with rules of their own, each group written after the simple line it follows.
-void addSpecialLines(std::string_view after, const ServerSettings& s, QStringList& lines) {
-    const auto add = [&lines](const char* command, const QString& value) {
-        lines.append(QLatin1String(command) + value);
-    };
+void addSpecialLines(std::string_view after, const ServerSettings& s, const ServerDialect& d,
+                     Lines& lines) {
     if (after == "rcon_password ") {
         for (int slot = 0; slot < ServerSettings::kRconSlots; ++slot) {
             if (s.rconPasswords[slot].isEmpty() || s.rconCommands[slot].isEmpty())
                 continue;
-            lines.append(QStringLiteral("rcon_pwd_%1 ").arg(slot + 1) +
-                         quoted(s.rconPasswords[slot]));
-            lines.append(QStringLiteral("rcon_cmds_%1 ").arg(slot + 1) +
-                         quoted(s.rconCommands[slot]));
+            add(lines, QStringLiteral("rcon_pwd_%1").arg(slot + 1),
+                d.quoted(s.rconPasswords[slot]));
+            add(lines, QStringLiteral("rcon_cmds_%1").arg(slot + 1),
+                d.quoted(s.rconCommands[slot]));
         }
     } else if (after == "acl ") {
         const QString optional = SplitPwadList(s.lbPwads).optional;
         if (!optional.isEmpty())
-            add("optional_wads ", quoted(textfile::encodePath(optional)));
-        if (!s.lbAltWads.isEmpty())
-            add("setaltwads ", quoted(textfile::encodePath(s.lbAltWads.join(QLatin1Char(' ')))));
-        add("motd ", quoted(motdValue(s.mMOTD)));
-        add("deathmatch ", switchText(s.cbGtype != 0));
-        if (s.cbGtype == 2)
-            add("teamplay ", switchText(true));
-        if (s.cbGtype == 3)
-            add("ctf ", switchText(true));
+            add(lines, QStringLiteral("optional_wads"), d.quoted(textfile::encodePath(optional)));
+        if (!s.lbAltWads.isEmpty()) {
+            add(lines, QStringLiteral("setaltwads"),
+                d.quoted(textfile::encodePath(s.lbAltWads.join(QLatin1Char(' ')))));
+        }
+        add(lines, QStringLiteral("motd"), d.quoted(motdValue(s.mMOTD)));
+        for (const QString& line : d.gameTypeLines(s.cbGtype))
+            lines.push_back({line.section(QLatin1Char(' '), 0, 0), line});
     } else if (after == "sv_gravity ") {
-        add("sv_aircontrol ", QString(s.stAircontrol).replace(QLatin1Char(','), QLatin1Char('.')));
-        add("teamdamage ", QString::number(s.sbTeamDamage / 100.0, 'g', 15));
+        add(lines, QStringLiteral("sv_aircontrol"),
+            QString(s.stAircontrol).replace(QLatin1Char(','), QLatin1Char('.')));
+        add(lines, QStringLiteral("teamdamage"), QString::number(s.sbTeamDamage / 100.0, 'g', 15));
     } else if (after == "teamscorelimit ") {
-        add("maxteams ", itemText(s.cbMaxteams, kTeamItems, 2));
+        add(lines, QStringLiteral("maxteams"), itemText(s.cbMaxteams, kTeamItems, 2));
+        const QString perTeam = QStringLiteral("maxplayersperteam");
         if (s.cbBalance == 0)
-            add("maxplayersperteam ", QStringLiteral("-1"));
+            add(lines, perTeam, QStringLiteral("-1"));
         else if (s.cbBalance == 1)
-            add("maxplayersperteam ", QStringLiteral("0"));
+            add(lines, perTeam, QStringLiteral("0"));
         else if (s.cbBalance == 2)
-            add("maxplayersperteam ", itemText(s.cbPlayersPerTeam, kPerTeamItems, 1));
+            add(lines, perTeam, itemText(s.cbPlayersPerTeam, kPerTeamItems, 1));
     } else if (after == "dmflags2 ") {
         if (s.cbMinplayers > 0) {
-            add("minplayers ", QString::number(s.cbMinplayers + 1));
-            add("removebotswhenhumans ", QString::number(s.cbRmBots));
+            add(lines, QStringLiteral("minplayers"), QString::number(s.cbMinplayers + 1));
+            add(lines, QStringLiteral("removebotswhenhumans"), QString::number(s.cbRmBots));
         }
-        add("log_disposition ", QString::number(s.cbDisposal));
+        add(lines, QStringLiteral("log_disposition"), QString::number(s.cbDisposal));
     } else if (after.empty()) {
         for (const QString& entry : s.lbCvars)
-            add("add_cvaroverride ", entry);
+            add(lines, QStringLiteral("add_cvaroverride"), entry);
         if (s.cbMaplist) {
             for (const QString& map : s.lbMaps)
-                add("addmap ", map);
-            lines.append(QStringLiteral("maplist"));
+                add(lines, QStringLiteral("addmap"), map);
+            lines.push_back({QStringLiteral("maplist"), QStringLiteral("maplist")});
         }
     }
 }
 
-} // namespace
-
-QStringList settingsConfigLines(const ServerSettings& s) {
-    QStringList lines;
+Lines canonicalLines(const ServerSettings& s, const ServerDialect& dialect) {
+    Lines lines;
     lines.reserve(80 + s.lbCvars.size() + s.lbMaps.size());
     for (const settingfields::Field& field : settingfields::all()) {
         if (!field.command)
             continue;
-        lines.append(QLatin1String(field.command) + simpleValue(field, s));
-        addSpecialLines(field.command, s, lines);
+        if (dialect.has(field))
+            add(lines, QLatin1String(field.command).trimmed(), simpleValue(field, s, dialect));
+        addSpecialLines(field.command, s, dialect, lines);
     }
-    addSpecialLines({}, s, lines);
+    addSpecialLines({}, s, dialect, lines);
     return lines;
 }
 
-void WriteSettingsConfig(const QString& fileName, const ServerSettings& settings) {
+bool isModelled(const QString& name) {
+    return rowFor(name) || name == QLatin1String("maplist");
+}
+
+bool isList(const QString& key) {
+    return key == QLatin1String("addmap") || key == QLatin1String("add_cvaroverride");
+}
+
+QStringView valueOf(const QString& line) {
+    const ConfigLine parsed = parseConfigLine(line);
+    return parsed.value(line);
+}
+
+// Two values say the same when they do unquoted, or as numbers ("0.0" and "0").
+bool sameValue(QStringView a, QStringView b) {
+    const QString left = unquoted(a);
+    const QString right = unquoted(b);
+    if (left == right)
+        return true;
+    bool leftIsNumber = false;
+    bool rightIsNumber = false;
+    const double l = left.toDouble(&leftIsNumber);
+    const double r = right.toDouble(&rightIsNumber);
+    return leftIsNumber && rightIsNumber && l == r;
+}
+
+// The new value in the form the file used: quoted where it was quoted.
+QString styled(const QString& line, const ConfigLine& parsed, QStringView value,
+               const ServerDialect& dialect) {
+    const bool wasQuoted = parsed.value(line).startsWith(QLatin1Char('"'));
+    if (wasQuoted && !value.startsWith(QLatin1Char('"')))
+        return withValue(line, parsed, dialect.quoted(value.toString()));
+    return withValue(line, parsed, value.toString());
+}
+
+// An "optional_wads" line none of whose names is in the PWAD list was never shown: it stays.
+bool unseenOptionalLine(const QString& line, const ServerSettings& s) {
+    const QStringList names = SplitSpaceList(textfile::decodePath(unquoted(valueOf(line))));
+    for (const QString& entry : s.lbPwads) {
+        if (names.contains(bareName(pwadlist::wadOf(entry)).toString()))
+            return false;
+    }
+    return true;
+}
+
+// The loaded file with each line that says a setting brought up to date where it stands,
+// a setting this version does not take dropped, and the settings it lacked added at its
+// end; every other line stays as it was.
+QStringList mergedLines(const ServerSettings& s, const Lines& generated,
+                        const ServerDialect& dialect) {
+    QHash<QString, QStringList> byKey;
+    for (const KeyedLine& line : generated)
+        byKey[line.key].append(line.line);
+    QHash<QString, QStringList> loadedLists;
+    for (const QString& line : s.loadedConfigLines) {
+        const ConfigLine parsed = parseConfigLine(line);
+        if (isList(parsed.name))
+            loadedLists[parsed.name].append(line);
+    }
+    const auto listUnchanged = [&](const QString& key) {
+        const QStringList& before = loadedLists[key];
+        const QStringList now = byKey.value(key);
+        if (before.size() != now.size())
+            return false;
+        for (qsizetype i = 0; i < now.size(); ++i) {
+            if (!sameValue(valueOf(before.at(i)), valueOf(now.at(i))))
+                return false;
+        }
+        return true;
+    };
+
+    QStringList out;
+    QSet<QString> written;
+    for (const QString& line : s.loadedConfigLines) {
+        const ConfigLine parsed = parseConfigLine(line);
+        if (parsed.name.isEmpty() || !isModelled(parsed.name)) {
+            out.append(line);
+            continue;
+        }
+        const QString& key = parsed.name;
+        const QStringList now = byKey.value(key);
+        if (now.isEmpty()) {
+            if (key == QLatin1String("optional_wads") && unseenOptionalLine(line, s))
+                out.append(line);
+            continue;
+        }
+        if (isList(key)) {
+            if (listUnchanged(key)) {
+                out.append(line);
+            } else if (!written.contains(key)) {
+                for (const QString& each : now)
+                    out.append(styled(line, parsed, valueOf(each), dialect));
+            }
+        } else {
+            const QStringView value = valueOf(now.constFirst());
+            out.append(sameValue(parsed.value(line), value) ? line
+                                                            : styled(line, parsed, value, dialect));
+        }
+        written.insert(key);
+    }
+    for (const KeyedLine& line : generated) {
+        if (!written.contains(line.key))
+            out.append(line.line);
+    }
+    return out;
+}
+
+} // namespace
+
+QStringList settingsConfigLines(const ServerSettings& s, const ServerDialect& dialect) {
+    const Lines generated = canonicalLines(s, dialect);
+    if (!s.loadedConfigLines.isEmpty())
+        return mergedLines(s, generated, dialect);
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(generated.size()));
+    for (const KeyedLine& line : generated)
+        lines.append(line.line);
+    return lines;
+}
+
+void WriteSettingsConfig(const QString& fileName, const ServerSettings& settings,
+                         const ServerDialect& dialect) {
     // Holds the join and remote console passwords and the ban URL's FTP password.
-    textfile::writeLines(fileName, settingsConfigLines(settings), textfile::LineEnd::CrLf,
+    textfile::writeLines(fileName, settingsConfigLines(settings, dialect), textfile::LineEnd::CrLf,
                          textfile::NewFile::OwnerOnly);
 }
 
 void ReadSettingsConfig(const QString& fileName, ServerSettings& settings) {
     const QStringList lines = textfile::readLines(fileName);
+    settings.loadedConfigLines = lines;
     Reader reader{settings};
     for (const QString& text : lines) {
-        if (const Row* row = rowFor(text))
-            row->apply(reader, Line{text, row->prefix.size()});
-        settings.cbGtype = gameType(reader);
+        const ConfigLine parsed = parseConfigLine(text);
+        if (const Row* row = parsed.name.isEmpty() ? nullptr : rowFor(parsed.name)) {
+            const QStringView raw = parsed.value(text);
+            row->apply(reader, Line{raw, unquoted(raw)});
+        }
+        applyGameType(reader);
     }
 }
 

@@ -18,6 +18,7 @@ struct GameTypeRow {
     int cbMaxplayers;
     bool cbRestart;
     bool cbOverTime;
+    std::optional<int> seMaxLives = std::nullopt;
 };
 
 enum class Preset { DM10OS, DM20AltDeath, DM30, BloodBath };
@@ -38,7 +39,8 @@ struct PresetRow {
     bool cbRestart;
 };
 
-const std::array<GameTypeRow, 4>& gameTypeTable();
+// One row per item of cbGtype: the four types every server has, then the newer server's.
+const std::array<GameTypeRow, 8>& gameTypeTable();
 const std::array<PresetRow, 4>& presetTable();
 
 // The user's selection in cbGtype: fills the row of `index`; any other index sets nothing.

@@ -84,6 +84,8 @@ void ServerSettings::reset(ResetSteps& steps, WadListing& listing) {
     fresh.cbIWADItems = cbIWADItems;
     fresh.cbIWAD = cbIWAD;
     fresh.cbPWADSItems = cbPWADSItems;
+    // Which server the folder holds is no setting of the server.
+    fresh.cbServerVersion = cbServerVersion;
 
     // The ban list editor is cleared after the access list and before the bans URL.
     edtACL = fresh.edtACL;

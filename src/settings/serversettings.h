@@ -40,6 +40,7 @@ struct ServerSettings {
     QString edtEmail;
     int cbAd = 1;
     QString edtPass;
+    QString edtJoinPassword;
     int sePort = 10666;
     int cbSkill = 4;
     QStringList cbIWADItems{kCustomItem}; // titles found, then "Custom..."
@@ -66,7 +67,10 @@ struct ServerSettings {
     int cbIPLimit = 4;
     int seFraglimit = 40;
     int seKillLimit = 0;
+    int seTeamKillLimit = 0;
     int seTimelimit = 15;
+    int seMaxLives = 0;
+    int seWarmupTime = 0;
     int seSpam = 4;
     int seSpamW = 8;
     int seDeathLimit = 180;
@@ -131,6 +135,9 @@ struct ServerSettings {
     bool cbDelay = false;
     QTime dtpDelay{0, 0, 0};
     bool cbCloseProgram = false;
+    // The server version the files are written for: 0 "Automatic" (read from the server
+    // program), 1 "1.10", 2 "1.08". A choice about the folder's server, kept by Reset.
+    int cbServerVersion = 0;
 
     // Advanced / Vote Setup
     bool cbMapReset = false;
@@ -153,6 +160,10 @@ struct ServerSettings {
     QStringList lbMaps;
     std::array<QString, kRconSlots> rconPasswords; // edtRcon1 .. edtRcon9
     std::array<QString, kRconSlots> rconCommands;  // edtCmds1 .. edtCmds9
+
+    // The settings config file as it was loaded, line for line: a save keeps the lines it
+    // does not model, comments and blank lines included, where they stood.
+    QStringList loadedConfigLines;
 
     bool rbConsole() const { return !rbWin32; }
 

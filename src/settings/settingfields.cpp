@@ -13,38 +13,46 @@ constexpr Field text(const char* name, QString S::*field, const char* command = 
                      int length = 0) {
     return {name, Kind::Text, field, nullptr, nullptr, command, {0, 0, 0, length}};
 }
-constexpr Field quoted(const char* name, QString S::*field, const char* command, int length = 0) {
-    return {name, Kind::QuotedText, field, nullptr, nullptr, command, {0, 0, 0, length}};
+constexpr Field quoted(const char* name, QString S::*field, const char* command, int length = 0,
+                       unsigned versions = AllVersions) {
+    return {name, Kind::QuotedText, field, nullptr, nullptr, command, {0, 0, 0, length}, versions};
 }
 constexpr Field number(const char* name, int S::*field, NumberSpec range,
-                       const char* command = nullptr) {
-    return {name, Kind::Number, nullptr, field, nullptr, command, range};
+                       const char* command = nullptr, unsigned versions = AllVersions) {
+    return {name, Kind::Number, nullptr, field, nullptr, command, range, versions};
 }
-constexpr Field onOff(const char* name, bool S::*field, const char* command = nullptr) {
-    return {name, Kind::Switch, nullptr, nullptr, field, command, {}};
+constexpr Field onOff(const char* name, bool S::*field, const char* command = nullptr,
+                      unsigned versions = AllVersions) {
+    return {name, Kind::Switch, nullptr, nullptr, field, command, {}, versions};
 }
 constexpr Field choice(const char* name, int S::*field, int items, const char* command = nullptr) {
     return {name, Kind::Choice, nullptr, field, nullptr, command, {0, items - 1, 1, 0}};
 }
 
-constexpr int kClientItems = 17;
+// "Unlimited" and 1 up to the newest server's limit of 100; 1.08 offers up to 16.
+constexpr int kClientItems = 101;
+constexpr int kIpLimitItems = 17;
 constexpr int kNoLimit = 999999999;
 
 const std::array kFields = {
     choice("cbMaxclients", &S::cbMaxclients, kClientItems, "maxclients "),
     choice("cbMaxplayers", &S::cbMaxplayers, kClientItems, "maxplayers "),
-    choice("cbIPLimit", &S::cbIPLimit, kClientItems, "sv_maxclientsperip "),
+    choice("cbIPLimit", &S::cbIPLimit, kIpLimitItems, "sv_maxclientsperip "),
     number("seSpam", &S::seSpam, {0, kNoLimit, 1, 9}, "spam_limit "),
     number("seSpamW", &S::seSpamW, {0, kNoLimit, 1, 9}, "spam_window "),
     number("seDeathLimit", &S::seDeathLimit, {0, kNoLimit, 15, 9}, "sv_deathlimit "),
     number("seFraglimit", &S::seFraglimit, {0, kNoLimit, 5, 9}, "fraglimit "),
     number("seKillLimit", &S::seKillLimit, {0, kNoLimit, 5, 9}, "killlimit "),
+    number("seTeamKillLimit", &S::seTeamKillLimit, {0, kNoLimit, 1, 9}, "teamkilllimit ", V110),
     number("seTimelimit", &S::seTimelimit, {0, kNoLimit, 3, 9}, "timelimit "),
+    number("seMaxLives", &S::seMaxLives, {0, 999, 1, 3}, "maxlives ", V110),
+    number("seWarmupTime", &S::seWarmupTime, {0, 999, 1, 3}, "warmup_timelimit ", V110),
     quoted("edtHostname", &S::edtHostname, "hostname ", 255),
     quoted("edtURL", &S::edtURL, "website "),
     quoted("edtEmail", &S::edtEmail, "email ", 255),
     choice("cbAd", &S::cbAd, 4, "master_advertise "),
     quoted("edtPass", &S::edtPass, "password ", 255),
+    quoted("edtJoinPassword", &S::edtJoinPassword, "join_password ", 255, V110),
     quoted("edtRcon", &S::edtRcon, "rcon_password ", 255),
     quoted("edtACL", &S::edtACL, "acl "),
     choice("cbSkill", &S::cbSkill, 5, "skill "),
@@ -53,12 +61,12 @@ const std::array kFields = {
     onOff("cbOverTime", &S::cbOverTime, "overtime "),
     text("edtDMFlags", &S::edtDMFlags, "dmflags ", 8),
     text("edtDMFlags2", &S::edtDMFlags2, "dmflags2 ", 8),
-    onOff("cbUnlag", &S::cbUnlag, "sv_unlag "),
-    onOff("cbUnlagReport", &S::cbUnlagReport, "sv_unlag_report "),
-    onOff("cbResend", &S::cbResend, "sv_resend "),
+    onOff("cbUnlag", &S::cbUnlag, "sv_unlag ", V108),
+    onOff("cbUnlagReport", &S::cbUnlagReport, "sv_unlag_report ", V108),
+    onOff("cbResend", &S::cbResend, "sv_resend ", V108),
     onOff("cbNoDisturb", &S::cbNoDisturb, "specs_dont_disturb_players "),
     onOff("cbRestart", &S::cbRestart, "restartemptymap "),
-    onOff("cbPain", &S::cbPain, "limitpainelemental "),
+    onOff("cbPain", &S::cbPain, "limitpainelemental ", V108),
     quoted("leBansURL", &S::leBansURL, "banlist_url "),
     onOff("cbMapReset", &S::cbMapReset, "sv_vote_reset "),
     onOff("cbChangeMap", &S::cbChangeMap, "sv_vote_map "),
@@ -70,7 +78,7 @@ const std::array kFields = {
     number("sevoteduration", &S::sevoteduration, {0, 900, 5, 3}, "sv_vote_timeout "),
 
     // Shown and kept, but written by the other files or by lines of their own.
-    choice("cbGtype", &S::cbGtype, 4),
+    choice("cbGtype", &S::cbGtype, 8),
     number("sePort", &S::sePort, {0, 99999, 1, 5}),
     text("leOutput", &S::leOutput),
     text("leResponse", &S::leResponse),
@@ -96,6 +104,7 @@ const std::array kFields = {
     text("leCustomExe", &S::leCustomExe),
     onOff("cbDelay", &S::cbDelay),
     onOff("cbCloseProgram", &S::cbCloseProgram),
+    choice("cbServerVersion", &S::cbServerVersion, 3),
 };
 
 } // namespace

@@ -198,7 +198,7 @@ TEST_F(Keyboard, TabFollowsTheReadingOrderOfBothPages) {
         "cbAd",       "edtPass",      "sePort",      "cbSkill",      "cbIWAD",
         "cbPWADS",    "btnPwads",     "lbPwads",     "btnRmWAD",     "sbUp",
         "sbDown",     "btnOptional",  "btnOdWads",   "btnWaddir",    "btnClrPwads",
-        "edtRcon",    "btnAdvRcon",   "btnMOTD",     "cbMaplist",    "rbWin32",
+        "edtRcon",    "btnAdvRcon",   "btnMOTD",     "cbMaplist",    "rbWin32",     "cbServerVersion",
         "leOutput",   "btnOutput",    "leResponse",  "btnResponse",  "leConfig",
         "btnConfig",  "leAddParam",   "btnClr",      "cbMaxclients", "cbMaxplayers",
         "cbIPLimit",  "seFraglimit",  "seKillLimit", "seTimelimit",  "seSpam",

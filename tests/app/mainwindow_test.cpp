@@ -436,7 +436,7 @@ TEST_F(MainWindow, NumberFieldsUseTheirRanges) {
         EXPECT_EQ(edit->singleStep(), field.range.inc) << field.name;
         EXPECT_EQ(edit->range().len, field.range.len) << field.name;
     }
-    EXPECT_EQ(numbers, 13);
+    EXPECT_EQ(numbers, 16);
     EXPECT_EQ(find<QTimeEdit>("dtpDelay")->displayFormat(), QStringLiteral("HH:mm:ss"));
 }
 

@@ -9,6 +9,7 @@
 #include "modaldriver.h"
 #include "platform/systemlauncher.h"
 #include "serverfiles/saveload.h"
+#include "support/dialects.h"
 #include "support/recordinglauncher.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
@@ -56,7 +57,7 @@ class Startup : public TempDirTest {
     }
     void saveEarlierRun() {
         const QString wads = path(QStringLiteral("wads"));
-        serverfiles::SaveSettings(savedSettings(), m_dir.path(), wads, {wads});
+        serverfiles::SaveSettings(savedSettings(), m_dir.path(), wads, {wads}, zserv108());
         savedResponse = readFile(QStringLiteral("default.rsp"));
         savedConfig = readFile(QStringLiteral("default.cfg"));
     }

@@ -4,6 +4,7 @@
 #include "serverfixture.h"
 #include "settings/serversettings.h"
 #include "support/atdaemon.h"
+#include "support/dialects.h"
 #include "support/tempdir.h"
 #include "support/wadbuilder.h"
 
@@ -51,7 +52,7 @@ class Commands : public TempDirTest {
         writeFile(QStringLiteral("srv/DOOM2.WAD"), wadbuilder::build({}, "IWAD"));
         for (const char* wad : {"srv/a.wad", "srv/b.wad"})
             writeFile(QString::fromLatin1(wad), wadbuilder::build({}));
-        serverfiles::SaveSettings(settings, path(QStringLiteral("srv")), {}, {});
+        serverfiles::SaveSettings(settings, path(QStringLiteral("srv")), {}, {}, zserv108());
     }
     void start(QProcess& tervane, const QStringList& arguments) {
         tervane.setProcessEnvironment(env);
@@ -158,7 +159,7 @@ TEST_F(Commands, PrintCommandGivesALaunchThatPastesIntoAShell) {
 
 TEST_F(Commands, PrintCommandAndCheckNameWhatIsMissing) {
     settings.leCustomExe.clear();
-    serverfiles::SaveSettings(settings, path(QStringLiteral("srv")), {}, {});
+    serverfiles::SaveSettings(settings, path(QStringLiteral("srv")), {}, {}, zserv108());
     env.insert(QStringLiteral("PATH"), path(QStringLiteral("nothing")));
     const QString notFound = QStringLiteral(
         "Server program \"zserv\" not found in the start-up directory or on the PATH. Install "

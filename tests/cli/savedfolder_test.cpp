@@ -1,6 +1,7 @@
 #include "cli/savedfolder.h"
 #include "platform/errors.h"
 #include "serverfiles/saveload.h"
+#include "support/dialects.h"
 #include "support/tempdir.h"
 
 #include <QDir>
@@ -23,7 +24,9 @@ class SavedFolderTest : public TempDirTest {
         settings.lbPwads = {QStringLiteral("a.wad"), QStringLiteral("[b.wad]")};
     }
     // The folder as Save Settings leaves it.
-    void save() { serverfiles::SaveSettings(settings, path(QStringLiteral("srv")), {}, {}); }
+    void save() {
+        serverfiles::SaveSettings(settings, path(QStringLiteral("srv")), {}, {}, zserv108());
+    }
     QString errorOf(const QString& dir) {
         try {
             loadSavedFolder(dir);

@@ -3,6 +3,7 @@
 // hold the same lines. (The settings themselves may differ where the file carries nothing:
 // a players-per-team count under a balance setting that writes none.)
 #include "fuzzsupport.h"
+#include "serverfiles/serverdialect.h"
 
 #include "platform/errors.h"
 #include "serverfiles/settingsconfig.h"
@@ -16,10 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const ConvertError&) {
         // The lines before the failing one stay applied, and are what is written.
     }
-    serverfiles::WriteSettingsConfig(QStringLiteral("again.cfg"), first);
+    serverfiles::WriteSettingsConfig(QStringLiteral("again.cfg"), first, ServerDialect::newest());
     ServerSettings again;
     serverfiles::ReadSettingsConfig(QStringLiteral("again.cfg"), again);
-    fuzz::expectSame("settings config", serverfiles::settingsConfigLines(first),
-                     serverfiles::settingsConfigLines(again));
+    fuzz::expectSame("settings config",
+                     serverfiles::settingsConfigLines(first, ServerDialect::newest()),
+                     serverfiles::settingsConfigLines(again, ServerDialect::newest()));
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "serverfiles/settingsconfig.h"
 #include "settings/preferences.h"
 #include "settings/serversettings.h"
+#include "support/dialects.h"
 #include "support/recordinglauncher.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
@@ -58,11 +59,12 @@ const Writer kWriters[] = {
      }},
     {"response file", QStringLiteral("default.rsp"),
      [](const QString&, ScriptedPrompter&) {
-         serverfiles::WriteResponseFile(QStringLiteral("default.rsp"), settings(), {}, {});
+         serverfiles::WriteResponseFile(QStringLiteral("default.rsp"), settings(), {}, {},
+                                        zserv108());
      }},
     {"settings config", QStringLiteral("default.cfg"),
      [](const QString&, ScriptedPrompter&) {
-         serverfiles::WriteSettingsConfig(QStringLiteral("default.cfg"), settings());
+         serverfiles::WriteSettingsConfig(QStringLiteral("default.cfg"), settings(), zserv108());
      }},
     // Names defined in other files are spelt out: this table may be made before them.
     {"WAD directories", QStringLiteral("waddirs.ini"),

@@ -5,6 +5,7 @@
 #include "settings/preferences.h"
 #include "settings/serversettings.h"
 #include "standin.h"
+#include "support/dialects.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
 
@@ -17,7 +18,7 @@
 namespace {
 
 // Stands in for the server: reads the response file it is given the way the server does
-// ("-file" names separated by spaces, a name in double quotes whole; an IWAD without a
+// (a name in double quotes whole, "-file" names separated by spaces; an IWAD without a
 // directory in the working directory, else in the "-waddir" folder), opens every file the
 // lines name, and records its arguments and each name with "open" or "missing".
 QByteArray serverScript(const QString& recordFile) {
@@ -37,8 +38,9 @@ QByteArray serverScript(const QString& recordFile) {
            "while IFS= read -r line || [ -n \"$line\" ]; do\n"
            "  line=${line%\"$cr\"}\n"
            "  case $line in\n"
-           "  '-cfg '*) open \"${line#-cfg }\" ;;\n"
-           "  '-waddir '*) waddir=${line#-waddir } ;;\n"
+           "  '-cfg '*) name=${line#-cfg }; name=${name#\\\"}; open \"${name%\\\"}\" ;;\n"
+           "  '-waddir '*) waddir=${line#-waddir }; waddir=${waddir#\\\"}; "
+           "waddir=${waddir%\\\"} ;;\n"
            "  '-iwad '*) name=${line#-iwad \\\"}; name=${name%\\\"}\n"
            "    if [ -f \"$name\" ] || [ -z \"$waddir\" ]; then open \"$name\"; "
            "else open \"$waddir/$name\"; fi ;;\n"
@@ -52,7 +54,7 @@ QByteArray serverScript(const QString& recordFile) {
            "      *) open \"$rest\"; rest= ;;\n"
            "      esac\n"
            "    done ;;\n"
-           "  '+exec '*) open \"${line#+exec }\" ;;\n"
+           "  '+exec '*) name=${line#+exec }; name=${name#\\\"}; open \"${name%\\\"}\" ;;\n"
            "  esac\n"
            "done < \"${1#@}\"\n"
            "exec 3>&-\n"
@@ -144,7 +146,7 @@ TEST_P(NamesRoundTrip, EveryNameArrivesAsItsBytesOnDiskAndLoadsBackAsItself) {
     EXPECT_FALSE(runServer(
         s, startupDir,
         [&] {
-            serverfiles::SaveSettings(s, startupDir, waddir, dirs);
+            serverfiles::SaveSettings(s, startupDir, waddir, dirs, zserv108());
             return true;
         },
         *launcher, prompter));

@@ -1,5 +1,6 @@
 #include "app/statusmessages.h"
 #include "settings/serversettings.h"
+#include "support/dialects.h"
 
 #include <gtest/gtest.h>
 
@@ -45,21 +46,27 @@ TEST(StatusMessages, ATimeAfterMidnightOnTheLastDayOfTheYearRunsInTheNext) {
 
 TEST(StatusMessages, SaveAndLoadNameTheirFilesAndFolder) {
     ServerSettings settings;
-    EXPECT_EQ(
-        statusmessages::saved(settings, QStringLiteral("/srv/zd")),
-        QStringLiteral("Saved default.rsp, default.cfg, zserv.cfg and tervane.ini in /srv/zd"));
-    EXPECT_EQ(statusmessages::loaded(settings, QStringLiteral("/srv/zd")),
-              QStringLiteral("Loaded default.rsp and default.cfg from /srv/zd"));
+    EXPECT_EQ(statusmessages::saved(settings, zserv108(), QStringLiteral("/srv/zd")),
+              QStringLiteral("Saved default.rsp, default.cfg, zserv.cfg and tervane.ini in "
+                             "/srv/zd for zserv 1.08"));
+    // The newer server has no output config.
+    EXPECT_EQ(statusmessages::saved(settings, zserv110(), QStringLiteral("/srv/zd")),
+              QStringLiteral("Saved default.rsp, default.cfg and tervane.ini in /srv/zd for "
+                             "zserv 1.10"));
+    // A load names what it read.
+    EXPECT_EQ(statusmessages::loaded({QStringLiteral("zserv.cfg")}, QStringLiteral("/srv/zd")),
+              QStringLiteral("Loaded zserv.cfg from /srv/zd"));
 
     // Files named elsewhere are named by their paths.
     settings.leResponse = QStringLiteral("my.rsp");
     settings.leConfig = QStringLiteral("/etc/zd/my.cfg");
     settings.leOutput = QStringLiteral("out/../zs.cfg");
-    EXPECT_EQ(statusmessages::saved(settings, QStringLiteral("/srv/zd/")),
+    EXPECT_EQ(statusmessages::saved(settings, zserv108(), QStringLiteral("/srv/zd/")),
               QStringLiteral("Saved /srv/zd/my.rsp, /etc/zd/my.cfg, /srv/zd/zs.cfg and "
-                             "/srv/zd/tervane.ini"));
-    EXPECT_EQ(statusmessages::loaded(settings, QStringLiteral("/srv/zd")),
-              QStringLiteral("Loaded /srv/zd/my.rsp and /etc/zd/my.cfg"));
+                             "/srv/zd/tervane.ini for zserv 1.08"));
+    EXPECT_EQ(
+        statusmessages::loaded({settings.leResponse, settings.leConfig}, QStringLiteral("/srv/zd")),
+        QStringLiteral("Loaded /srv/zd/my.rsp and /etc/zd/my.cfg"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "server/commandpreview.h"
 #include "serverfiles/saveload.h"
 #include "settings/serversettings.h"
+#include "support/dialects.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
 
@@ -73,7 +74,7 @@ class CommandPreviewTest : public TempDirTest, public ::testing::WithParamInterf
                            .arg(got.arguments.value(0), got.workingDirectory);
         for (const QString& argument : got.arguments.mid(1))
             text += QStringLiteral("  ") + argument + QLatin1Char('\n');
-        text += QStringLiteral("Start: now, hidden\n");
+        text += QStringLiteral("Start: now, hidden\nServer version: zserv 1.08\n");
         if (settings.cbBatch)
             text += QStringLiteral("Batch file: %1/%2\n").arg(startupDir, settings.edtBatch);
         text += QStringLiteral("\nResponse file %1:\n").arg(preview.responseFile);
@@ -90,14 +91,15 @@ class CommandPreviewTest : public TempDirTest, public ::testing::WithParamInterf
 
 TEST_P(CommandPreviewTest, ShowsWhatTheServerReceives) {
     const std::unique_ptr<SystemLauncher> launcher = makeSystemLauncher();
-    const CommandPreview preview = makeCommandPreview(settings, startupDir, waddir, {}, *launcher);
+    const CommandPreview preview =
+        makeCommandPreview(settings, startupDir, waddir, {}, *launcher, zserv108());
     EXPECT_TRUE(preview.programProblem.isEmpty()) << preview.programProblem.toStdString();
 
     ScriptedPrompter prompter;
     runServer(
         settings, startupDir,
         [&] {
-            serverfiles::SaveSettings(settings, startupDir, waddir, {});
+            serverfiles::SaveSettings(settings, startupDir, waddir, {}, zserv108());
             return true;
         },
         *launcher, prompter);
@@ -109,8 +111,9 @@ TEST_P(CommandPreviewTest, ShowsWhatTheServerReceives) {
 
 TEST_P(CommandPreviewTest, TheCopiedCommandStartsTheSameInAShell) {
     const std::unique_ptr<SystemLauncher> launcher = makeSystemLauncher();
-    const CommandPreview preview = makeCommandPreview(settings, startupDir, waddir, {}, *launcher);
-    serverfiles::SaveSettings(settings, startupDir, waddir, {});
+    const CommandPreview preview =
+        makeCommandPreview(settings, startupDir, waddir, {}, *launcher, zserv108());
+    serverfiles::SaveSettings(settings, startupDir, waddir, {}, zserv108());
     QDir::setCurrent(QDir::rootPath()); // the shell starts anywhere
 
     QProcess shell;
@@ -133,8 +136,8 @@ TEST_F(CommandPreviewText, AProgramNotFoundIsSaidUnderItsName) {
     settings.cbDelay = true;
     settings.dtpDelay = QTime(21, 30, 5);
     const std::unique_ptr<SystemLauncher> launcher = makeSystemLauncher();
-    const QString text =
-        previewText(makeCommandPreview(settings, m_dir.path(), QString(), {}, *launcher));
+    const QString text = previewText(
+        makeCommandPreview(settings, m_dir.path(), QString(), {}, *launcher, zserv108()));
     EXPECT_TRUE(text.startsWith(QStringLiteral(
         "Program: /nonexistent/zserv\n  Server program \"/nonexistent/zserv\" not found. Check "
         "the name, or choose the program in \"Custom ZServ executable\" on the Advanced "

@@ -177,7 +177,7 @@ TEST_F(ServerCheckUi, ShowCommandFollowsTheSettingsAndCopiesTheCommand) {
     EXPECT_EQ(
         QApplication::clipboard()->text(),
         copyCommand(makeCommandPreview(window->settings(), window->startupDir(), window->waddir(),
-                                       window->wadDirs().entries(), launcher)));
+                                       window->wadDirs().entries(), launcher, window->dialect())));
     EXPECT_TRUE(QApplication::clipboard()->text().endsWith(QStringLiteral(" '@default.rsp'")));
 }
 

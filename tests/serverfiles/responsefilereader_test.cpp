@@ -33,7 +33,7 @@ class ResponseFileReaderTest : public TempDirTest {
 TEST_F(ResponseFileReaderTest, ArgumentLines) {
     read("-cfg other.cfg\r\n-iwad \"doom2.wad\"\r\n-file a.wad dir/b.wad\r\n-file c.wad\r\n"
          "-flog\r\n-upnp\r\n-nomsgbox\r\n-nbots 16\r\n-ip 10.0.0.1\r\n-port 27960\r\n"
-         "-Log\r\n -wlog\r\n-log \r\n");
+         "-Log\r\n -wlog\r\n-log \r\n+exec none.cfg\r\n");
     EXPECT_EQ(s.leOutput, QStringLiteral("other.cfg"));
     EXPECT_EQ(s.lbPwads, QStringList({"a.wad", "dir/b.wad", "c.wad"}));
     EXPECT_FALSE(s.cbGenLog); // "-Log", " -wlog" and "-log " match nothing
@@ -58,7 +58,8 @@ TEST_F(ResponseFileReaderTest, PathsReadAsUtf8OrAsWrittenOnWindows) {
          "-file \"my w\xc3\xa4"
          "ds/ctf map.wad\" q\"t.wad\r\n"
          "-file C:\\W\xe4"
-         "ds\\a.wad \"C:\\My WADs\\\x80.wad\"\r\n");
+         "ds\\a.wad \"C:\\My WADs\\\x80.wad\"\r\n"
+         "+exec none.cfg\r\n");
     EXPECT_EQ(s.leOutput, QString::fromUtf8("s\u00f6rv\u00e9r.cfg"));
     EXPECT_EQ(context.dirs, QStringList{QString::fromUtf8("/w\u00e4ds")});
     EXPECT_EQ(s.customIwad, QString::fromUtf8("\u0412\u0430\u0434\u044b/Doom2.Wad"));
@@ -90,7 +91,8 @@ TEST_F(ResponseFileReaderTest, ExecReadsTheConfigAndGathersTheRest) {
     writeFile(QStringLiteral("set.cfg"), "fraglimit 7\r\n");
     read("-log\r\n+exec set.cfg\r\na\r\nb c\r\n-log\r\n\r\nd\r\n");
     EXPECT_EQ(s.seFraglimit, 7);
-    EXPECT_EQ(s.leConfig, QStringLiteral("default.cfg"));
+    // The next save goes back to the file read.
+    EXPECT_EQ(s.leConfig, QStringLiteral("set.cfg"));
     EXPECT_EQ(s.leAddParam, QStringLiteral("a b c -log  d"));
     EXPECT_TRUE(s.cbGenLog);
     EXPECT_FALSE(s.cbConnLog);

@@ -3,6 +3,7 @@
 #include "scriptedloadcontext.h"
 #include "serverfiles/saveload.h"
 #include "settings/serversettings.h"
+#include "support/dialects.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
 
@@ -21,8 +22,9 @@ class RoundTripTest : public TempDirTest {
     }
 
     // Save, then Load into settings that start elsewhere.
-    ServerSettings saveAndLoad(const ServerSettings& saved) {
-        SaveSettings(saved, m_dir.path(), QString(), {});
+    ServerSettings saveAndLoad(const ServerSettings& saved,
+                               const ServerDialect& dialect = zserv108()) {
+        SaveSettings(saved, m_dir.path(), QString(), {}, dialect);
         ServerSettings loaded = fullSettings();
         loaded.leResponse = saved.leResponse;
         ScriptedLoadContext context;
@@ -36,9 +38,11 @@ class RoundTripTest : public TempDirTest {
 using Change = void (*)(ServerSettings&);
 
 TEST_F(RoundTripTest, EveryFieldAndListComesBack) {
+    // A double quote inside a quoted text needs 1.10, which reads \" as a quote.
     struct Row {
         const char* what;
         Change change;
+        const ServerDialect& dialect = zserv108();
     };
     const Row rows[] = {
         {"defaults", [](ServerSettings&) {}},
@@ -62,7 +66,8 @@ TEST_F(RoundTripTest, EveryFieldAndListComesBack) {
              s.edtGravity = QStringLiteral("1,5");
              s.edtDMFlags = QStringLiteral("0");
              s.edtDMFlags2 = QStringLiteral("99999999");
-         }},
+         },
+         zserv110()},
         {"empty texts",
          [](ServerSettings& s) {
              s.edtHostname.clear();
@@ -160,11 +165,13 @@ TEST_F(RoundTripTest, EveryFieldAndListComesBack) {
                  s.rconPasswords[slot] = QStringLiteral("pass %1").arg(slot);
                  s.rconCommands[slot] = QStringLiteral("map kick \"%1\"").arg(slot);
              }
-         }},
+         },
+         zserv110()},
         {"message of the day",
          [](ServerSettings& s) {
              s.mMOTD = {"", "Line with \"quotes\"", "", "  indented", "last"};
-         }},
+         },
+         zserv110()},
         {"one-line message", [](ServerSettings& s) { s.mMOTD = {"just this"}; }},
         {"map list",
          [](ServerSettings& s) {
@@ -180,7 +187,7 @@ TEST_F(RoundTripTest, EveryFieldAndListComesBack) {
     for (const Row& row : rows) {
         ServerSettings saved;
         row.change(saved);
-        EXPECT_EQ(fileFields(saveAndLoad(saved)), fileFields(saved)) << row.what;
+        EXPECT_EQ(fileFields(saveAndLoad(saved, row.dialect)), fileFields(saved)) << row.what;
     }
 }
 
@@ -210,7 +217,7 @@ TEST_F(RoundTripTest, WhatTheFilesDoNotHoldComesBackAtItsDefault) {
     // Only bare names travel: the first entries of a shared name get the marks.
     EXPECT_EQ(loaded.lbPwads, QStringList({"[x/same.wad]", "[y/same.wad]", "z/same.wad"}));
     EXPECT_EQ(loaded.leResponse, QStringLiteral("default.rsp"));
-    EXPECT_EQ(loaded.leConfig, QStringLiteral("default.cfg"));
+    EXPECT_EQ(loaded.leConfig, QStringLiteral("mine.cfg")); // the file read
     EXPECT_TRUE(loaded.rbWin32);
     EXPECT_FALSE(loaded.cbBackground);
     EXPECT_TRUE(loaded.cbBatch);

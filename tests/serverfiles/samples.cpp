@@ -7,7 +7,7 @@
 ServerSettings fullSettings() {
     ServerSettings s;
     s.cbGtype = 2;
-    s.edtHostname = QStringLiteral("My \"best\" server \u00e9\u20ac");
+    s.edtHostname = QStringLiteral("My best server \u00e9\u20ac");
     s.edtURL = QStringLiteral("http://wads.example/");
     s.edtEmail = QStringLiteral("admin@example.org");
     s.cbAd = 3;

@@ -1,5 +1,6 @@
 #include "serverfiles/saveguard.h"
 #include "settings/serversettings.h"
+#include "support/dialects.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
 
@@ -24,7 +25,9 @@ class SaveGuardTest : public TempDirTest {
         TempDirTest::SetUp();
         guard = std::make_unique<SaveGuard>(m_dir.path());
     }
-    QStringList unseen() const { return guard->unseenFiles(settings); }
+    QStringList unseen(const ServerDialect& dialect = zserv110()) const {
+        return guard->unseenFiles(settings, dialect);
+    }
 
     ServerSettings settings; // default.rsp, default.cfg
     ScriptedPrompter prompter;
@@ -32,33 +35,46 @@ class SaveGuardTest : public TempDirTest {
 };
 
 TEST_F(SaveGuardTest, AFreshFolderAsksNothing) {
-    writeFile(QStringLiteral("tervane.ini"), "x");
-    writeFile(QStringLiteral("zserv.cfg"), "x");
-    EXPECT_TRUE(unseen().isEmpty());
-    EXPECT_EQ(guard->confirmSave(settings, prompter), Answer::Replace);
+    EXPECT_TRUE(unseen(zserv108()).isEmpty());
+    EXPECT_EQ(guard->confirmSave(settings, zserv110(), prompter), Answer::Replace);
     EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+// The server's own config is the output config's default name: 1.08 would replace it, 1.10
+// writes no output config. The launcher's own file counts too.
+TEST_F(SaveGuardTest, TheServersOwnConfigIsGuardedWhereASaveWouldReplaceIt) {
+    writeFile(QStringLiteral("zserv.cfg"), "set hostname \"mine\"\r\n");
+    EXPECT_EQ(unseen(zserv108()), QStringList{path(QStringLiteral("zserv.cfg"))});
+    EXPECT_TRUE(unseen(zserv110()).isEmpty());
+    writeFile(QStringLiteral("tervane.ini"), "x");
+    EXPECT_EQ(unseen(zserv110()), QStringList{path(QStringLiteral("tervane.ini"))});
+    guard->remember(QStringLiteral("tervane.ini"));
+    EXPECT_TRUE(unseen(zserv110()).isEmpty());
 }
 
 TEST_F(SaveGuardTest, FilesOfAnEarlierRunAreNamedInTheQuestion) {
     const struct {
         int pressed;
         Answer answer;
-    } cases[] = {
-        {0, Answer::Replace}, {1, Answer::LoadInstead}, {2, Answer::Cancel}, {-1, Answer::Cancel}};
+    } cases[] = {{0, Answer::Replace},
+                 {1, Answer::LoadInstead},
+                 {2, Answer::ChooseNames},
+                 {3, Answer::Cancel},
+                 {-1, Answer::Cancel}};
     writeFile(QStringLiteral("default.rsp"), "+exec default.cfg\r\n");
     writeFile(QStringLiteral("default.cfg"), "hostname \"mine\"\r\n");
     for (const auto& c : cases) {
         prompter.messages.clear();
         prompter.choiceButtons.clear();
         prompter.queueChoice(c.pressed);
-        EXPECT_EQ(guard->confirmSave(settings, prompter), c.answer) << c.pressed;
+        EXPECT_EQ(guard->confirmSave(settings, zserv110(), prompter), c.answer) << c.pressed;
         ASSERT_EQ(prompter.messages.size(), 1);
         EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Warning);
         EXPECT_TRUE(prompter.messages[0].text.contains(path(QStringLiteral("default.rsp")) + "\n" +
                                                        path(QStringLiteral("default.cfg"))))
             << prompter.messages[0].text.toStdString();
-        EXPECT_EQ(prompter.choiceButtons,
-                  (QList<QStringList>{{"Replace", "Load it instead", "*Cancel"}}));
+        EXPECT_EQ(prompter.choiceButtons, (QList<QStringList>{{"Replace", "Load it instead",
+                                                               "Choose other names", "*Cancel"}}));
     }
 }
 
@@ -80,37 +96,28 @@ TEST_F(SaveGuardTest, AFifoOrADeviceInPlaceOfASavedFileIsUnseenWithoutWaiting) {
                                          path(QStringLiteral("default.cfg"))}));
 }
 
-TEST_F(SaveGuardTest, ALoadMakesTheResponseFileAndItsConfigKnown) {
+TEST_F(SaveGuardTest, FilesReadAreKnownByTheirPlace) {
     writeFile(QStringLiteral("mine.rsp"), "-port 1\r\n+exec sub/mine.cfg\r\nrest\r\n");
     writeFile(QStringLiteral("sub/mine.cfg"), "x");
     writeFile(QStringLiteral("default.cfg"), "x");
     settings.leResponse = QStringLiteral("mine.rsp");
     settings.leConfig = path(QStringLiteral("sub/mine.cfg"));
     EXPECT_EQ(unseen().size(), 2);
-    guard->rememberLoad(QStringLiteral("mine.rsp"));
+    guard->remember(QStringLiteral("mine.rsp"));
+    guard->remember(QStringLiteral("sub/mine.cfg"));
     EXPECT_TRUE(unseen().isEmpty());
-    // The load's reset names default.cfg, which was not read.
     settings.leConfig = QStringLiteral("default.cfg");
     EXPECT_EQ(unseen(), QStringList{path(QStringLiteral("default.cfg"))});
-}
-
-// The name after "+exec " is the file system's bytes: UTF-8 here.
-TEST_F(SaveGuardTest, ALoadedConfigWithAnAccentedNameIsKnown) {
-    writeFile(QStringLiteral("default.rsp"), "+exec caf\xc3\xa9.cfg\r\n");
-    writeFile(QString::fromUtf8("caf\u00e9.cfg"), "x");
-    settings.leConfig = QString::fromUtf8("caf\u00e9.cfg");
-    guard->rememberLoad(QStringLiteral("default.rsp"));
-    EXPECT_TRUE(unseen().isEmpty());
 }
 
 TEST_F(SaveGuardTest, AFileChangedOnDiskSinceItWasWrittenIsUnseenAgain) {
     writeFile(QStringLiteral("default.rsp"), "+exec default.cfg\r\n");
     writeFile(QStringLiteral("default.cfg"), "hostname \"a\"\r\n");
-    guard->rememberSave(settings);
+    guard->rememberSave(settings, zserv110());
     EXPECT_TRUE(unseen().isEmpty());
     writeFile(QStringLiteral("default.cfg"), "hostname \"b\"\r\n");
     EXPECT_EQ(unseen(), QStringList{path(QStringLiteral("default.cfg"))});
-    guard->rememberSave(settings);
+    guard->rememberSave(settings, zserv110());
     EXPECT_TRUE(unseen().isEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include "serverfiles/filechoice.h"
 #include "serverfiles/saveload.h"
 #include "settings/serversettings.h"
+#include "support/dialects.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
 #include "wads/wadlisting.h"
@@ -31,7 +32,7 @@ class SaveLoadTest : public TempDirTest {
 TEST_F(SaveLoadTest, SaveWritesTheFourFilesIntoTheStartupDirectory) {
     makeDir(QStringLiteral("elsewhere"));
     ASSERT_TRUE(QDir::setCurrent(path(QStringLiteral("elsewhere"))));
-    SaveSettings(s, m_dir.path(), QString(), {});
+    SaveSettings(s, m_dir.path(), QString(), {}, zserv108());
     EXPECT_EQ(QDir::currentPath(), QDir(m_dir.path()).canonicalPath());
     EXPECT_EQ(readFile(QStringLiteral("tervane.ini")), kDefaultIni);
     EXPECT_EQ(readFile(QStringLiteral("zserv.cfg")), QByteArray("cfg_activated 1\r\n"));
@@ -42,10 +43,10 @@ TEST_F(SaveLoadTest, SaveWritesTheFourFilesIntoTheStartupDirectory) {
 
 TEST_F(SaveLoadTest, TwoSavesGiveIdenticalFiles) {
     s = fullSettings();
-    SaveSettings(s, m_dir.path(), QStringLiteral("/srv/wads"), {});
+    SaveSettings(s, m_dir.path(), QStringLiteral("/srv/wads"), {}, zserv108());
     const QByteArray rsp = readFile(QStringLiteral("default.rsp"));
     const QByteArray cfg = readFile(QStringLiteral("my.cfg"));
-    SaveSettings(s, m_dir.path(), QStringLiteral("/srv/wads"), {});
+    SaveSettings(s, m_dir.path(), QStringLiteral("/srv/wads"), {}, zserv108());
     EXPECT_EQ(readFile(QStringLiteral("default.rsp")), rsp);
     EXPECT_EQ(readFile(QStringLiteral("my.cfg")), cfg);
     EXPECT_EQ(rsp, fixture(QStringLiteral("full.rsp")));
@@ -60,7 +61,7 @@ TEST_F(SaveLoadTest, FailedFileKeepsItsContentsAndLaterFilesAreNotTouched) {
     s.leResponse = QStringLiteral("locked/server.rsp");
     s.leOutput = QStringLiteral("new.cfg");
     try {
-        SaveSettings(s, m_dir.path(), QString(), {});
+        SaveSettings(s, m_dir.path(), QString(), {}, zserv108());
         ADD_FAILURE() << "no IoError";
     } catch (const IoError& e) {
         EXPECT_EQ(e.fileName(), QStringLiteral("locked/server.rsp"));
@@ -75,7 +76,7 @@ TEST_F(SaveLoadTest, FailedFileKeepsItsContentsAndLaterFilesAreNotTouched) {
 TEST_F(SaveLoadTest, MissingStartupDirectoryWritesNothing) {
     const QString gone = path(QStringLiteral("gone"));
     try {
-        SaveSettings(s, gone, QString(), {});
+        SaveSettings(s, gone, QString(), {}, zserv108());
         ADD_FAILURE() << "no IoError";
     } catch (const IoError& e) {
         EXPECT_EQ(e.fileName(), gone);
@@ -146,7 +147,7 @@ TEST_F(SaveLoadTest, LoadResetsThenReadsTheNamedFile) {
     EXPECT_EQ(LoadSettings(s, context, prompter), LoadResult::Loaded);
     EXPECT_EQ(context.calls, QStringList({"scanIWADs", "scanPWADs", "clearBanlist"}));
     EXPECT_EQ(s.leResponse, QStringLiteral("default.rsp"));
-    EXPECT_EQ(s.leConfig, QStringLiteral("default.cfg"));
+    EXPECT_EQ(s.leConfig, QStringLiteral("other.cfg")); // the file read
     EXPECT_TRUE(s.rbWin32);
     EXPECT_EQ(s.leCustomExe, QString());
     EXPECT_TRUE(s.lbPwads.isEmpty());
@@ -159,7 +160,7 @@ TEST_F(SaveLoadTest, LoadResetsThenReadsTheNamedFile) {
 
 TEST_F(SaveLoadTest, SaveThenLoadOfTheDefaults) {
     writeFile(QStringLiteral("doom2.wad"), "IWAD");
-    SaveSettings(s, m_dir.path(), QString(), {});
+    SaveSettings(s, m_dir.path(), QString(), {}, zserv108());
     ServerSettings loaded;
     loaded.edtHostname = QStringLiteral("changed");
     ASSERT_EQ(LoadSettings(loaded, context, prompter), LoadResult::Loaded);

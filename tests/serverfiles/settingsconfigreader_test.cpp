@@ -2,6 +2,7 @@
 #include "platform/errors.h"
 #include "serverfiles/settingsconfig.h"
 #include "settings/serversettings.h"
+#include "support/dialects.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -46,39 +47,39 @@ TEST_F(SettingsConfigReaderTest, GameTypeFromTheFlags) {
 
 TEST_F(SettingsConfigReaderTest, ValueForms) {
     ServerSettings s;
-    read(s, "hostname abc\r\n" // no quotes: first and last character lost
-            "email \"\r\n"     // a single character gives nothing
+    read(s, "hostname abc\r\n" // no quotes: the word as it stands
+            "email \"\r\n"     // a lone quote is no pair of quotes
             "password \"a \"quoted\" one\"\r\n"
             "overtime 10\r\n" // last switch: only a final 1 is on
             "sv_unlag 01\r\n"
             "maxteams 4\r\n"         // last digit minus 2
             "log_disposition 12\r\n" // last digit
-            "sv_gravity  1,5 \r\n"   // text: kept as it stands
+            "sv_gravity  1,5 \r\n"   // text: the blanks around it are no part of it
             "fraglimit  77\r\n"      // leading blanks before a number are allowed
             "Fraglimit 5\r\n"        // case matters
-            " timelimit 9\r\n"       // so does the start of the line
+            " timelimit 9\r\n"       // an indented line counts
             "unknown 1\r\n"
             "maplist\r\n");
-    EXPECT_EQ(s.edtHostname, QStringLiteral("b"));
-    EXPECT_EQ(s.edtEmail, QString());
+    EXPECT_EQ(s.edtHostname, QStringLiteral("abc"));
+    EXPECT_EQ(s.edtEmail, QStringLiteral("\""));
     EXPECT_EQ(s.edtPass, QStringLiteral("a \"quoted\" one"));
     EXPECT_FALSE(s.cbOverTime);
     EXPECT_TRUE(s.cbUnlag);
     EXPECT_EQ(s.cbMaxteams, 2);
     EXPECT_EQ(s.cbDisposal, 2);
-    EXPECT_EQ(s.edtGravity, QStringLiteral(" 1,5 "));
+    EXPECT_EQ(s.edtGravity, QStringLiteral("1,5"));
     EXPECT_EQ(s.seFraglimit, 77);
-    EXPECT_EQ(s.seTimelimit, 15);
+    EXPECT_EQ(s.seTimelimit, 9);
     EXPECT_FALSE(s.cbMaplist);
 }
 
 TEST_F(SettingsConfigReaderTest, ChoicesAndNumbersOutOfRange) {
     ServerSettings s;
-    read(s, "maxclients 17\r\nmaxplayers -1\r\nskill 5\r\nmaster_advertise 4\r\n"
+    read(s, "maxclients 101\r\nmaxplayers -1\r\nskill 5\r\nmaster_advertise 4\r\n"
             "maxteams 9\r\nlog_disposition 5\r\nremovebotswhenhumans 2\r\n"
             "maxplayersperteam 9\r\nminplayers 17\r\n"
             "sv_vote_map_percent 150\r\nsv_vote_limit -3\r\nfraglimit 2147483647\r\n");
-    EXPECT_EQ(s.cbMaxclients, 16);
+    EXPECT_EQ(s.cbMaxclients, 100);
     EXPECT_EQ(s.cbMaxplayers, 0);
     EXPECT_EQ(s.cbSkill, 4);
     EXPECT_EQ(s.cbAd, 3);
@@ -112,7 +113,7 @@ TEST_F(SettingsConfigReaderTest, WhatALoadedFileSavesLoadsAgain) {
         SCOPED_TRACE(line);
         ServerSettings loaded;
         read(loaded, QByteArray(line) + "\r\n");
-        WriteSettingsConfig(QStringLiteral("saved.cfg"), loaded);
+        WriteSettingsConfig(QStringLiteral("saved.cfg"), loaded, zserv108());
         ServerSettings reloaded;
         ASSERT_NO_THROW(ReadSettingsConfig(QStringLiteral("saved.cfg"), reloaded));
         EXPECT_EQ(fileFields(reloaded), fileFields(loaded));
@@ -253,7 +254,7 @@ TEST_F(SettingsConfigReaderTest, BadValueStopsWithTheLinesBeforeItApplied) {
     const Case cases[] = {
         {"fraglimit 1x", "'1x' is not a valid integer value"},
         {"skill ", "'' is not a valid integer value"},
-        {"deathmatch ", "' ' is not a valid integer value"},
+        {"deathmatch ", "'' is not a valid integer value"}, // the blank is no part of the value
         {"maxteams x", "'x' is not a valid integer value"},
         {"maxclients 99999999999", "'99999999999' is not a valid integer value"},
         {"sv_aircontrol 0,5", "'0,5' is not a valid floating point value"},

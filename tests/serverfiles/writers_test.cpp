@@ -5,6 +5,7 @@
 #include "serverfiles/saveload.h"
 #include "serverfiles/settingsconfig.h"
 #include "settings/serversettings.h"
+#include "support/dialects.h"
 #include "support/tempdir.h"
 
 #include <QFile>
@@ -24,11 +25,11 @@ class WritersTest : public TempDirTest {
     }
 
     QByteArray config(const ServerSettings& s) {
-        WriteSettingsConfig(QStringLiteral("out.cfg"), s);
+        WriteSettingsConfig(QStringLiteral("out.cfg"), s, zserv108());
         return readFile(QStringLiteral("out.cfg"));
     }
     QByteArray response(const ServerSettings& s, const QString& waddir = {}) {
-        WriteResponseFile(QStringLiteral("out.rsp"), s, waddir, {});
+        WriteResponseFile(QStringLiteral("out.rsp"), s, waddir, {}, zserv108());
         return readFile(QStringLiteral("out.rsp"));
     }
 };
@@ -154,9 +155,9 @@ TEST_F(WritersTest, FilesThatCanHoldAPasswordAreCreatedForTheirOwnerOnly) {
     writeFile(QStringLiteral("kept.cfg"), "old\r\n");
     ASSERT_EQ(::chmod(QFile::encodeName(path(QStringLiteral("kept.cfg"))).constData(), 0644), 0);
     const mode_t previous = ::umask(022);
-    WriteSettingsConfig(QStringLiteral("default.cfg"), s);
-    WriteResponseFile(QStringLiteral("default.rsp"), s, QString(), {});
-    WriteSettingsConfig(QStringLiteral("kept.cfg"), s);
+    WriteSettingsConfig(QStringLiteral("default.cfg"), s, zserv108());
+    WriteResponseFile(QStringLiteral("default.rsp"), s, QString(), {}, zserv108());
+    WriteSettingsConfig(QStringLiteral("kept.cfg"), s, zserv108());
     WriteOutputConfig(QStringLiteral("zserv.cfg"));
     ::umask(previous);
     EXPECT_EQ(modeOf(QStringLiteral("default.cfg")), 0600u);
@@ -172,7 +173,7 @@ TEST_F(WritersTest, FileThatCannotBeWrittenNamesItAndKeepsItsContents) {
         GTEST_SKIP() << "cannot make a folder refuse writes here";
     const QString name = QStringLiteral("locked/x.cfg");
     try {
-        WriteSettingsConfig(name, ServerSettings());
+        WriteSettingsConfig(name, ServerSettings(), zserv108());
         ADD_FAILURE() << "no IoError";
     } catch (const IoError& e) {
         EXPECT_EQ(e.fileName(), name);

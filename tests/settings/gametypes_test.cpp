@@ -71,8 +71,21 @@ INSTANTIATE_TEST_SUITE_P(
         GameTypeCase{1, {2, 4, 40, 15, 0, 7, "283652", "1179648", 12, 8, true, false}},
         GameTypeCase{2, {2, 4, 0, 0, 100, 7, "283652", "131072", 16, 16, true, false}},
         GameTypeCase{3, {2, 4, 0, 15, 5, 7, "283780", "655376", 14, 10, false, true}},
+        GameTypeCase{4, {2, 3, 0, 0, 0, 7, "278660", "131408", 16, 12, false, false}},
+        GameTypeCase{5, {2, 4, 0, 15, 5, 7, "283780", "655376", 14, 10, false, true}},
+        GameTypeCase{6, {2, 4, 0, 15, 100, 7, "283652", "131072", 16, 16, true, false}},
+        GameTypeCase{7, {2, 4, 50, 10, 0, 7, "283652", "1179648", 8, 2, true, false}},
         GameTypeCase{-1, {2, 0, 7, 7, 7, 7, "7", "7", 7, 7, false, true}},
-        GameTypeCase{4, {2, 0, 7, 7, 7, 7, "7", "7", 7, 7, false, true}}));
+        GameTypeCase{8, {2, 0, 7, 7, 7, 7, "7", "7", 7, 7, false, true}}));
+
+TEST(GameTypes, SurvivalGivesLivesAndTheOthersLeaveThem) {
+    ServerSettings s;
+    s.seMaxLives = 9;
+    applyGameType(s, 1);
+    EXPECT_EQ(s.seMaxLives, 9);
+    applyGameType(s, 4);
+    EXPECT_EQ(s.seMaxLives, 3);
+}
 
 struct PresetCase {
     Preset preset;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ostream>
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
@@ -79,6 +80,11 @@ struct Case {
     const char* out;
     const char* err;
 };
+
+// Names the case in failures in place of its bytes.
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const char kRefusal[] = "You need to specify at least the gametype before zserv will run.\n";
 

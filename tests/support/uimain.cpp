@@ -1,10 +1,22 @@
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     // The smallest screen the windows are made for, whatever the platform's default.
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TERVANE_TEST_DATA "/ui/offscreen.json");
+    // The windows write for the older server, whose files these tests describe; the
+    // server versions have tests of their own.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QDir(config.path()).mkpath(QStringLiteral("tervane"));
+    QFile folders(config.filePath(QStringLiteral("tervane/folders.ini")));
+    if (folders.open(QIODevice::WriteOnly))
+        folders.write("[General]\nserverVersion=2\n");
+    folders.close();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

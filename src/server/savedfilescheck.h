@@ -1,0 +1,24 @@
+#pragma once
+
+#include "server/validation.h"
+
+#include <QList>
+#include <QString>
+
+class ServerDialect;
+
+// What the server version makes of the files a save left in a folder.
+namespace validation {
+
+struct FileCheck {
+    QList<Problem> problems; // the server would refuse to start, or start no map
+    QList<Problem> warnings; // lines it reports as unknown and skips
+};
+
+// Reads the response file (relative to `startupDir`) and every config it names with "-cfg"
+// and "+exec": a name the server would split in two, 1.10 without "-cfg" or without a
+// game type, and each command the version does not know.
+FileCheck checkSavedFiles(const QString& startupDir, const QString& responseFile,
+                          const ServerDialect& dialect);
+
+} // namespace validation

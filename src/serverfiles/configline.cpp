@@ -1,0 +1,79 @@
+#include "serverfiles/configline.h"
+
+namespace serverfiles {
+namespace {
+
+bool isSpace(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+qsizetype skipSpaces(const QString& line, qsizetype at) {
+    while (at < line.size() && isSpace(line.at(at)))
+        ++at;
+    return at;
+}
+
+qsizetype wordEnd(const QString& line, qsizetype at) {
+    while (at < line.size() && !isSpace(line.at(at)) && line.at(at) != QLatin1Char(';'))
+        ++at;
+    return at;
+}
+
+bool commentAt(const QString& line, qsizetype at) {
+    return QStringView(line).mid(at).startsWith(QLatin1String("//")) &&
+           (at == 0 || isSpace(line.at(at - 1)));
+}
+
+} // namespace
+
+ConfigLine parseConfigLine(const QString& line) {
+    ConfigLine parsed;
+    qsizetype at = skipSpaces(line, 0);
+    if (at == line.size() || commentAt(line, at))
+        return parsed;
+    qsizetype end = wordEnd(line, at);
+    if (QStringView(line).mid(at, end - at) == QLatin1String("set") && end < line.size() &&
+        isSpace(line.at(end))) {
+        at = skipSpaces(line, end);
+        end = wordEnd(line, at);
+    }
+    parsed.name = line.mid(at, end - at);
+    parsed.valueStart = skipSpaces(line, end);
+    // The value runs to a comment or a ";" outside double quotes; "//" inside a bare word
+    // (an address) is part of it.
+    bool inQuotes = false;
+    qsizetype stop = parsed.valueStart;
+    for (; stop < line.size(); ++stop) {
+        const QChar c = line.at(stop);
+        if (inQuotes) {
+            if (c == QLatin1Char('\\') && stop + 1 < line.size() &&
+                line.at(stop + 1) == QLatin1Char('"') && stop + 2 < line.size())
+                ++stop;
+            else if (c == QLatin1Char('"'))
+                inQuotes = false;
+        } else if (c == QLatin1Char('"')) {
+            inQuotes = true;
+        } else if (c == QLatin1Char(';') || commentAt(line, stop)) {
+            break;
+        }
+    }
+    while (stop > parsed.valueStart && isSpace(line.at(stop - 1)))
+        --stop;
+    parsed.valueEnd = stop;
+    return parsed;
+}
+
+QString unquoted(QStringView value) {
+    if (value.size() < 2 || !value.startsWith(QLatin1Char('"')) ||
+        !value.endsWith(QLatin1Char('"')))
+        return value.toString();
+    QString inner = value.mid(1, value.size() - 2).toString();
+    inner.replace(QLatin1String("\\\""), QLatin1String("\""));
+    return inner;
+}
+
+QString withValue(const QString& line, const ConfigLine& parsed, const QString& value) {
+    return line.left(parsed.valueStart) + value + line.mid(parsed.valueEnd);
+}
+
+} // namespace serverfiles

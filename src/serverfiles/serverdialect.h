@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace settingfields {
+struct Field;
+}
+
+enum class ServerVersion { V110, V108 };
+
+// What one version of the server understands: which settings its config holds, how the
+// game type and quoted texts are said, and how the response file names the configs.
+// The one place that knows the versions apart; windows ask it, never a version number.
+class ServerDialect {
+  public:
+    static const ServerDialect& of(ServerVersion version);
+    // The current release, taken when nothing says otherwise.
+    static const ServerDialect& newest();
+
+    ServerVersion version() const { return m_version; }
+    QString name() const; // "1.10", "1.08"
+
+    // Whether the settings config of this version holds the field's line.
+    bool has(const settingfields::Field& field) const;
+    // The same by the control's name; a control without a line applies to every version.
+    bool hasControl(const char* name) const;
+    // A command the server runs from its config (1.08: every command but the newer
+    // version's own, as its full list is not known).
+    bool knowsCommand(QStringView name) const;
+
+    // The output config file ("cfg_activated 1", named by "-cfg") exists only for 1.08;
+    // 1.10 takes the settings config with "-cfg" and needs no "+exec".
+    bool hasOutputConfig() const { return m_version == ServerVersion::V108; }
+    // Items of the game type choice: the first four are the same in both versions.
+    int gameTypeCount() const { return m_version == ServerVersion::V110 ? 8 : 4; }
+    // The largest number of clients and players the server takes.
+    int clientLimit() const { return m_version == ServerVersion::V110 ? 100 : 16; }
+    // The "maxclients"/"maxplayers" value of a choice index; "Unlimited" (0) is the
+    // server's limit for 1.10, which runs 0 as 2.
+    int clientsValue(int index) const;
+
+    // The lines that set the game type of the cbGtype index.
+    QStringList gameTypeLines(int cbGtype) const;
+
+    // A text between double quotes as the config holds it: 1.10 reads \" as a quote.
+    QString quoted(const QString& text) const;
+    // Why the text cannot stand between double quotes in this version; empty when it can.
+    QString quotingProblem(const QString& text) const;
+
+  private:
+    explicit ServerDialect(ServerVersion version) : m_version(version) {}
+    ServerVersion m_version;
+};
+
+namespace gametypes {
+// The 1.10 "gametype" number of a cbGtype index, and back (-1 for none).
+int serverNumber(int cbGtype);
+int choiceIndex(int serverNumber);
+} // namespace gametypes

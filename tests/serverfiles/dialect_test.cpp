@@ -1,0 +1,227 @@
+// The two server versions: what each is written, what the stand-in servers make of it, and
+// an administrator's own config surviving a load and a save.
+#include "platform/errors.h"
+#include "scriptedloadcontext.h"
+#include "serverfiles/responsefile.h"
+#include "serverfiles/saveload.h"
+#include "serverfiles/serverversion.h"
+#include "serverfiles/settingsconfig.h"
+#include "settings/gametypes.h"
+#include "settings/serversettings.h"
+#include "support/dialects.h"
+#include "support/scriptedprompter.h"
+#include "support/tempdir.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace serverfiles;
+
+namespace {
+
+class DialectTest : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        writeFile(QStringLiteral("doom2.wad"), "IWAD");
+    }
+
+    // Saves in the dialect and runs the stand-in of that version on the files; returns
+    // the lines it recorded.
+    QStringList run(const ServerSettings& s, const ServerDialect& dialect, int* exitCode) {
+        SaveSettings(s, m_dir.path(), QString(), {}, dialect);
+        QProcess server;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QFile::remove(path(QStringLiteral("record.txt")));
+        env.insert(QStringLiteral("ZSERV_STANDIN_RECORD"), path(QStringLiteral("record.txt")));
+        env.insert(QStringLiteral("ZSERV_STANDIN_EXIT_AFTER_MS"), QStringLiteral("1"));
+        server.setProcessEnvironment(env);
+        server.setWorkingDirectory(m_dir.path());
+        server.setStandardInputFile(QProcess::nullDevice());
+        server.start(QLatin1String(dialect.version() == ServerVersion::V110 ? TERVANE_STANDIN_110
+                                                                            : TERVANE_STANDIN_108),
+                     {QStringLiteral("@default.rsp")});
+        EXPECT_TRUE(server.waitForFinished(20000));
+        *exitCode = server.exitStatus() == QProcess::NormalExit ? server.exitCode() : -1;
+        return QString::fromUtf8(readFile(QStringLiteral("record.txt"))).split(QLatin1Char('\n'));
+    }
+};
+
+TEST_F(DialectTest, TheNewerServerTakesTheSettingsConfigWithCfgAndNoOutputConfig) {
+    ServerSettings s;
+    s.edtHostname = QStringLiteral("a \"quoted\" host");
+    s.cbMaxclients = 0; // Unlimited: the server's limit, as 0 runs as 2
+    EXPECT_EQ(responseFileLines(s, QStringLiteral("/srv/my wads"), {}, zserv110()),
+              (QStringList{"-cfg default.cfg", "-waddir \"/srv/my wads\"", "-iwad \"doom2.wad\"",
+                           "-log", "-clog", "-wlog", "-port 10666"}));
+    const QStringList config = settingsConfigLines(s, zserv110());
+    EXPECT_TRUE(config.contains(QStringLiteral("gametype 0")));
+    EXPECT_TRUE(config.contains(QStringLiteral("maxclients 100")));
+    EXPECT_TRUE(config.contains(QStringLiteral("hostname \"a \\\"quoted\\\" host\"")));
+    for (const QString& line : config) {
+        for (const char* old : {"deathmatch", "sv_unlag", "sv_resend", "limitpainelemental"})
+            EXPECT_FALSE(line.startsWith(QLatin1String(old))) << line.toStdString();
+    }
+    SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("zserv.cfg"))));
+
+    // The quote reads back as it was written.
+    ServerSettings loaded;
+    ScriptedLoadContext context;
+    ScriptedPrompter prompter;
+    ASSERT_EQ(LoadSettings(loaded, context, prompter), LoadResult::Loaded);
+    EXPECT_EQ(loaded.edtHostname, s.edtHostname);
+    EXPECT_EQ(loaded.cbMaxclients, 100);
+    EXPECT_EQ(loaded.cbGtype, 1);
+}
+
+TEST_F(DialectTest, ValuesAVersionCannotHoldAreRefusedNamingTheField) {
+    const struct {
+        const char* what;
+        void (*change)(ServerSettings&);
+        const ServerDialect& dialect;
+        const char* field;
+    } cases[] = {
+        {"quote for 1.08", [](ServerSettings& s) { s.edtHostname = "a\"b"; }, zserv108(),
+         "\"Hostname\""},
+        {"trailing backslash for 1.10", [](ServerSettings& s) { s.edtRcon = "pw\\"; }, zserv110(),
+         "\"RCON password\""},
+        {"a second command in a bare value", [](ServerSettings& s) { s.edtGravity = "800;quit"; },
+         zserv110(), "\"Gravity\""},
+        {"a 1.10 game type for 1.08", [](ServerSettings& s) { s.cbGtype = 7; }, zserv108(),
+         "\"Gametype\""},
+        {"more players than 1.08 takes", [](ServerSettings& s) { s.cbMaxplayers = 32; }, zserv108(),
+         "\"Max. Players\""},
+        {"a config name the server would split",
+         [](ServerSettings& s) { s.leConfig = "my \"x\" cfg"; }, zserv110(),
+         "\"Tervane Config file\""},
+    };
+    for (const auto& c : cases) {
+        ServerSettings s;
+        c.change(s);
+        try {
+            SaveSettings(s, m_dir.path(), QString(), {}, c.dialect);
+            ADD_FAILURE() << "saved: " << c.what;
+        } catch (const ConvertError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.field))) << e.message().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("default.cfg")))) << c.what;
+    }
+}
+
+// Every game type and preset, and the defaults, start the stand-in of each version with no
+// line it does not know.
+TEST_F(DialectTest, EveryGameTypeAndPresetStartsTheServerOfEachVersion) {
+    struct Case {
+        QString what;
+        ServerSettings settings;
+        const ServerDialect* dialect;
+    };
+    std::vector<Case> cases;
+    for (const ServerDialect* dialect : {&zserv110(), &zserv108()}) {
+        cases.push_back({QStringLiteral("defaults"), ServerSettings(), dialect});
+        for (int type = 0; type < dialect->gameTypeCount(); ++type) {
+            ServerSettings s;
+            s.cbGtype = type;
+            applyGameType(s, type);
+            cases.push_back({QLatin1String(gameTypeTable()[type].caption), s, dialect});
+        }
+        for (const PresetRow& row : presetTable()) {
+            ServerSettings s;
+            applyPreset(s, row.preset);
+            cases.push_back({QLatin1String(row.caption), s, dialect});
+        }
+    }
+    for (const Case& c : cases) {
+        const std::string what = c.what.toStdString() + " for " + c.dialect->name().toStdString();
+        int exitCode = 0;
+        const QStringList record = run(c.settings, *c.dialect, &exitCode);
+        EXPECT_EQ(exitCode, 0) << what;
+        for (const QString& line : record)
+            EXPECT_FALSE(line.startsWith(QLatin1String("unknown")))
+                << what << ": " << line.toStdString();
+        if (c.dialect->version() == ServerVersion::V110) {
+            EXPECT_TRUE(record.contains(
+                QStringLiteral("gametype %1").arg(gametypes::serverNumber(c.settings.cbGtype))))
+                << what;
+        }
+    }
+}
+
+// A server folder holding only the administrator's zserv.cfg: it loads as the settings
+// config, and a save changes only what the user changed.
+TEST_F(DialectTest, AnAdministratorsConfigLoadsAndSavesWithOnlyTheUsersChange) {
+    QFile::copy(QStringLiteral(TERVANE_TEST_DATA "/serverfiles/admin-zserv.cfg"),
+                path(QStringLiteral("zserv.cfg")));
+    const QByteArray original = readFile(QStringLiteral("zserv.cfg"));
+    ServerSettings s;
+    ScriptedLoadContext context;
+    ScriptedPrompter prompter;
+    QStringList read;
+    ASSERT_EQ(LoadSettings(s, context, prompter, &read), LoadResult::Loaded);
+    EXPECT_EQ(read, QStringList{QStringLiteral("zserv.cfg")});
+    EXPECT_EQ(s.leConfig, QStringLiteral("zserv.cfg"));
+    EXPECT_EQ(s.edtHostname, QStringLiteral("Friday Night Frags"));
+    EXPECT_EQ(s.cbGtype, 3);
+    EXPECT_EQ(s.cbMaxclients, 24);
+    EXPECT_EQ(s.lbMaps, (QStringList{"map01", "MAP07"}));
+    EXPECT_EQ(s.lbAltWads, QStringList{"doom2.wad=freedoom2.wad=blasphem.wad"});
+    EXPECT_EQ(s.mMOTD, (QStringList{"Welcome!", "Have fun"}));
+    EXPECT_EQ(serverversion::configVersion(s.loadedConfigLines), ServerVersion::V110);
+
+    SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
+    const QByteArray saved = readFile(QStringLiteral("zserv.cfg"));
+    // Unchanged settings keep their lines to the byte; what the file lacked comes after.
+    ASSERT_TRUE(saved.startsWith(original)) << saved.toStdString();
+
+    s.edtHostname = QStringLiteral("Saturday");
+    s.lbMaps.append(QStringLiteral("map02"));
+    SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
+    QByteArray expected = saved;
+    expected.replace("set hostname   \"Friday Night Frags\"   // shown",
+                     "set hostname   \"Saturday\"   // shown");
+    expected.replace("addmap \"MAP07\"\r\n", "addmap \"MAP07\"\r\naddmap \"map02\"\r\n");
+    EXPECT_EQ(readFile(QStringLiteral("zserv.cfg")), expected);
+}
+
+TEST_F(DialectTest, AFileOfTheOlderServerSavedForTheNewerKeepsItsMeaning) {
+    writeFile(QStringLiteral("old.cfg"),
+              "deathmatch 1\r\nctf 1\r\nsv_unlag 1\r\n// mine\r\nmaxclients 0\r\n");
+    ServerSettings s;
+    ReadSettingsConfig(QStringLiteral("old.cfg"), s);
+    EXPECT_EQ(serverversion::configVersion(s.loadedConfigLines), ServerVersion::V108);
+    const QStringList lines = settingsConfigLines(s, zserv110());
+    EXPECT_EQ(lines.mid(0, 2), (QStringList{"// mine", "maxclients 100"}));
+    EXPECT_TRUE(lines.contains(QStringLiteral("gametype 3"))); // CTF stays CTF
+    EXPECT_FALSE(lines.contains(QStringLiteral("sv_unlag 1")));
+}
+
+TEST(ServerVersion, TheChoiceThenTheProgramThenTheConfigDecide) {
+    using serverversion::resolve;
+    const auto v110 = ServerVersion::V110;
+    const auto v108 = ServerVersion::V108;
+    EXPECT_EQ(resolve(serverversion::Choose108, v110, v110).version(), v108);
+    EXPECT_EQ(resolve(serverversion::Choose110, v108, v108).version(), v110);
+    EXPECT_EQ(resolve(serverversion::Automatic, v110, v108).version(), v110);
+    EXPECT_EQ(resolve(serverversion::Automatic, std::nullopt, v108).version(), v108);
+    EXPECT_EQ(resolve(serverversion::Automatic, std::nullopt, std::nullopt).version(), v110);
+}
+
+TEST_F(DialectTest, TheProgramSaysItsVersionByItsMarkerOrWhenAsked) {
+    const serverversion::ProgramVersion marked =
+        serverversion::readProgramVersion(QStringLiteral(TERVANE_STANDIN_110));
+    EXPECT_EQ(marked.text, QStringLiteral("1.10.13"));
+    EXPECT_EQ(marked.version, ServerVersion::V110);
+
+    // Nothing is started to ask: a program without the marker says nothing.
+    writeFile(QStringLiteral("wrapper"), "#!/bin/sh\ntouch started\n");
+    QFile::setPermissions(path(QStringLiteral("wrapper")), QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_FALSE(serverversion::readProgramVersion(path(QStringLiteral("wrapper"))).version);
+    EXPECT_FALSE(serverversion::readProgramVersion(QStringLiteral(TERVANE_STANDIN_108)).version);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("started"))));
+    EXPECT_FALSE(serverversion::readProgramVersion(path(QStringLiteral("none"))).version);
+}
+
+} // namespace
