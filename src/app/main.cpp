@@ -60,7 +60,8 @@ TfrmMain::TfrmMain(Prompter& prompter, SystemLauncher& launcher, QWidget* parent
     // A run that ends or refuses later replaces "Server started".
     connect(m_server, &ServerControl::statusMessage, statusBar(),
             [this](const QString& text) { statusBar()->showMessage(text); });
-    showSettings();
+    m_settings.cbServerVersion = serverversion::storedChoice(m_startupDir);
+    updateDialect();
     fitToContents();
     setUpWindows(*this, *tnOptions);
 }

@@ -199,6 +199,7 @@ class TfrmMain : public QMainWindow {
     QGroupBox* buildServerFlags();
     QGroupBox* buildServerRuntime();
     QGroupBox* buildVoteSetup();
+    QGroupBox* buildNewerRules();
 
     QPushButton* button(const char* name, const QString& caption);
     QWidget* slot(const char* name);

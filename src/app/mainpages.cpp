@@ -141,7 +141,7 @@ QWidget* TfrmMain::buildAdvancedPage() {
     m_altWadsSlot = slot("altWadsSlot");
     QWidget* advanced = page({{buildBots(), buildLogs(), buildServerAccess()},
                               {buildServerFlags(), m_cvarSlot, buildServerRuntime()},
-                              {buildVoteSetup(), m_altWadsSlot}});
+                              {buildVoteSetup(), buildNewerRules(), m_altWadsSlot}});
     advanced->setObjectName(QStringLiteral("Advanced"));
     return advanced;
 }
@@ -420,7 +420,6 @@ QGroupBox* TfrmMain::buildServerRuntime() {
             [this] { runGuardedHandler(&TfrmMain::updateDialect); });
     rows.add(tr("Custom ZServ executable:"), leCustomExe, sbOpenZserv);
 
-
     QCheckBox* cbDelay = m_fields->switchBox("cbDelay", tr("Start server at this time"));
     dtpDelay = new QTimeEdit;
     dtpDelay->setObjectName(QStringLiteral("dtpDelay"));
@@ -429,6 +428,18 @@ QGroupBox* TfrmMain::buildServerRuntime() {
             [this](QTime time) { m_settings.dtpDelay = time; });
     rows.add(cbDelay, dtpDelay);
     rows.addWide(m_fields->switchBox("cbCloseProgram", tr("Close launcher on server start")));
+    return box;
+}
+
+// Settings only the newer server has; the server version disables them for the older one.
+QGroupBox* TfrmMain::buildNewerRules() {
+    QGroupBox* box = group(tr("Game Rules"));
+    box->setObjectName(QStringLiteral("gbGameRules"));
+    Rows rows(box);
+    rows.add(tr("Player join password:"), m_fields->password("edtJoinPassword"));
+    rows.add(tr("TeamKillLimit:"), m_fields->number("seTeamKillLimit"));
+    rows.add(tr("Lives (Survival):"), m_fields->number("seMaxLives"));
+    rows.add(tr("Warm-up (Duel):"), m_fields->number("seWarmupTime"));
     return box;
 }
 

@@ -69,10 +69,11 @@ QStringList SaveGuard::unseenFiles(const ServerSettings& settings,
         if (unseen.contains(path) || !QFile::exists(path))
             continue;
         const std::optional<QByteArray> digest = digestOf(path);
-        if (!digest || m_seen.value(path) == *digest)
+        if (digest && m_seen.value(path) == *digest)
             continue;
         // An output config holding only what a save writes there loses nothing.
-        if (path == output && *digest == digestOf(QByteArrayLiteral("cfg_activated 1\r\n")))
+        if (digest && path == output &&
+            *digest == digestOf(QByteArrayLiteral("cfg_activated 1\r\n")))
             continue;
         unseen << path;
     }

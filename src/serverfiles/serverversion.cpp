@@ -105,9 +105,10 @@ const ServerDialect& resolve(int choice, const std::optional<ServerVersion>& pro
 
 int storedChoice(const QString& folder) {
     QSettings settings(settingsFile(), QSettings::IniFormat);
+    // A folder without a choice of its own takes the user's general one.
+    const QVariant general = settings.value(QStringLiteral("serverVersion"), Automatic);
     const int choice =
-        settings.value(QDir::cleanPath(folder) + QStringLiteral("/serverVersion"), Automatic)
-            .toInt();
+        settings.value(QDir::cleanPath(folder) + QStringLiteral("/serverVersion"), general).toInt();
     return choice >= Automatic && choice <= Choose108 ? choice : Automatic;
 }
 

@@ -156,7 +156,7 @@ TEST_F(Integration, SaveWritesTheFourFilesIntoTheStartupDirectory) {
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("elsewhere/default.rsp"))));
     EXPECT_EQ(status(), QStringLiteral("Saved default.rsp, default.cfg, zserv.cfg and "
                                        "tervane.ini in ") +
-                            m_dir.path());
+                            m_dir.path() + QStringLiteral(" for zserv 1.08"));
 }
 
 TEST_F(Integration, SaveResetLoadBringsTheSettingsBack) {

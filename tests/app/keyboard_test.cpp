@@ -193,19 +193,26 @@ class Keyboard : public TempDirTest {
 };
 
 TEST_F(Keyboard, TabFollowsTheReadingOrderOfBothPages) {
-    const QStringList general{
-        "tnOptions",  "cbGtype",      "edtHostname", "edtURL",       "edtEmail",
-        "cbAd",       "edtPass",      "sePort",      "cbSkill",      "cbIWAD",
-        "cbPWADS",    "btnPwads",     "lbPwads",     "btnRmWAD",     "sbUp",
-        "sbDown",     "btnOptional",  "btnOdWads",   "btnWaddir",    "btnClrPwads",
-        "edtRcon",    "btnAdvRcon",   "btnMOTD",     "cbMaplist",    "rbWin32",     "cbServerVersion",
-        "leOutput",   "btnOutput",    "leResponse",  "btnResponse",  "leConfig",
-        "btnConfig",  "leAddParam",   "btnClr",      "cbMaxclients", "cbMaxplayers",
-        "cbIPLimit",  "seFraglimit",  "seKillLimit", "seTimelimit",  "seSpam",
-        "seSpamW",    "seDeathLimit", "edtGravity",  "sbAircontrol", "edtDMFlags",
-        "btnEDMF",    "edtDMFlags2",  "btnEDFM2",    "sbTeamDamage", "seScorelimit",
-        "cbMaxteams", "cbBalance",    "cbOverTime",  "btnRun",       "btnApply",
-        "btnReset",   "btnLoad",      "btnExit"};
+    const QStringList general{"tnOptions",    "cbGtype",         "edtHostname",
+                              "edtURL",       "edtEmail",        "cbAd",
+                              "edtPass",      "sePort",          "cbSkill",
+                              "cbIWAD",       "cbPWADS",         "btnPwads",
+                              "lbPwads",      "btnRmWAD",        "sbUp",
+                              "sbDown",       "btnOptional",     "btnOdWads",
+                              "btnWaddir",    "btnClrPwads",     "edtRcon",
+                              "btnAdvRcon",   "btnMOTD",         "cbMaplist",
+                              "rbWin32",      "cbServerVersion", "leOutput",
+                              "btnOutput",    "leResponse",      "btnResponse",
+                              "leConfig",     "btnConfig",       "leAddParam",
+                              "btnClr",       "cbMaxclients",    "cbMaxplayers",
+                              "cbIPLimit",    "seFraglimit",     "seKillLimit",
+                              "seTimelimit",  "seSpam",          "seSpamW",
+                              "seDeathLimit", "edtGravity",      "sbAircontrol",
+                              "edtDMFlags",   "btnEDMF",         "edtDMFlags2",
+                              "btnEDFM2",     "sbTeamDamage",    "seScorelimit",
+                              "cbMaxteams",   "cbBalance",       "cbOverTime",
+                              "btnRun",       "btnApply",        "btnReset",
+                              "btnLoad",      "btnExit"};
     // The time of a scheduled start takes Tab once per part: hours, minutes, seconds.
     const QStringList advanced{
         "tnOptions",      "cbPermBots",    "cbMinplayers", "cbRmBots",       "btnBotEdit",

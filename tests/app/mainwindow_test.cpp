@@ -359,7 +359,9 @@ TEST_F(MainWindow, ChoicesHoldTheirItems) {
         const char* name;
         QStringList items;
     } cases[] = {
-        {"cbGtype", {"Cooperative", "Deathmatch", "Team Deathmatch", "Capture The Flag"}},
+        {"cbGtype",
+         {"Cooperative", "Deathmatch", "Team Deathmatch", "Capture The Flag", "Survival",
+          "Double Domination", "King of the Hill", "Duel"}},
         {"cbAd",
          {"Don't advertise the server", "Advertise on the Master", "Advertise on the LAN",
           "Advertise on both Master and LAN"}},
@@ -367,8 +369,8 @@ TEST_F(MainWindow, ChoicesHoldTheirItems) {
          {"0: I'm too young to die", "1: Hey, not too rough", "2: Hurt me plenty",
           "3: Ultra-violence", "4: Nightmare!"}},
         {"cbIWAD", {"Custom..."}},
-        {"cbMaxclients", clients},
-        {"cbMaxplayers", clients},
+        {"cbMaxclients", numbered(QStringLiteral("Unlimited"), 1, 100)},
+        {"cbMaxplayers", numbered(QStringLiteral("Unlimited"), 1, 100)},
         {"cbIPLimit", clients},
         {"cbMaxteams", {"2", "3", "4"}},
         {"cbBalance", {"Auto", "Unlimited", "Custom"}},
@@ -820,7 +822,8 @@ TEST_F(MainWindow, UserEditsWriteStraightBack) {
             EXPECT_EQ(settings().**flag, !before) << field.name;
         } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
             const int before = box->currentIndex();
-            QTest::keyClick(box, before + 1 < box->count() ? Qt::Key_Down : Qt::Key_Up);
+            // Up from the last item the server version offers.
+            QTest::keyClick(box, before > 0 ? Qt::Key_Up : Qt::Key_Down);
             EXPECT_NE(box->currentIndex(), before) << field.name;
             EXPECT_EQ(settings().*std::get<int ServerSettings::*>(field.member),
                       box->currentIndex())

@@ -120,9 +120,9 @@ TEST_F(Startup, SaveAndRunAskBeforeReplacingFilesThisRunHasNotSeen) {
     window->settings().cbBackground = true; // Run goes to the recording launcher
     saveEarlierRun();
     const QByteArray before = readFile(QStringLiteral("default.cfg"));
-    const QStringList question = {"Replace", "Load it instead", "*Cancel"};
+    const QStringList question = {"Replace", "Load it instead", "Choose other names", "*Cancel"};
 
-    for (const int dismissed : {2, -1}) {
+    for (const int dismissed : {3, -1}) {
         prompter.queueChoice(dismissed);
         press(Qt::Key_F2);
         prompter.queueChoice(dismissed);
@@ -139,9 +139,11 @@ TEST_F(Startup, SaveAndRunAskBeforeReplacingFilesThisRunHasNotSeen) {
     EXPECT_EQ(window->settings().edtHostname, QStringLiteral("Saved Server"));
     EXPECT_EQ(readFile(QStringLiteral("default.cfg")), before);
 
-    // Loaded now, so saving asks nothing; a change on disk since makes it ask again.
+    // Loaded now, so saving asks only about the other run's tervane.ini, which a load does
+    // not read; a change on disk since makes it ask again.
     window->settings().edtHostname = QStringLiteral("Edited");
     window->settings().cbBackground = true; // the load gave the launch fields their defaults
+    prompter.queueChoice(0);                // replace
     press(Qt::Key_F2);
     EXPECT_TRUE(readFile(QStringLiteral("default.cfg")).contains("hostname \"Edited\"\r\n"));
     writeFile(QStringLiteral("default.cfg"), before);
@@ -152,8 +154,10 @@ TEST_F(Startup, SaveAndRunAskBeforeReplacingFilesThisRunHasNotSeen) {
     QStringList texts;
     for (const auto& message : prompter.messages)
         texts << message.text;
-    ASSERT_EQ(prompter.messages.size(), 6) << texts.join(QStringLiteral("\n|")).toStdString();
-    EXPECT_EQ(prompter.messages[5].text.count(QStringLiteral("default.")), 1); // only the config
+    ASSERT_EQ(prompter.messages.size(), 7) << texts.join(QStringLiteral("\n|")).toStdString();
+    EXPECT_TRUE(prompter.messages[5].text.contains(path(QStringLiteral("tervane.ini"))));
+    EXPECT_EQ(prompter.messages[5].text.count(QStringLiteral("default.")), 0);
+    EXPECT_EQ(prompter.messages[6].text.count(QStringLiteral("default.")), 1); // only the config
     EXPECT_TRUE(prompter.allAnswersUsed());
 }
 

@@ -140,9 +140,10 @@ TEST_F(Commands, PrintCommandGivesALaunchThatPastesIntoAShell) {
     env.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
     const Result r = run({QStringLiteral("--print-command")});
     EXPECT_EQ(r.status, 0) << r;
-    EXPECT_EQ(
-        r.out,
-        QStringLiteral("cd -- '%1' &&\n'%1/it'\\''s zserv' \\\n'@my $(server).rsp'\n").arg(srv()));
+    EXPECT_EQ(r.out,
+              QStringLiteral("# files for zserv 1.08\ncd -- '%1' &&\n'%1/it'\\''s zserv' \\\n"
+                             "'@my $(server).rsp'\n")
+                  .arg(srv()));
     // No window system is touched: no platform plug-in is even looked for.
     EXPECT_FALSE(r.err.contains(QStringLiteral("platforms"))) << r.err.toStdString();
 
@@ -172,7 +173,9 @@ TEST_F(Commands, PrintCommandAndCheckNameWhatIsMissing) {
         Result expected;
     } cases[] = {
         {"--print-command",
-         {1, QStringLiteral("cd -- '%1' &&\n'zserv' \\\n'@default.rsp'\n").arg(srv()),
+         {1,
+          QStringLiteral("# files for zserv 1.08\ncd -- '%1' &&\n'zserv' \\\n'@default.rsp'\n")
+              .arg(srv()),
           iwadNote + "tervane: " + notFound}},
         {"--check",
          {1,
