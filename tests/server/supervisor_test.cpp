@@ -343,23 +343,28 @@ TEST_F(SupervisorTest, TheConsoleLogIsNeverWrittenThroughALink) {
 }
 
 // The log is started again at its limit, keeping three old ones, and the supervisor
-// follows it into each new file without losing a line.
+// follows it into each new file without losing a line. The output (about 87 KiB) makes
+// exactly three old files whatever the size of the relay's pieces (a terminal gives at
+// most 4 KiB a read), so a supervisor that lags behind under load still finds every line
+// in the files kept.
 TEST_F(SupervisorTest, TheConsoleLogRotatesAndIsFollowed) {
-    supervisor->setLogLimit(16 * 1024);
-    const SupervisedStart start = startOf({QStringLiteral("lines"), QStringLiteral("9000")});
+    constexpr qint64 kLimit = 24 * 1024;
+    constexpr int kLines = 9000;
+    supervisor->setLogLimit(kLimit);
+    const SupervisedStart start = startOf({QStringLiteral("lines"), QString::number(kLines)});
     supervisor->start(start);
     ASSERT_TRUE(waitForLine(QStringLiteral("ready"), 30000));
     QStringList expected;
-    for (int n = 1; n <= 9000; ++n)
+    for (int n = 1; n <= kLines; ++n)
         expected.append(QStringLiteral("line %1").arg(n));
     EXPECT_EQ(kept().filter(QRegularExpression(QStringLiteral("^line "))), expected);
     for (int n = 1; n <= 3; ++n) {
         const QFileInfo old(start.logFile + QStringLiteral(".%1").arg(n));
         EXPECT_TRUE(old.exists()) << n;
-        EXPECT_LE(old.size(), 16 * 1024 + 65536) << n;
+        EXPECT_LE(old.size(), kLimit + 65536) << n;
     }
     EXPECT_FALSE(QFile::exists(start.logFile + QStringLiteral(".4")));
-    EXPECT_LE(QFileInfo(start.logFile).size(), 16 * 1024 + 65536);
+    EXPECT_LE(QFileInfo(start.logFile).size(), kLimit + 65536);
 }
 
 } // namespace
