@@ -73,7 +73,10 @@ QString unquoted(QStringView value) {
 }
 
 QString withValue(const QString& line, const ConfigLine& parsed, const QString& value) {
-    return line.left(parsed.valueStart) + value + line.mid(parsed.valueEnd);
+    // A name written without a value gets the space that parts it from the new one.
+    const bool parted = parsed.valueStart > 0 && isSpace(line.at(parsed.valueStart - 1));
+    return line.left(parsed.valueStart) + (parted ? QString() : QStringLiteral(" ")) + value +
+           line.mid(parsed.valueEnd);
 }
 
 } // namespace serverfiles

@@ -198,6 +198,15 @@ TEST_F(DialectTest, AFileOfTheOlderServerSavedForTheNewerKeepsItsMeaning) {
     EXPECT_FALSE(lines.contains(QStringLiteral("sv_unlag 1")));
 }
 
+// A name without a value (a line cut by a lone CR) takes the value with a space between.
+TEST_F(DialectTest, ALoadedNameWithoutAValueIsWrittenWithOne) {
+    writeFile(QStringLiteral("cut.cfg"), "fraglimit 5\r\nsv_vote_limit\r3\r\n");
+    ServerSettings s;
+    EXPECT_THROW(ReadSettingsConfig(QStringLiteral("cut.cfg"), s), ConvertError);
+    const QStringList lines = settingsConfigLines(s, zserv110());
+    EXPECT_EQ(lines.mid(0, 3), (QStringList{"fraglimit 5", "sv_vote_limit 3", "3"}));
+}
+
 TEST(ServerVersion, TheChoiceThenTheProgramThenTheConfigDecide) {
     using serverversion::resolve;
     const auto v110 = ServerVersion::V110;
