@@ -442,7 +442,9 @@ QStringList mergedLines(const ServerSettings& s, const Lines& generated,
                 for (const QString& each : now)
                     out.append(styled(line, parsed, valueOf(each), dialect));
             }
-        } else {
+        } else if (!written.contains(key)) {
+            // The setting takes its place once: a later line of it would set it again, and
+            // "setaltwads" would add its names twice.
             const QStringView value = valueOf(now.constFirst());
             out.append(sameValue(parsed.value(line), value) ? line
                                                             : styled(line, parsed, value, dialect));

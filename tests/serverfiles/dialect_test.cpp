@@ -207,6 +207,18 @@ TEST_F(DialectTest, ALoadedNameWithoutAValueIsWrittenWithOne) {
     EXPECT_EQ(lines.mid(0, 3), (QStringList{"fraglimit 5", "sv_vote_limit 3", "3"}));
 }
 
+// A setting written twice is said once, where it first stood: the reader adds the names
+// of every "setaltwads" line, so two lines of them would double them on the next load.
+TEST_F(DialectTest, ASettingWrittenTwiceIsSavedOnce) {
+    writeFile(QStringLiteral("twice.cfg"), "setaltwads \"a=b\"\r\n// x\r\nsetaltwads \"c=d\"\r\n"
+                                           "hostname \"one\"\r\nhostname \"two\"\r\n");
+    ServerSettings s;
+    ReadSettingsConfig(QStringLiteral("twice.cfg"), s);
+    EXPECT_EQ(s.lbAltWads, (QStringList{"a=b", "c=d"}));
+    EXPECT_EQ(settingsConfigLines(s, zserv110()).mid(0, 3),
+              (QStringList{"setaltwads \"a=b c=d\"", "// x", "hostname \"two\""}));
+}
+
 TEST(ServerVersion, TheChoiceThenTheProgramThenTheConfigDecide) {
     using serverversion::resolve;
     const auto v110 = ServerVersion::V110;
