@@ -362,17 +362,10 @@ QStringView valueOf(const QString& line) {
     return parsed.value(line);
 }
 
-// Two values say the same when they do unquoted, or as numbers ("0.0" and "0").
+// Two values say the same when they do unquoted. A value written another way ("0.0" for
+// "0", "1e1") is written anew: kept, it could say what the reader does not take.
 bool sameValue(QStringView a, QStringView b) {
-    const QString left = unquoted(a);
-    const QString right = unquoted(b);
-    if (left == right)
-        return true;
-    bool leftIsNumber = false;
-    bool rightIsNumber = false;
-    const double l = left.toDouble(&leftIsNumber);
-    const double r = right.toDouble(&rightIsNumber);
-    return leftIsNumber && rightIsNumber && l == r;
+    return unquoted(a) == unquoted(b);
 }
 
 // The new value in the form the file used: quoted where it was quoted.
