@@ -73,10 +73,14 @@ QString unquoted(QStringView value) {
 }
 
 QString withValue(const QString& line, const ConfigLine& parsed, const QString& value) {
-    // A name written without a value gets the space that parts it from the new one.
+    // A name written without a value gets the space that parts it from the new one, and a
+    // comment that stood where the value goes stays apart from it: "//" inside a bare word
+    // is part of the word.
     const bool parted = parsed.valueStart > 0 && isSpace(line.at(parsed.valueStart - 1));
+    const QString rest = line.mid(parsed.valueEnd);
+    const bool commentNext = rest.startsWith(QLatin1String("//"));
     return line.left(parsed.valueStart) + (parted ? QString() : QStringLiteral(" ")) + value +
-           line.mid(parsed.valueEnd);
+           (commentNext ? QStringLiteral(" ") : QString()) + rest;
 }
 
 } // namespace serverfiles

@@ -198,13 +198,27 @@ TEST_F(DialectTest, AFileOfTheOlderServerSavedForTheNewerKeepsItsMeaning) {
     EXPECT_FALSE(lines.contains(QStringLiteral("sv_unlag 1")));
 }
 
-// A name without a value (a line cut by a lone CR) takes the value with a space between.
+// A name without a value takes the value a save gives it apart from what follows: the name
+// (a line cut by a lone CR) and a comment right after it (which would join a bare value).
 TEST_F(DialectTest, ALoadedNameWithoutAValueIsWrittenWithOne) {
-    writeFile(QStringLiteral("cut.cfg"), "fraglimit 5\r\nsv_vote_limit\r3\r\n");
-    ServerSettings s;
-    EXPECT_THROW(ReadSettingsConfig(QStringLiteral("cut.cfg"), s), ConvertError);
-    const QStringList lines = settingsConfigLines(s, zserv110());
-    EXPECT_EQ(lines.mid(0, 3), (QStringList{"fraglimit 5", "sv_vote_limit 3", "3"}));
+    const struct {
+        const char* file;
+        QStringList lines;
+    } cases[] = {
+        {"fraglimit 5\r\nsv_vote_limit\r3\r\n", {"fraglimit 5", "sv_vote_limit 3", "3"}},
+        {"fraglimit 5\r\nsv_vote_limit //\"x\r\n", {"fraglimit 5", "sv_vote_limit 3 //\"x"}},
+        {"fraglimit 5\r\nsv_vote_limit\t// x\r\n", {"fraglimit 5", "sv_vote_limit\t3 // x"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeFile(QStringLiteral("cut.cfg"), c.file);
+        ServerSettings s;
+        EXPECT_THROW(ReadSettingsConfig(QStringLiteral("cut.cfg"), s), ConvertError);
+        EXPECT_EQ(settingsConfigLines(s, zserv110()).mid(0, c.lines.size()), c.lines);
+        WriteSettingsConfig(QStringLiteral("again.cfg"), s, zserv110());
+        ServerSettings again;
+        EXPECT_NO_THROW(ReadSettingsConfig(QStringLiteral("again.cfg"), again));
+    }
 }
 
 // A setting written twice is said once, where it first stood: the reader adds the names
