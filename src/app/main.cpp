@@ -47,6 +47,7 @@ TfrmMain::TfrmMain(Prompter& prompter, SystemLauncher& launcher, QWidget* parent
     rememberStartupPlaces();
 
     m_fields = new SettingsBinder(m_settings, this);
+    connect(m_fields, &SettingsBinder::edited, this, &TfrmMain::sayValueProblem);
     buildMenu();
     tnOptions = new QTabWidget(this);
     tnOptions->setObjectName(QStringLiteral("tnOptions"));
@@ -193,6 +194,7 @@ void TfrmMain::showSettings() {
     cbAutoRestart->setEnabled(m_settings.cbAutoRestartEnabled);
     btnMaplist->setEnabled(m_settings.btnMaplistEnabled);
     showDialect();
+    markValueProblems();
     emit settingsShown();
 }
 

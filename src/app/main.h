@@ -1,11 +1,13 @@
 #pragma once
 
 #include "ftp/ftpclient.h"
+#include "serverfiles/fieldcheck.h"
 #include "serverfiles/serverdialect.h"
 #include "settings/gametypes.h"
 #include "settings/serversettings.h"
 #include "wads/waddirs.h"
 
+#include <QHash>
 #include <QMainWindow>
 
 #include <memory>
@@ -119,6 +121,13 @@ class TfrmMain : public QMainWindow {
     void updateDialect();
     // Enables what the version has and offers its game types and player counts.
     void showDialect();
+    // Marks each field whose value its file cannot hold as it is; returns what they hold.
+    QList<serverfiles::FieldProblem> markValueProblems();
+    // After the user edited `control`: says on the status bar what it holds that cannot be
+    // saved, or takes back what it said once it can.
+    void sayValueProblem(const QString& control);
+    // "Loaded ..." and the first value that cannot be saved as it is.
+    QString loadedMessage(const QStringList& read);
 
     // The Control Panel.
     void startServer();
@@ -222,6 +231,8 @@ class TfrmMain : public QMainWindow {
     bool m_shown = false;
     bool m_activated = false;
     SettingsBinder* m_fields = nullptr;
+    QHash<QString, QAction*> m_problemMarks; // by control: the warning sign in its field
+    QString m_problemSaid;                   // the status bar's problem message, if showing
 
     TfrmDirSetup* frmDirSetup = nullptr;
     TfrmMOTD* frmMOTD = nullptr;

@@ -1,14 +1,19 @@
-// The server version the main window writes for, and what it enables for it.
+// The server version the main window writes for, what it enables for it, and the values it
+// cannot hold.
 #include "app/main.h"
 
+#include "app/statusmessages.h"
 #include "server/serverprogram.h"
 #include "serverfiles/serverversion.h"
 #include "settings/settingfields.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QStandardItemModel>
+#include <QStatusBar>
+#include <QStyle>
 
 namespace {
 
@@ -73,4 +78,58 @@ void TfrmMain::showDialect() {
     else
         said = tr("Files are written for zserv %1.");
     findChild<QComboBox*>(QStringLiteral("cbServerVersion"))->setToolTip(said.arg(dialect.name()));
+}
+
+QList<serverfiles::FieldProblem> TfrmMain::markValueProblems() {
+    const QList<serverfiles::FieldProblem> problems =
+        serverfiles::valueProblems(m_settings, *m_dialect);
+    QHash<QString, QString> said;
+    for (const serverfiles::FieldProblem& problem : problems) {
+        if (!said.contains(problem.control))
+            said.insert(problem.control, problem.text());
+    }
+    for (auto mark = m_problemMarks.begin(); mark != m_problemMarks.end();) {
+        if (said.contains(mark.key())) {
+            ++mark;
+            continue;
+        }
+        delete mark.value();
+        mark = m_problemMarks.erase(mark);
+    }
+    for (auto it = said.cbegin(); it != said.cend(); ++it) {
+        // Fields of the other windows and the choices are named on the status bar only.
+        auto* edit = findChild<QLineEdit*>(it.key());
+        if (!edit)
+            continue;
+        QAction*& mark = m_problemMarks[it.key()];
+        if (!mark) {
+            mark = edit->addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                                   QLineEdit::TrailingPosition);
+            mark->setObjectName(QStringLiteral("valueProblem"));
+        }
+        mark->setToolTip(tr("%1: it cannot be saved as it is.").arg(it.value()));
+    }
+    return problems;
+}
+
+void TfrmMain::sayValueProblem(const QString& control) {
+    for (const serverfiles::FieldProblem& problem : markValueProblems()) {
+        if (problem.control == control) {
+            m_problemSaid = tr("%1: it cannot be saved as it is.").arg(problem.text());
+            statusBar()->showMessage(m_problemSaid);
+            return;
+        }
+    }
+    if (!m_problemSaid.isEmpty() && statusBar()->currentMessage() == m_problemSaid)
+        statusBar()->clearMessage();
+    m_problemSaid.clear();
+}
+
+QString TfrmMain::loadedMessage(const QStringList& read) {
+    const QString loaded = statusmessages::loaded(read, m_startupDir);
+    const QList<serverfiles::FieldProblem> problems =
+        serverfiles::valueProblems(m_settings, *m_dialect);
+    if (problems.isEmpty())
+        return loaded;
+    return tr("%1. %2: change it before saving.").arg(loaded, problems.constFirst().text());
 }

@@ -370,8 +370,10 @@ QGroupBox* TfrmMain::buildServerAccess() {
 
     leBansURL = new BansUrlEdit;
     leBansURL->setObjectName(QStringLiteral("leBansURL"));
-    connect(leBansURL, &BansUrlEdit::textChanged, this,
-            [this](const QString& url) { m_settings.leBansURL = url; });
+    connect(leBansURL, &BansUrlEdit::textChanged, this, [this](const QString& url) {
+        m_settings.leBansURL = url;
+        sayValueProblem(leBansURL->objectName());
+    });
     m_fields->addView([this] {
         if (leBansURL->text() != m_settings.leBansURL)
             leBansURL->setText(m_settings.leBansURL);

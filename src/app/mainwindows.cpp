@@ -268,7 +268,7 @@ void TfrmMain::loadSettings(WadListing& listing) {
     if (result == serverfiles::LoadResult::MissingResponseFile)
         leResponse->setFocus(Qt::OtherFocusReason);
     else
-        statusBar()->showMessage(statusmessages::loaded(read, m_startupDir));
+        statusBar()->showMessage(loadedMessage(read));
 }
 
 // The files a save would have replaced are read instead: the response file as a Load
@@ -296,7 +296,7 @@ void TfrmMain::loadInstead(const QStringList& unseen) {
                                  QDir(m_startupDir).relativeFilePath(config));
     m_saveGuard->remember(config);
     updateDialect();
-    statusBar()->showMessage(statusmessages::loaded({config}, m_startupDir));
+    statusBar()->showMessage(loadedMessage({config}));
 }
 
 // The user names other files: the field of the first file in the way takes the focus.

@@ -70,8 +70,11 @@ QString describe(const Finding& finding, const QString& startupDir) {
     return sentences.join(QLatin1Char(' '));
 }
 
-bool confirm(const QString& fileName, const QString& startupDir, Prompter* prompter) {
-    const Finding finding = inspect(fileName, startupDir);
+bool confirm(const QString& fileName, const QString& startupDir, Prompter* prompter,
+             Places places) {
+    Finding finding = inspect(fileName, startupDir);
+    if (places == Places::Anywhere)
+        finding.outside = false;
     if (!finding.doubtful())
         return true;
     const QString why = describe(finding, startupDir);

@@ -28,9 +28,14 @@ Finding inspect(const QString& fileName, const QString& startupDir);
 // What makes a doubtful finding doubtful, in sentences that name the files.
 QString describe(const Finding& finding, const QString& startupDir);
 
+// Where a file may lie without asking: a name the user picked in a file dialog may lie
+// anywhere, and only a link that leads nowhere or to no regular file is asked about.
+enum class Places { StartupFolder, Anywhere };
+
 // True when `fileName` may be written: nothing is doubtful, or the user chose "Write it
 // anyway" over "Cancel" (a closed box cancels). Without a prompter (the command line, where
 // no one answers) a doubtful file is refused: TervaneError with describe()'s text.
-bool confirm(const QString& fileName, const QString& startupDir, Prompter* prompter);
+bool confirm(const QString& fileName, const QString& startupDir, Prompter* prompter,
+             Places places = Places::StartupFolder);
 
 } // namespace writeplace

@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/prompter.h"
 #include "platform/textfile.h"
+#include "platform/writeplace.h"
 #include "serverfiles/serverdialect.h"
 #include "settings/preferences.h"
 #include "settings/serversettings.h"
@@ -82,6 +83,12 @@ QStringList SaveGuard::unseenFiles(const ServerSettings& settings,
 
 SaveGuard::Answer SaveGuard::confirmSave(const ServerSettings& settings,
                                          const ServerDialect& dialect, Prompter& prompter) const {
+    // A link left where a file goes would create its target wherever it points.
+    for (const QString& name : writtenFiles(settings, dialect)) {
+        if (!writeplace::confirm(fullPath(name), m_startupDir, &prompter,
+                                 writeplace::Places::Anywhere))
+            return Answer::Cancel;
+    }
     const QStringList unseen = unseenFiles(settings, dialect);
     if (unseen.isEmpty())
         return Answer::Replace;

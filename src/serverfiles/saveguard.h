@@ -31,8 +31,10 @@ class SaveGuard {
     // they are now, each once, as full paths: "tervane.ini", the output config (1.08), the
     // response file and the settings config.
     QStringList unseenFiles(const ServerSettings& settings, const ServerDialect& dialect) const;
-    // Replace when nothing is unseen; otherwise asks "Replace", "Load it instead", "Choose
-    // other names", "Cancel", a closed box counting as Cancel.
+    // First asks about each file whose name is a link that leads nowhere or to no regular
+    // file (writeplace::confirm; no is Cancel). Then Replace when nothing is unseen;
+    // otherwise asks "Replace", "Load it instead", "Choose other names", "Cancel", a closed
+    // box counting as Cancel.
     Answer confirmSave(const ServerSettings& settings, const ServerDialect& dialect,
                        Prompter& prompter) const;
 

@@ -45,9 +45,12 @@ QLineEdit* SettingsBinder::text(const char* name) {
             [this, field](const QString& value) { m_settings.*field = value; });
     // The limit holds for typing only: a longer text from a file is shown whole, and the
     // limit returns once the user's edits make the text fit it.
-    connect(edit, &QLineEdit::textEdited, this, [edit, limit](const QString& value) {
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, field, limit](const QString& value) {
         if (value.size() <= limit)
             edit->setMaxLength(limit);
+        // The edit comes before textChanged; whoever hears of it reads the field.
+        m_settings.*field = value;
+        emit edited(edit->objectName());
     });
     addView([this, edit, field, limit] {
         // Setting an equal text would drop the cursor position and the undo history.

@@ -36,6 +36,10 @@ class SettingsBinder : public QObject {
     QCheckBox* switchBox(const char* name, const QString& caption, bool ServerSettings::*field,
                          std::function<void(bool)> toggled);
 
+  signals:
+    // The user changed the control `control`.
+    void edited(const QString& control);
+
   private:
     ServerSettings& m_settings;
     std::vector<std::function<void()>> m_views;

@@ -12,6 +12,7 @@
 #include "support/wadbuilder.h"
 #include "wads/waddirs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -266,6 +267,37 @@ TEST_F(Integration, ALineBreakPastedIntoAFieldIsRefusedAndNothingIsWrittenOrStar
     EXPECT_TRUE(launcher.started.isEmpty());
     for (const char* file : {"tervane.ini", "zserv.cfg", "default.rsp", "default.cfg"})
         EXPECT_FALSE(QFile::exists(path(QLatin1String(file)))) << file;
+}
+
+// The field is named as the value is typed and as it is loaded, long before Save refuses it.
+TEST_F(Integration, AValueItsFileCannotHoldIsNamedOnTypingAndOnLoad) {
+    wadDirWith({QStringLiteral("doom2.wad")});
+    open();
+    auto* hostname = find<QLineEdit>("edtHostname");
+    hostname->setFocus();
+    hostname->selectAll();
+    QTest::keyClicks(hostname, QStringLiteral("Inj\""));
+    EXPECT_EQ(status(), QStringLiteral("\"Hostname\" holds a double quote, which zserv 1.08 "
+                                       "cannot read inside quotes: it cannot be saved as it is."));
+    ASSERT_NE(hostname->findChild<QAction*>(QStringLiteral("valueProblem")), nullptr);
+    QTest::keyClick(hostname, Qt::Key_Backspace);
+    EXPECT_EQ(status(), QString());
+    EXPECT_EQ(hostname->findChild<QAction*>(QStringLiteral("valueProblem")), nullptr);
+
+    press(Qt::Key_F2);
+    ASSERT_TRUE(prompter.messages.isEmpty());
+    QFile config(path(QStringLiteral("default.cfg")));
+    ASSERT_TRUE(config.open(QIODevice::Append));
+    config.write("set sv_gravity \"800;quit\"\r\n");
+    config.close();
+    press(Qt::Key_F3);
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_EQ(status(), "Loaded default.rsp and default.cfg from " + m_dir.path() +
+                            ". \"Gravity\" holds \"800;quit\": a \";\" or a double quote, which "
+                            "would end the command: change it before saving.");
+    EXPECT_NE(find<QLineEdit>("edtGravity")->findChild<QAction*>(QStringLiteral("valueProblem")),
+              nullptr);
+    EXPECT_EQ(hostname->findChild<QAction*>(QStringLiteral("valueProblem")), nullptr);
 }
 
 TEST_F(Integration, ResetClearsTheBanGridAndLeavesTheBanFile) {

@@ -96,6 +96,33 @@ TEST_F(SaveGuardTest, AFifoOrADeviceInPlaceOfASavedFileIsUnseenWithoutWaiting) {
                                          path(QStringLiteral("default.cfg"))}));
 }
 
+// The server's own config left as a link to nothing: a save would create the link's target
+// wherever it points. It asks first; a link to an existing file is written through unasked.
+TEST_F(SaveGuardTest, ALinkToNothingWhereAFileGoesIsAskedAbout) {
+    makeDir(QStringLiteral("elsewhere"));
+    ASSERT_EQ(symlink(qPrintable(path(QStringLiteral("elsewhere/victim"))),
+                      qPrintable(path(QStringLiteral("zserv.cfg")))),
+              0);
+    prompter.queueChoice(1);
+    EXPECT_EQ(guard->confirmSave(settings, zserv108(), prompter), Answer::Cancel);
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_TRUE(prompter.messages[0].text.contains(QStringLiteral("zserv.cfg")));
+    prompter.queueChoice(0);
+    EXPECT_EQ(guard->confirmSave(settings, zserv108(), prompter), Answer::Replace);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("elsewhere/victim"))));
+
+    // 1.10 writes no output config, and a link to a file seen as it is stays a file.
+    prompter.messages.clear();
+    writeFile(QStringLiteral("elsewhere/real.cfg"), "");
+    ASSERT_EQ(symlink(qPrintable(path(QStringLiteral("elsewhere/real.cfg"))),
+                      qPrintable(path(QStringLiteral("default.cfg")))),
+              0);
+    guard->remember(QStringLiteral("default.cfg"));
+    EXPECT_EQ(guard->confirmSave(settings, zserv110(), prompter), Answer::Replace);
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_TRUE(prompter.allAnswersUsed());
+}
+
 TEST_F(SaveGuardTest, FilesReadAreKnownByTheirPlace) {
     writeFile(QStringLiteral("mine.rsp"), "-port 1\r\n+exec sub/mine.cfg\r\nrest\r\n");
     writeFile(QStringLiteral("sub/mine.cfg"), "x");
