@@ -1,10 +1,12 @@
 #include "app/keyboard.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAction>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +17,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include <QHash>
 #include <QSet>
@@ -170,6 +173,63 @@ QString marked(const QString& caption, qsizetype at) {
     return at < 0 ? caption : caption.left(at) + QLatin1Char('&') + caption.mid(at);
 }
 
+QString captionOf(const QWidget& widget) {
+    if (const auto* label = qobject_cast<const QLabel*>(&widget))
+        return label->text();
+    return static_cast<const QAbstractButton&>(widget).text();
+}
+
+void setCaption(QWidget& widget, const QString& caption) {
+    if (auto* label = qobject_cast<QLabel*>(&widget))
+        label->setText(caption);
+    else
+        static_cast<QAbstractButton&>(widget).setText(caption);
+}
+
+// A control whose caption can carry an Alt+letter: the letter presses a push button,
+// switches a check box or radio button, and takes a label's field.
+bool takesLetter(const QWidget& widget) {
+    if (qobject_cast<const QToolButton*>(&widget))
+        return false;
+    if (const auto* label = qobject_cast<const QLabel*>(&widget))
+        return label->buddy() && label->textFormat() != Qt::RichText;
+    return qobject_cast<const QAbstractButton*>(&widget) != nullptr;
+}
+
+// The captions of `scope` in the order they choose letters, as there are not letters
+// enough for all on a full page: the push buttons in `first`, the field labels (a button
+// beside a field is one Tab from it), the other push buttons, then the check boxes and
+// radio buttons; each in reading order, then any the layouts do not hold, such as the
+// buttons a button box places itself.
+QList<QWidget*> captionOrder(QWidget& scope, const QWidget* first) {
+    QHash<const QWidget*, QLabel*> labelOf;
+    for (QLabel* label : scope.findChildren<QLabel*>()) {
+        if (label->window() == scope.window() && takesLetter(*label))
+            labelOf.insert(label->buddy(), label);
+    }
+    QList<QWidget*> all;
+    for (QWidget* widget : focusOrder(scope)) {
+        if (QLabel* label = labelOf.value(widget))
+            all.append(label);
+        if (takesLetter(*widget))
+            all.append(widget);
+    }
+    for (QWidget* widget : scope.findChildren<QWidget*>()) {
+        if (!all.contains(widget) && widget->window() == scope.window() && takesLetter(*widget))
+            all.append(widget);
+    }
+    std::stable_partition(all.begin(), all.end(),
+                          [](const QWidget* w) { return qobject_cast<const QPushButton*>(w); });
+    std::stable_partition(all.begin(), all.end(),
+                          [](const QWidget* w) { return qobject_cast<const QLabel*>(w); });
+    if (first) {
+        std::stable_partition(all.begin(), all.end(), [first](const QWidget* w) {
+            return qobject_cast<const QPushButton*>(w) && first->isAncestorOf(w);
+        });
+    }
+    return all;
+}
+
 QString withLettersOf(const QString& taken, const QStringList& captions) {
     QString all = taken;
     for (const QString& caption : captions) {
@@ -209,37 +269,23 @@ void orderTabsByLayout(QWidget& window) {
 }
 
 QString assignMnemonics(QWidget& scope, const QString& taken, const QWidget* first) {
-    // In reading order, those in `first` before the others; then any the layouts do not
-    // hold, such as those a button box places itself.
-    QList<QPushButton*> all;
-    for (QWidget* widget : focusOrder(scope)) {
-        if (auto* button = qobject_cast<QPushButton*>(widget))
-            all.append(button);
-    }
-    for (QPushButton* button : scope.findChildren<QPushButton*>()) {
-        if (!all.contains(button) && button->window() == scope.window())
-            all.append(button);
-    }
-    if (first) {
-        std::stable_partition(all.begin(), all.end(),
-                              [first](const QPushButton* b) { return first->isAncestorOf(b); });
-    }
-    QList<QPushButton*> buttons;
+    const QList<QWidget*> all = captionOrder(scope, first);
+    QList<QWidget*> open;
     QStringList existing;
-    for (QPushButton* button : all) {
-        if (mnemonicOf(button->text()).isNull())
-            buttons.append(button);
+    for (QWidget* widget : all) {
+        if (mnemonicOf(captionOf(*widget)).isNull())
+            open.append(widget);
         else
-            existing.append(button->text());
+            existing.append(captionOf(*widget));
     }
     const QString used = withLettersOf(taken, existing);
     QStringList captions;
-    for (const QPushButton* button : buttons)
-        captions.append(button->text());
+    for (const QWidget* widget : open)
+        captions.append(captionOf(*widget));
     const QList<qsizetype> chosen = matchLetters(captions, used);
     QString result = used;
-    for (qsizetype i = 0; i < buttons.size(); ++i) {
-        buttons[i]->setText(marked(captions[i], chosen[i]));
+    for (qsizetype i = 0; i < open.size(); ++i) {
+        setCaption(*open[i], marked(captions[i], chosen[i]));
         if (chosen[i] >= 0)
             result.append(captions[i].at(chosen[i]).toLower());
     }

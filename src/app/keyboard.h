@@ -14,10 +14,11 @@ namespace keyboard {
 // whole before the next. Memos and grids hand Tab on instead of keeping it.
 void orderTabsByLayout(QWidget& window);
 
-// Gives every push button in `scope` that has none an Alt+letter from its caption: none
-// alike, none among `taken` (lower-case letters), as many buttons as the captions'
-// letters allow. Letters go to the first letters of words where they can, and to the
-// buttons inside `first` before the others. Returns `taken` with the letters now used.
+// Gives every push button, check box, radio button and field label in `scope` that has none
+// an Alt+letter from its caption: none alike, none among `taken` (lower-case letters), as
+// many captions as their letters allow. Letters go to the first letters of words where
+// they can; the push buttons choose first, those inside `first` before the others. Returns
+// `taken` with the letters now used.
 QString assignMnemonics(QWidget& scope, const QString& taken = {}, const QWidget* first = nullptr);
 
 // Alt+letter for the items of each menu, none alike in one menu; the titles' own letters

@@ -149,6 +149,7 @@ void TfrmMain::buildMenu() {
 
     QMenu* help = bar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
+    addItem(help, "KeysHelp1", tr("Keys and help"), {}, &TfrmMain::showKeysHelp);
     addItem(help, "About1", tr("About..."), Qt::ALT | Qt::Key_F1, &TfrmMain::showAbout);
 }
 

@@ -23,6 +23,7 @@ class Prompter;
 class PwadPanel;
 class SystemLauncher;
 class TfrmAbout;
+class TfrmKeysHelp;
 class WadListing;
 class TfrmAdvRcon;
 class TfrmBanlist;
@@ -147,6 +148,7 @@ class TfrmMain : public QMainWindow {
     void editWadDirectories();
     void editFtpConnection();
     void showAbout();
+    void showKeysHelp();
     void showServerConsole();
     void showCommandPreview();
     void showSettingsCheck();
@@ -180,6 +182,7 @@ class TfrmMain : public QMainWindow {
     TfrmFTPSetup& ftpSetupWindow();
     TfrmRemoteBans& remoteBansWindow();
     TfrmAbout& aboutWindow();
+    TfrmKeysHelp& keysHelpWindow();
     TfrmCommand& commandWindow();
     TfrmCheck& checkWindow();
     void connectButton(const char* name, void (TfrmMain::*handler)());
@@ -244,6 +247,7 @@ class TfrmMain : public QMainWindow {
     TfrmFTPSetup* frmFTPSetup = nullptr;
     TfrmRemoteBans* frmRemoteBans = nullptr;
     TfrmAbout* frmAbout = nullptr;
+    TfrmKeysHelp* frmKeysHelp = nullptr;
     TfrmCommand* frmCommand = nullptr;
     TfrmCheck* frmCheck = nullptr;
     PwadPanel* m_pwads = nullptr;

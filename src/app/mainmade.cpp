@@ -3,6 +3,7 @@
 #include "app/main.h"
 
 #include "app/about.h"
+#include "app/keyshelp.h"
 #include "app/mainhooks.h"
 #include "app/windowsetup.h"
 #include "editors/advrcon.h"
@@ -17,6 +18,8 @@
 #include "server/commandwindow.h"
 #include "server/serverwads.h"
 #include "wads/dirsetup.h"
+
+#include <QMenuBar>
 
 template <typename Window, typename Make> Window& TfrmMain::made(Window*& window, Make make) {
     if (!window) {
@@ -79,6 +82,10 @@ TfrmRemoteBans& TfrmMain::remoteBansWindow() {
             },
             this);
     });
+}
+
+TfrmKeysHelp& TfrmMain::keysHelpWindow() {
+    return made(frmKeysHelp, [this] { return new TfrmKeysHelp(*menuBar(), this); });
 }
 
 TfrmAbout& TfrmMain::aboutWindow() {

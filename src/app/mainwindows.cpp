@@ -6,6 +6,7 @@
 
 #include "app/about.h"
 #include "app/guard.h"
+#include "app/keyshelp.h"
 #include "app/programdata.h"
 #include "app/runserver.h"
 #include "app/statusmessages.h"
@@ -178,6 +179,13 @@ void TfrmMain::resetSettings() {
 
 void TfrmMain::showAbout() {
     aboutWindow().exec();
+}
+
+void TfrmMain::showKeysHelp() {
+    TfrmKeysHelp& keys = keysHelpWindow();
+    keys.show();
+    keys.raise();
+    keys.activateWindow();
 }
 
 void TfrmMain::editWadDirectories() {

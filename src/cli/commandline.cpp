@@ -49,8 +49,18 @@ bool hasDisplay() {
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
+// The help with the program's name where the parser puts the path it was started by.
+QString helpText(const QCommandLineParser& parser) {
+    QString text = parser.helpText();
+    const QString usage = QStringLiteral("Usage: ");
+    const QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty() && text.startsWith(usage + arguments.constFirst()))
+        text.replace(usage.size(), arguments.constFirst().size(), QStringLiteral("tervane"));
+    return text;
+}
+
 int usageError(const QString& error, const QCommandLineParser& parser) {
-    std::fprintf(stderr, "tervane: %s\n%s", qPrintable(error), qPrintable(parser.helpText()));
+    std::fprintf(stderr, "tervane: %s\n%s", qPrintable(error), qPrintable(helpText(parser)));
     return kBadUsage;
 }
 
@@ -115,7 +125,7 @@ std::optional<int> answerCommandLine(const QStringList& arguments) {
         return usageError(
             tr("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()), parser);
     if (parser.isSet(o.help)) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+        std::fputs(qPrintable(helpText(parser)), stdout);
         return 0;
     }
     if (parser.isSet(QStringLiteral("version"))) {

@@ -30,10 +30,11 @@ QString terminalEmulator() {
     return QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator"));
 }
 
-// Says where the name was looked for and where else the user can name the program.
+// Says where the name was looked for and where else the user can name the program: in the
+// window, or in the file where the commands without a window read it.
 QString notFound(const QString& program) {
-    const QString choose =
-        tr("choose the program in \"Custom ZServ executable\" on the Advanced page.");
+    const QString choose = tr("choose the program in \"Custom ZServ executable\" on the "
+                              "Advanced page (line 2 of tervane.ini).");
     if (program.contains(QLatin1Char('/')))
         return tr("Server program \"%1\" not found. Check the name, or %2").arg(program, choose);
     return tr("Server program \"%1\" not found in the start-up directory or on the PATH. "

@@ -27,6 +27,7 @@ check --version '[ $status -eq 0 ] && [ "$out" = "tervane $version" ]'
 for help in --help -h; do
     run $help
     check $help '[ $status -eq 0 ] && [[ $out == *--version* ]] && [[ $out == *--help* ]]'
+    check $help '[[ $out == "Usage: tervane [options]"* ]]'
 done
 
 for bad in --bogus --help-all -x "-platform offscreen" stray.rsp "--version extra"; do

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,6 +20,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
 
 #include <algorithm>
 #include <memory>
@@ -59,6 +62,28 @@ QStringList buttonLetters(const QWidget& scope) {
     QStringList letters;
     for (const QPushButton* button : scope.findChildren<QPushButton*>())
         letters << QString(keyboard::mnemonicOf(button->text()));
+    return letters;
+}
+
+// Every caption that can carry a letter: buttons, check boxes, radio buttons and the labels
+// of fields.
+QStringList captions(const QWidget& scope) {
+    QStringList all;
+    for (const QAbstractButton* button : scope.findChildren<QAbstractButton*>()) {
+        if (!qobject_cast<const QToolButton*>(button))
+            all << button->text();
+    }
+    for (const QLabel* label : scope.findChildren<QLabel*>()) {
+        if (label->buddy())
+            all << label->text();
+    }
+    return all;
+}
+
+QStringList captionLetters(const QWidget& scope) {
+    QStringList letters;
+    for (const QString& caption : captions(scope))
+        letters << QString(keyboard::mnemonicOf(caption));
     return letters;
 }
 
@@ -308,27 +333,77 @@ TEST_F(Keyboard, NoTwoButtonsOrMenusShareALetter) {
     EXPECT_EQ(titles, (QStringList{"s", "o", "p", "f", "h"}));
     for (int page = 0; page < 2; ++page) {
         const QStringList buttons = buttonLetters(*pages()->widget(page));
-        EXPECT_EQ(clashes(titles + buttons), QStringList()) << page;
-        // The General page's sixteen captions share only fifteen letters beside the
-        // menus': four of them read "Edit...".
-        EXPECT_LE(buttons.size() - std::count_if(buttons.begin(), buttons.end(), hasLetter),
-                  page == 0 ? 1 : 0)
-            << page;
+        EXPECT_EQ(clashes(titles + captionLetters(*pages()->widget(page))), QStringList()) << page;
+        // Letters run short on a full page, but none goes to waste: a caption goes without
+        // only when every letter of it is taken.
+        const QStringList used = titles + captionLetters(*pages()->widget(page));
+        for (const QString& caption : captions(*pages()->widget(page))) {
+            if (!keyboard::mnemonicOf(caption).isNull())
+                continue;
+            for (const QChar c : caption) {
+                if (c.isLetterOrNumber() && c.unicode() < 128) {
+                    EXPECT_TRUE(used.contains(QString(c.toLower())))
+                        << page << ": " << caption.toStdString() << " could take " << c.toLatin1();
+                }
+            }
+        }
+        const auto* panel = window->findChild<QWidget*>(QStringLiteral("gbControlPanel"));
+        if (pages()->widget(page)->isAncestorOf(panel)) {
+            const QStringList letters = buttonLetters(*panel);
+            EXPECT_TRUE(std::all_of(letters.begin(), letters.end(), hasLetter));
+        }
     }
 
     for (const Opener& opener : openers())
         openAndClose(opener);
     for (QWidget* child : ownWindows()) {
         const QStringList buttons = buttonLetters(*child);
-        EXPECT_EQ(clashes(buttons), QStringList()) << child->windowTitle().toStdString();
+        EXPECT_EQ(clashes(captionLetters(*child)), QStringList())
+            << child->windowTitle().toStdString();
         EXPECT_TRUE(std::all_of(buttons.begin(), buttons.end(), hasLetter))
             << child->windowTitle().toStdString();
     }
 }
 
+// The fields far from the first Tab are a key away: Alt and their label's letter.
+TEST_F(Keyboard, AltAndALabelsLetterTakesItsField) {
+    for (const char* name : {"cbIWAD", "edtHostname"}) {
+        auto* field = window->findChild<QWidget*>(QLatin1String(name));
+        const QLabel* label = nullptr;
+        for (const QLabel* each : window->findChildren<QLabel*>()) {
+            if (each->buddy() == field)
+                label = each;
+        }
+        ASSERT_NE(label, nullptr) << name;
+        const QChar letter = keyboard::mnemonicOf(label->text());
+        ASSERT_TRUE(letter.isLetter()) << name << ": " << label->text().toStdString();
+        QWidget* holder = window->findChild<QWidget*>(QStringLiteral("cbGtype"));
+        holder->setFocus();
+        QTest::keyClick(holder, Qt::Key(Qt::Key_A + (letter.unicode() - 'a')), Qt::AltModifier);
+        EXPECT_TRUE(field->hasFocus()) << name;
+    }
+}
+
+// Help lists the keys as the menus have them, and stays open beside the window.
+TEST_F(Keyboard, KeysAndHelpListsTheMenuKeys) {
+    QAction* item = window->findChild<QAction*>(QStringLiteral("KeysHelp1"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    auto* help = window->findChild<QDialog*>(QStringLiteral("frmKeysHelp"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_FALSE(help->isModal());
+    const QString text = help->findChild<QTextBrowser*>()->toPlainText();
+    // A row of the table: the key, then the item.
+    for (const char* line : {"F9\nServer > Run", "Ctrl+L\nServer > Server Console",
+                             "F2\nServer > Save", "Ctrl+F1\nPresets > DM 1.0 (OS)"})
+        EXPECT_TRUE(text.contains(QLatin1String(line))) << line << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("man tervane")));
+}
+
 TEST_F(Keyboard, AltAndTheLetterPressesTheButton) {
-    auto* clr = window->findChild<QPushButton*>(QStringLiteral("btnClr"));
-    const QChar letter = keyboard::mnemonicOf(clr->text());
+    auto* reset = window->findChild<QPushButton*>(QStringLiteral("btnReset"));
+    const QChar letter = keyboard::mnemonicOf(reset->text());
     ASSERT_FALSE(letter.isNull());
     window->findChild<QLineEdit*>(QStringLiteral("leAddParam"))->setText(QStringLiteral("+x 1"));
     QWidget* holder = window->findChild<QWidget*>(QStringLiteral("edtHostname"));

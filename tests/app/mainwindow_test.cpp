@@ -280,7 +280,7 @@ class MainWindow : public TempDirTest {
         const auto labels = window->findChildren<QLabel*>();
         for (const QLabel* label : labels) {
             if (label->buddy() == widget)
-                return label->text();
+                return plain(label->text());
         }
         if (const auto* button = qobject_cast<QAbstractButton*>(widget))
             return plain(button->text());
@@ -599,7 +599,7 @@ TEST_F(MainWindow, MenuHoldsEveryItemWithItsShortcut) {
         {"Preferences1",
          "Preferences",
          {"Deletealldatafromdisk1=Delete all program data=Shift+F8"}},
-        {"Help1", "Help", {"About1=About...=Alt+F1"}},
+        {"Help1", "Help", {"KeysHelp1=Keys and help=", "About1=About...=Alt+F1"}},
     };
     const QList<QAction*> top = window->menuBar()->actions();
     ASSERT_EQ(top.size(), 5);

@@ -164,7 +164,8 @@ TEST_F(Commands, PrintCommandAndCheckNameWhatIsMissing) {
     env.insert(QStringLiteral("PATH"), path(QStringLiteral("nothing")));
     const QString notFound = QStringLiteral(
         "Server program \"zserv\" not found in the start-up directory or on the PATH. Install "
-        "it, or choose the program in \"Custom ZServ executable\" on the Advanced page.\n");
+        "it, or choose the program in \"Custom ZServ executable\" on the Advanced page (line 2 "
+        "of tervane.ini).\n");
     const QString iwadNote = QStringLiteral(
         "tervane: note: File \"DOOM2.WAD\" not found! Do you want to enter a new WAD "
         "directory? Answered No.\n");

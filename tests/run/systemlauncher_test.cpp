@@ -102,10 +102,10 @@ TEST_F(LauncherTest, MissingOrNotExecutableProgramsAreNamed) {
     EXPECT_EQ(errorOf([&] { launcher->findProgram(QStringLiteral("zserv"), workingDir); }),
               "Server program \"zserv\" not found in the start-up directory or on the PATH. "
               "Install it, or choose the program in \"Custom ZServ executable\" on the "
-              "Advanced page.");
+              "Advanced page (line 2 of tervane.ini).");
     EXPECT_EQ(errorOf([&] { launcher->findProgram(QStringLiteral("./gone"), workingDir); }),
               "Server program \"./gone\" not found. Check the name, or choose the program in "
-              "\"Custom ZServ executable\" on the Advanced page.");
+              "\"Custom ZServ executable\" on the Advanced page (line 2 of tervane.ini).");
     EXPECT_EQ(errorOf([&] { launcher->findProgram(QStringLiteral("plain"), workingDir); }),
               ("Server program \"" + workingDir + "/plain\" is not executable.").toStdString());
     EXPECT_EQ(errorOf([&] { launcher->findProgram(QStringLiteral("./folder"), workingDir); }),
