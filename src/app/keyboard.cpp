@@ -197,11 +197,10 @@ bool takesLetter(const QWidget& widget) {
 }
 
 // The captions of `scope` in the order they choose letters, as there are not letters
-// enough for all on a full page: the push buttons in `first`, the field labels (a button
-// beside a field is one Tab from it), the other push buttons, then the check boxes and
-// radio buttons; each in reading order, then any the layouts do not hold, such as the
-// buttons a button box places itself.
-QList<QWidget*> captionOrder(QWidget& scope, const QWidget* first) {
+// enough for all on a full page: the field labels (a button beside a field is one Tab from
+// it), the push buttons, then the check boxes and radio buttons; each in reading order,
+// then any the layouts do not hold, such as the buttons a button box places itself.
+QList<QWidget*> captionOrder(QWidget& scope) {
     QHash<const QWidget*, QLabel*> labelOf;
     for (QLabel* label : scope.findChildren<QLabel*>()) {
         if (label->window() == scope.window() && takesLetter(*label))
@@ -222,11 +221,6 @@ QList<QWidget*> captionOrder(QWidget& scope, const QWidget* first) {
                           [](const QWidget* w) { return qobject_cast<const QPushButton*>(w); });
     std::stable_partition(all.begin(), all.end(),
                           [](const QWidget* w) { return qobject_cast<const QLabel*>(w); });
-    if (first) {
-        std::stable_partition(all.begin(), all.end(), [first](const QWidget* w) {
-            return qobject_cast<const QPushButton*>(w) && first->isAncestorOf(w);
-        });
-    }
     return all;
 }
 
@@ -268,8 +262,8 @@ void orderTabsByLayout(QWidget& window) {
     }
 }
 
-QString assignMnemonics(QWidget& scope, const QString& taken, const QWidget* first) {
-    const QList<QWidget*> all = captionOrder(scope, first);
+QString assignMnemonics(QWidget& scope, const QString& taken) {
+    const QList<QWidget*> all = captionOrder(scope);
     QList<QWidget*> open;
     QStringList existing;
     for (QWidget* widget : all) {

@@ -17,9 +17,8 @@ void orderTabsByLayout(QWidget& window);
 // Gives every push button, check box, radio button and field label in `scope` that has none
 // an Alt+letter from its caption: none alike, none among `taken` (lower-case letters), as
 // many captions as their letters allow. Letters go to the first letters of words where
-// they can; the push buttons choose first, those inside `first` before the others. Returns
-// `taken` with the letters now used.
-QString assignMnemonics(QWidget& scope, const QString& taken = {}, const QWidget* first = nullptr);
+// they can. Returns `taken` with the letters now used.
+QString assignMnemonics(QWidget& scope, const QString& taken = {});
 
 // Alt+letter for the items of each menu, none alike in one menu; the titles' own letters
 // are returned in lower case.

@@ -1,5 +1,6 @@
 #include "app/main.h"
 
+#include "app/keyboard.h"
 #include "app/mainhooks.h"
 #include "app/screenfit.h"
 #include "app/windowsetup.h"
@@ -22,6 +23,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -36,6 +39,7 @@
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QVBoxLayout>
 
 TfrmMain::TfrmMain(Prompter& prompter, SystemLauncher& launcher, QWidget* parent)
     : QMainWindow(parent), m_prompter(prompter), m_launcher(launcher) {
@@ -49,11 +53,20 @@ TfrmMain::TfrmMain(Prompter& prompter, SystemLauncher& launcher, QWidget* parent
     m_fields = new SettingsBinder(m_settings, this);
     connect(m_fields, &SettingsBinder::edited, this, &TfrmMain::sayValueProblem);
     buildMenu();
-    tnOptions = new QTabWidget(this);
+    auto* central = new QWidget(this);
+    tnOptions = new QTabWidget(central);
     tnOptions->setObjectName(QStringLiteral("tnOptions"));
     tnOptions->addTab(screenfit::scrolling(buildGeneralPage()), tr("General"));
     tnOptions->addTab(screenfit::scrolling(buildAdvancedPage()), tr("Advanced"));
-    setCentralWidget(tnOptions);
+    m_panelStrip = new QWidget(central);
+    m_panelStrip->setObjectName(QStringLiteral("panelStrip"));
+    new QHBoxLayout(m_panelStrip);
+    m_panelStrip->hide();
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(tnOptions, 1);
+    column->addWidget(m_panelStrip);
+    setCentralWidget(central);
     statusBar()->setObjectName(QStringLiteral("StatusBar")); // says what Save, Load and Run did
 
     createGroups();
@@ -65,19 +78,51 @@ TfrmMain::TfrmMain(Prompter& prompter, SystemLauncher& launcher, QWidget* parent
     updateDialect();
     fitToContents();
     setUpWindows(*this, *tnOptions);
+    m_setUp = true;
 }
 
 void TfrmMain::fitToContents() {
-    // Controls put into a slot have not yet told the window about their size: drop every
-    // cached size so that the window measures them now.
-    for (QWidget* widget : findChildren<QWidget*>())
-        widget->updateGeometry();
-    for (QLayout* each : findChildren<QLayout*>())
-        each->invalidate();
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    layout()->activate();
-    screenfit::fitFixedSize(*this, sizeHint());
+    const auto measure = [this] {
+        // Controls put into a slot have not yet told the window about their size: drop
+        // every cached size so that the window measures them now.
+        for (QWidget* widget : findChildren<QWidget*>())
+            widget->updateGeometry();
+        for (QLayout* each : findChildren<QLayout*>())
+            each->invalidate();
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        layout()->activate();
+        return sizeHint();
+    };
+    // Where the pages do not fit the screen they scroll, and Run and Save would scroll out
+    // of view with them: the Control Panel then stands below the pages.
+    placeControlPanel(false);
+    const QSize whole = measure();
+    if (!screenfit::fitsScreen(*this, whole)) {
+        placeControlPanel(true);
+        screenfit::fitFixedSize(*this, measure());
+    } else {
+        screenfit::fitFixedSize(*this, whole);
+    }
+}
+
+void TfrmMain::placeControlPanel(bool below) {
+    auto* panel = findChild<QGroupBox*>(QStringLiteral("gbControlPanel"));
+    if (below == (panel->parentWidget() == m_panelStrip))
+        return;
+    auto* buttons = static_cast<QBoxLayout*>(panel->layout());
+    if (below) {
+        m_panelHome->removeWidget(panel);
+        m_panelStrip->layout()->addWidget(panel);
+        buttons->setDirection(QBoxLayout::LeftToRight);
+    } else {
+        m_panelStrip->layout()->removeWidget(panel);
+        m_panelHome->insertWidget(m_panelPlace, panel);
+        buttons->setDirection(QBoxLayout::TopToBottom);
+    }
+    m_panelStrip->setVisible(below);
+    if (m_setUp)
+        keyboard::orderTabsByLayout(*this);
 }
 
 // ---- menu ----

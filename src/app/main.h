@@ -22,6 +22,7 @@ class CvarGroup;
 class Prompter;
 class PwadPanel;
 class SystemLauncher;
+class QBoxLayout;
 class TfrmAbout;
 class TfrmKeysHelp;
 class WadListing;
@@ -86,6 +87,8 @@ class TfrmMain : public QMainWindow {
     // screen makes it resizable. The first show does it; call it again when a slot is
     // filled after that.
     void fitToContents();
+    // The Control Panel on the General page, or below the pages.
+    void placeControlPanel(bool below);
 
   signals:
     // After showSettings(), for the slot controls that show settings fields of their own.
@@ -234,6 +237,12 @@ class TfrmMain : public QMainWindow {
     bool m_shown = false;
     bool m_activated = false;
     SettingsBinder* m_fields = nullptr;
+    // The Control Panel's place on the General page, and the strip below the pages it moves
+    // to where the pages do not fit the screen.
+    QBoxLayout* m_panelHome = nullptr;
+    int m_panelPlace = 0;
+    QWidget* m_panelStrip = nullptr;
+    bool m_setUp = false;                    // the keys and tab order are set up
     QHash<QString, QAction*> m_problemMarks; // by control: the warning sign in its field
     QString m_problemSaid;                   // the status bar's problem message, if showing
 

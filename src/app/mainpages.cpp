@@ -133,6 +133,13 @@ QWidget* TfrmMain::buildGeneralPage() {
                              {buildZservOptions(), buildServerLimits()},
                              {buildGameplayOptions(), buildTeamplay(), buildControlPanel()}});
     general->setObjectName(QStringLiteral("General"));
+    auto* panel = general->findChild<QGroupBox*>(QStringLiteral("gbControlPanel"));
+    for (QBoxLayout* column : general->findChildren<QBoxLayout*>()) {
+        if (const int place = column->indexOf(panel); place >= 0) {
+            m_panelHome = column;
+            m_panelPlace = place;
+        }
+    }
     return general;
 }
 

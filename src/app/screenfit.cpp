@@ -151,6 +151,11 @@ QScrollArea* scrolling(QWidget* page) {
     return area;
 }
 
+bool fitsScreen(const QWidget& window, QSize wanted) {
+    const QSize room = roomFor(window);
+    return room.isEmpty() || fits(wanted, room);
+}
+
 void fitFixedSize(QWidget& window, QSize wanted) {
     window.setMinimumSize(0, 0);
     window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

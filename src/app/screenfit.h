@@ -14,6 +14,9 @@ namespace screenfit {
 // with room shows no scroll bars.
 QScrollArea* scrolling(QWidget* page);
 
+// Whether the frame of `window` at `wanted` fits the screen it is on.
+bool fitsScreen(const QWidget& window, QSize wanted);
+
 // Fixes `window` at `wanted` when its frame fits the screen at that size; otherwise makes
 // it resizable and as large as fits.
 void fitFixedSize(QWidget& window, QSize wanted);

@@ -9,11 +9,13 @@
 #include <QTabWidget>
 
 void setUpWindows(QMainWindow& main, QTabWidget& pages) {
-    // The menus' letters hold on both pages; the Control Panel chooses first.
+    // The menus' letters hold on both pages, and so do the Control Panel's, chosen first:
+    // where the screen is small the panel stands below both pages.
     const QString menus = keyboard::assignMenuMnemonics(*main.menuBar());
-    const auto* panel = main.findChild<QWidget*>(QStringLiteral("gbControlPanel"));
+    auto* panel = main.findChild<QWidget*>(QStringLiteral("gbControlPanel"));
+    const QString taken = panel ? keyboard::assignMnemonics(*panel, menus) : menus;
     for (int i = 0; i < pages.count(); ++i)
-        keyboard::assignMnemonics(*pages.widget(i), menus, panel);
+        keyboard::assignMnemonics(*pages.widget(i), taken);
     keyboard::orderTabsByLayout(main);
     keyboard::addPageKeys(main, pages);
     screenfit::keepOnScreen(main);

@@ -331,13 +331,20 @@ TEST_F(Keyboard, NoTwoButtonsOrMenusShareALetter) {
         EXPECT_EQ(items.count(QString(QChar())), 0) << top->text().toStdString();
     }
     EXPECT_EQ(titles, (QStringList{"s", "o", "p", "f", "h"}));
+    // The Control Panel's letters hold on both pages too: on a small screen it stands below
+    // them. It has a letter for each of its buttons.
+    const auto* panel = window->findChild<QWidget*>(QStringLiteral("gbControlPanel"));
+    const QStringList panelLetters = buttonLetters(*panel);
+    EXPECT_TRUE(std::all_of(panelLetters.begin(), panelLetters.end(), hasLetter));
     for (int page = 0; page < 2; ++page) {
-        const QStringList buttons = buttonLetters(*pages()->widget(page));
-        EXPECT_EQ(clashes(titles + captionLetters(*pages()->widget(page))), QStringList()) << page;
+        const QWidget& shown = *pages()->widget(page);
+        QStringList used = titles + captionLetters(shown);
+        if (!shown.isAncestorOf(panel))
+            used += panelLetters;
+        EXPECT_EQ(clashes(used), QStringList()) << page;
         // Letters run short on a full page, but none goes to waste: a caption goes without
         // only when every letter of it is taken.
-        const QStringList used = titles + captionLetters(*pages()->widget(page));
-        for (const QString& caption : captions(*pages()->widget(page))) {
+        for (const QString& caption : captions(shown)) {
             if (!keyboard::mnemonicOf(caption).isNull())
                 continue;
             for (const QChar c : caption) {
@@ -346,11 +353,6 @@ TEST_F(Keyboard, NoTwoButtonsOrMenusShareALetter) {
                         << page << ": " << caption.toStdString() << " could take " << c.toLatin1();
                 }
             }
-        }
-        const auto* panel = window->findChild<QWidget*>(QStringLiteral("gbControlPanel"));
-        if (pages()->widget(page)->isAncestorOf(panel)) {
-            const QStringList letters = buttonLetters(*panel);
-            EXPECT_TRUE(std::all_of(letters.begin(), letters.end(), hasLetter));
         }
     }
 

@@ -335,6 +335,16 @@ TEST_F(MainWindow, AWindowTooLargeForTheScreenScrollsItsPages) {
         ASSERT_NE(area, nullptr);
         EXPECT_GT(area->verticalScrollBar()->maximum(), 0) << index;
         EXPECT_EQ(area->widget()->size(), area->widget()->sizeHint()) << index;
+        // Run and Save would scroll out of view with the page: they stand below it, in
+        // view on either page.
+        EXPECT_FALSE(area->isAncestorOf(find("gbControlPanel"))) << index;
+        for (const char* name : {"btnRun", "btnApply"}) {
+            QWidget* button = find(name);
+            EXPECT_TRUE(button->isVisible()) << name;
+            EXPECT_TRUE(window->rect().contains(
+                QRect(button->mapTo(window.get(), QPoint(0, 0)), button->size())))
+                << name;
+        }
     }
 }
 
