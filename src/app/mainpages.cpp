@@ -212,6 +212,15 @@ QGroupBox* TfrmMain::buildZservOptions() {
     rbWin32->setObjectName(QStringLiteral("rbWin32"));
     rbConsole = new QRadioButton(tr("Console"));
     rbConsole->setObjectName(QStringLiteral("rbConsole"));
+    // The choice is kept for the same folder run on Windows; here it changes nothing, and
+    // the tip says what does.
+    const QString runTypeTip =
+        tr("On Windows: zserv32.exe, the server in a window of its own (Win32), or zserv.exe "
+           "in a console window (Console). On Linux the program is zserv either way: its "
+           "output shows in the Server Console, or in a terminal window when \"Close "
+           "launcher on server start\" is ticked.");
+    rbWin32->setToolTip(runTypeTip);
+    rbConsole->setToolTip(runTypeTip);
     auto* runType = new QButtonGroup(box);
     runType->addButton(rbWin32);
     runType->addButton(rbConsole);
