@@ -3,11 +3,15 @@
 #include "platform/prompter.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TfrmCheck::TfrmCheck(Prompter& prompter, QWidget* parent) : QDialog(parent), m_prompter(prompter) {
     setObjectName(QStringLiteral("frmCheck"));
@@ -21,7 +25,12 @@ TfrmCheck::TfrmCheck(Prompter& prompter, QWidget* parent) : QDialog(parent), m_p
     lvProblems->setObjectName(QStringLiteral("lvProblems"));
     lvProblems->setHeaderLabels({tr("Setting"), tr("Problem")});
     lvProblems->setRootIsDecorated(false);
+    // The advice is the end of a problem's text: it wraps instead of being cut short, each
+    // row as high as its text at the column's width.
     lvProblems->setWordWrap(true);
+    lvProblems->setTextElideMode(Qt::ElideNone);
+    lvProblems->setUniformRowHeights(false);
+    lvProblems->viewport()->installEventFilter(this);
     lvProblems->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     lvProblems->setMinimumSize(640, 220);
 
@@ -48,6 +57,28 @@ void TfrmCheck::fill(const QList<validation::Problem>& problems) {
         item->setToolTip(1, problem.message);
         lvProblems->addTopLevelItem(item);
     }
+    fitRows();
+}
+
+void TfrmCheck::fitRows() {
+    // The style's text margins on either side of a cell.
+    const int margins = 2 * (lvProblems->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    const int width = std::max(1, lvProblems->viewport()->width() -
+                                      lvProblems->header()->sectionSize(0) - margins);
+    const QFontMetrics metrics(lvProblems->font());
+    for (int i = 0; i < lvProblems->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = lvProblems->topLevelItem(i);
+        const QRect text = metrics.boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX),
+                                                Qt::TextWordWrap, item->text(1));
+        item->setSizeHint(1, QSize(width, text.height() + 4));
+    }
+    lvProblems->doItemsLayout();
+}
+
+bool TfrmCheck::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lvProblems->viewport() && event->type() == QEvent::Resize)
+        fitRows();
+    return QDialog::eventFilter(watched, event);
 }
 
 bool TfrmCheck::confirmRun(const QList<validation::Problem>& problems) {

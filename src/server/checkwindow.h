@@ -22,8 +22,13 @@ class TfrmCheck : public QDialog {
     // The problems in the window, or the message that there are none.
     void showProblems(const QList<validation::Problem>& problems);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void fill(const QList<validation::Problem>& problems);
+    // Each row as high as its problem's text wrapped at the column's width.
+    void fitRows();
 
     Prompter& m_prompter;
     QLabel* lbIntro;

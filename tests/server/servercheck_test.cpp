@@ -1,5 +1,6 @@
 #include "../app/modalcloser.h"
 #include "app/main.h"
+#include "server/checkwindow.h"
 #include "server/commandpreview.h"
 #include "settings/serversettings.h"
 #include "support/recordinglauncher.h"
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -147,6 +150,29 @@ TEST_F(ServerCheckUi, CheckSettingsShowsTheProblemsOrSaysThereAreNone) {
                                          "PWAD.")});
     EXPECT_EQ(prompter.messages.size(), 1);
     EXPECT_TRUE(launcher.started.isEmpty());
+}
+
+// The advice at the end of a long problem stays readable: the row grows to hold its text.
+TEST_F(ServerCheckUi, ALongProblemWrapsInARowHighEnoughForIt) {
+    TfrmCheck check(prompter, window.get());
+    const QString advice = QStringLiteral(
+        "Server program \"zserv\" not found in the start-up directory or on the PATH. Install "
+        "it, or choose the program in \"Custom ZServ executable\" on the Advanced page.");
+    int rowHeight = 0;
+    int textHeight = 0;
+    int lineHeight = 0;
+    ModalActor reader([&](QWidget* modal) {
+        auto* tree = modal->findChild<QTreeWidget*>(QStringLiteral("lvProblems"));
+        QTreeWidgetItem* item = tree->topLevelItem(0);
+        rowHeight = tree->visualItemRect(item).height();
+        const QRect cell(0, 0, tree->header()->sectionSize(1), QWIDGETSIZE_MAX);
+        textHeight = tree->fontMetrics().boundingRect(cell, Qt::TextWordWrap, advice).height();
+        lineHeight = tree->fontMetrics().height();
+        qobject_cast<QDialog*>(modal)->accept();
+    });
+    check.showProblems({{QStringLiteral("Server program"), advice}});
+    EXPECT_GT(textHeight, lineHeight); // it does wrap at the window's width
+    EXPECT_GE(rowHeight, textHeight);
 }
 
 TEST_F(ServerCheckUi, ShowCommandFollowsTheSettingsAndCopiesTheCommand) {
