@@ -196,12 +196,16 @@ void TfrmMain::editFtpConnection() {
 }
 void TfrmMain::editMotd() {
     motdWindow().exec();
+    sayValueProblem(QStringLiteral("mMOTD"));
 }
 void TfrmMain::editMaplist() {
     maplistWindow().exec();
+    sayValueProblem(QStringLiteral("lbMaps"));
 }
 void TfrmMain::editRconSlots() {
     advRconWindow().exec();
+    for (const char* list : {"lbPass", "lbCMDS"})
+        sayValueProblem(QLatin1String(list));
 }
 void TfrmMain::editBanlist() {
     banlistWindow().exec();

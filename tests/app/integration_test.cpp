@@ -298,6 +298,19 @@ TEST_F(Integration, AValueItsFileCannotHoldIsNamedOnTypingAndOnLoad) {
     EXPECT_NE(find<QLineEdit>("edtGravity")->findChild<QAction*>(QStringLiteral("valueProblem")),
               nullptr);
     EXPECT_EQ(hostname->findChild<QAction*>(QStringLiteral("valueProblem")), nullptr);
+
+    // A field of another window is named as that window closes.
+    ModalDriver driver;
+    driver.then([](QWidget* modal) {
+        auto* mMOTD = modal->findChild<QPlainTextEdit*>(QStringLiteral("mMOTD"));
+        ASSERT_NE(mMOTD, nullptr);
+        QTest::keyClicks(mMOTD, QStringLiteral("say \"hi\""));
+        modal->close();
+    });
+    press(Qt::Key_F4);
+    ASSERT_TRUE(driver.allUsed());
+    EXPECT_TRUE(status().startsWith(QStringLiteral("\"Message of the Day\" holds a double quote")))
+        << status().toStdString();
 }
 
 TEST_F(Integration, ResetClearsTheBanGridAndLeavesTheBanFile) {
