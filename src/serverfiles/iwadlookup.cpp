@@ -29,10 +29,13 @@ void lookUpIwad(const QString& name, ServerSettings& settings, LoadContext& cont
     };
     const QString upper = wadscan::asciiUpper(name);
     QString inDirectory;
-    for (const QString& dir : context.wadDirs()) {
-        const QString path = find(wadscan::joinPath(dir, name));
-        if (!path.isEmpty())
-            inDirectory = path;
+    // An absolute name is the file itself, in no WAD folder.
+    if (!name.startsWith(QLatin1Char('/'))) {
+        for (const QString& dir : context.wadDirs()) {
+            const QString path = find(wadscan::joinPath(dir, name));
+            if (!path.isEmpty())
+                inDirectory = path;
+        }
     }
     const QString itself = find(name);
     if (!itself.isEmpty() || !inDirectory.isEmpty()) {

@@ -5,8 +5,10 @@
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
 #include "wads/wadlisting.h"
+#include "wads/wadscan.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -102,6 +104,24 @@ TEST_F(IwadLookupTest, NotFoundAsks) {
         EXPECT_EQ(before.customIwad, c.customIwad);
         EXPECT_EQ(dirs.calls, c.calls);
     }
+}
+
+// An absolute name is the file itself: it is not joined onto each WAD folder, where the
+// lookup read every folder's entries and could take a file under it of the same tail.
+TEST_F(IwadLookupTest, AnAbsoluteNameIsLookedUpAsItselfOnly) {
+    makeDir(QStringLiteral("elsewhere"));
+    writeFile(QStringLiteral("elsewhere/Mine.wad"), "a");
+    lookUpIwad(path(QStringLiteral("elsewhere/mine.wad")), s, context, prompter, listing);
+    EXPECT_EQ(s.customIwad, path(QStringLiteral("elsewhere/Mine.wad")));
+    EXPECT_TRUE(prompter.messages.isEmpty());
+
+    const QString gone = path(QStringLiteral("gone/mine.wad"));
+    makeDir(QStringLiteral("one") + QFileInfo(gone).absolutePath());
+    writeFile(QStringLiteral("one") + gone, "b");
+    prompter.queueButton(Prompter::Button::No);
+    lookUpIwad(gone, s, context, prompter, listing);
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(s.customIwad, wadscan::asciiUpper(gone));
 }
 
 TEST(FindFileIgnoringCase, PrefersTheExactName) {
