@@ -141,7 +141,7 @@ TEST_F(CommandPreviewText, AProgramNotFoundIsSaidUnderItsName) {
     EXPECT_TRUE(text.startsWith(QStringLiteral(
         "Program: /nonexistent/zserv\n  Server program \"/nonexistent/zserv\" not found. Check "
         "the name, or choose the program in \"Custom ZServ executable\" on the Advanced "
-        "page.\n")))
+        "page (line 2 of tervane.ini).\n")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\nStart: scheduled at 21:30:05\n")));
 }
