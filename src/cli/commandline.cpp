@@ -32,10 +32,8 @@ struct Options {
     QCommandLineOption check{QStringLiteral("check"),
                              tr("Check that the IWAD, PWADs and server are found.")};
     QCommandLineOption run{QStringLiteral("run"), tr("Run the server in the foreground.")};
-    QCommandLineOption at{QStringLiteral("at"),
-                          tr("Queue the server's start with at; \"--at list\" lists the starts "
-                             "queued, \"--at cancel N\" cancels job N."),
-                          tr("HH:MM[:SS]|list|cancel")};
+    QCommandLineOption at{QStringLiteral("at"), tr("Queue the start with at; or: list, cancel N."),
+                          tr("HH:MM[:SS]")};
     QCommandLineOption install{QStringLiteral("install-service"),
                                tr("Write the systemd user unit tervane-NAME.service."), tr("NAME")};
     QCommandLineOption remove{QStringLiteral("remove-service"),

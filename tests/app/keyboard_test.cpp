@@ -244,7 +244,7 @@ TEST_F(Keyboard, TabFollowsTheReadingOrderOfEveryWindow) {
         {"Tervane - Directory setup",
          [this] { press(Qt::Key_F5); },
          {"lbWadDirs", "btnAdd", "btnRemove", "btnClear", "btnOk", "btnCancel"}},
-        {"MOTD Editor", [this] { press(Qt::Key_F4); }, {"mMOTD", "btnClear", "btnOk"}},
+        {"MOTD Editor", [this] { press(Qt::Key_F4); }, {"mMOTD", "btnClear", "btnOk", "btnCancel"}},
         {"MapList Editor",
          [this] { press(Qt::Key_F1); },
          {"cbMaps", "btnAdd", "lbMaps", "sbUp", "sbDown", "btnRemove", "btnClear", "btnFull",
@@ -305,15 +305,15 @@ TEST_F(Keyboard, NoTwoButtonsOrMenusShareALetter) {
         EXPECT_EQ(clashes(items), QStringList()) << top->text().toStdString();
         EXPECT_EQ(items.count(QString(QChar())), 0) << top->text().toStdString();
     }
-    EXPECT_EQ(titles, (QStringList{"s", "o", "p", "f", "h"}));
+    EXPECT_EQ(titles, (QStringList{"s", "e", "o", "p", "f", "h"}));
     for (int page = 0; page < 2; ++page) {
         const QStringList buttons = buttonLetters(*pages()->widget(page));
         EXPECT_EQ(clashes(titles + buttons), QStringList()) << page;
-        // The General page's sixteen captions share only fifteen letters beside the
-        // menus': four of them read "Edit...".
+        // The General page's sixteen captions share only fourteen letters beside the
+        // menus': four of them read "Edit...", and the Edit menu holds "e".
         EXPECT_LE(buttons.size() - std::count_if(buttons.begin(), buttons.end(), hasLetter),
-                  page == 0 ? 1 : 0)
-            << page;
+                  page == 0 ? 2 : 0)
+            << page << ": " << buttons.join(QLatin1Char(' ')).toStdString();
     }
 
     for (const Opener& opener : openers())
