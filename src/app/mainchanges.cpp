@@ -6,7 +6,6 @@
 #include "server/servercontrol.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStatusBar>

@@ -15,7 +15,8 @@ class SettingsHistory {
   public:
     // The settings now match the files: after a Load, a Save or the load at start-up.
     void markSaved(const ServerSettings& settings);
-    // Whether `settings` differ from what was last loaded or saved.
+    // Whether `settings` differ from what was last loaded or saved (before either, from the
+    // defaults).
     bool hasUnsavedChanges(const ServerSettings& settings) const;
 
     // A step turned `before` into `after`; it replaces the step kept before it.
