@@ -50,6 +50,7 @@ LaunchPlan makeLaunchPlan(const ServerSettings& settings, const QString& startup
     if (settings.cbDelay)
         plan.startAt = settings.dtpDelay;
     plan.restartIfCrashed = settings.cbAutoRestart;
+    plan.port = settings.sePort;
     return plan;
 }
 
@@ -75,7 +76,8 @@ SchedulerJob schedulerJob(const LaunchPlan& plan, QTime now) {
     const QString run = plan.batchFile.isEmpty()
                             ? shellRunText(plan.process, plan.restartIfCrashed)
                             : QStringLiteral("exec ") + shellQuote(batchPath(plan));
-    const QString job = QStringLiteral("sleep %1\n%2\n").arg(timing.sleepSeconds).arg(run);
+    const QString job = atqueue::markerLine(plan.process.workingDirectory, plan.port) +
+                        QStringLiteral("sleep %1\n%2\n").arg(timing.sleepSeconds).arg(run);
     return {{timing.when}, QFile::encodeName(job)};
 }
 

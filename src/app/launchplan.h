@@ -21,6 +21,7 @@ struct LaunchPlan {
     std::optional<QTime> startAt; // the time of day of a scheduled start
     // Starts outside the supervisor run the server through the restart loop.
     bool restartIfCrashed = false;
+    int port = 0; // the server's UDP port, which names a queued start with its folder
 
     bool operator==(const LaunchPlan&) const = default;
 };
@@ -32,7 +33,8 @@ QString batchPath(const LaunchPlan& plan);
 // The batch file's bytes on the plan's system.
 QByteArray batchFileBytes(const LaunchPlan& plan);
 // The job that starts the server at plan.startAt when it is queued at `now`: it runs
-// the batch file when one is written, else the launch itself.
+// the batch file when one is written, else the launch itself. On Linux it begins with the
+// line that marks it as Tervane's start for the folder and port.
 SchedulerJob schedulerJob(const LaunchPlan& plan, QTime now);
 
 // Windows forms: "zserv32.exe @default.rsp", "start zserv32.exe @default.rsp" without a

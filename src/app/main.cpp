@@ -79,6 +79,11 @@ TfrmMain::TfrmMain(Prompter& prompter, SystemLauncher& launcher, QWidget* parent
     fitToContents();
     setUpWindows(*this, *tnOptions);
     m_setUp = true;
+    qApp->installEventFilter(this);
+    m_queueWatch = new QTimer(this);
+    m_queueWatch->setObjectName(QStringLiteral("queueWatch"));
+    m_queueWatch->setInterval(30000);
+    connect(m_queueWatch, &QTimer::timeout, this, &TfrmMain::watchQueuedJob);
 }
 
 void TfrmMain::fitToContents() {
@@ -152,8 +157,17 @@ void TfrmMain::buildMenu() {
     addItem(server, "ShowCommand1", tr("Show Command"), Qt::CTRL | Qt::Key_P,
             &TfrmMain::showCommandPreview);
     addItem(server, "CheckSettings1", tr("Check Settings"), {}, &TfrmMain::showSettingsCheck);
+    addItem(server, "QueuedStarts1", tr("Queued Starts..."), {}, &TfrmMain::showQueuedStarts);
     server->addSeparator()->setObjectName(QStringLiteral("N1"));
     addItem(server, "Exit1", tr("Exit"), Qt::Key_F10, &TfrmMain::quitWhenServerAllows);
+
+    QMenu* edit = bar->addMenu(tr("&Edit"));
+    edit->setObjectName(QStringLiteral("Edit1"));
+    m_undo = addItem(edit, "Undo1", tr("Undo"), QKeySequence::Undo, &TfrmMain::undoLastStep);
+    m_undo->setEnabled(false);
+    // An edit made since the step takes the undo away; the menu shows it when opened.
+    connect(edit, &QMenu::aboutToShow, this,
+            [this] { m_undo->setEnabled(m_history.canUndo(m_settings)); });
 
     QMenu* options = bar->addMenu(tr("&Options"));
     options->setObjectName(QStringLiteral("Options1"));
@@ -183,8 +197,9 @@ void TfrmMain::buildMenu() {
     };
     for (const auto& item : presetItems) {
         QAction* action = addItem(presets, item.name, item.caption, item.shortcut);
-        connect(action, &QAction::triggered, this,
-                [this, preset = item.preset] { applyPresetChoice(preset); });
+        connect(
+            action, &QAction::triggered, this,
+            [this, preset = item.preset, name = item.caption] { applyPresetChoice(preset, name); });
     }
 
     QMenu* preferences = bar->addMenu(tr("Pre&ferences"));
@@ -381,15 +396,19 @@ void TfrmMain::showServerConsole() {
     m_server->console().showConsole();
 }
 
-// With the supervised server running, quitting asks first; a server stopped for it
-// quits once it has ended.
+// Unsaved settings and a running supervised server are asked about first; a server
+// stopped for it quits once it has ended.
 void TfrmMain::quitWhenServerAllows() {
-    if (m_server->readyToQuit([] { QCoreApplication::exit(0); }))
+    if (readyToQuit([] { QCoreApplication::exit(0); }))
         QCoreApplication::exit(0);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-    if (!m_server->readyToQuit([this] { close(); })) {
+    // Once the server stopped for the quit has ended, the settings were already asked about.
+    if (!readyToQuit([this] {
+            markSaved();
+            close();
+        })) {
         event->ignore();
         return;
     }

@@ -5,11 +5,13 @@
 #include "serverfiles/serverdialect.h"
 #include "settings/gametypes.h"
 #include "settings/serversettings.h"
+#include "settings/settingshistory.h"
 #include "wads/waddirs.h"
 
 #include <QHash>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 namespace serverfiles {
@@ -30,6 +32,8 @@ class TfrmAdvRcon;
 class TfrmBanlist;
 class TfrmBotSetup;
 class TfrmCheck;
+class TfrmQueuedStarts;
+class QTimer;
 class TfrmCommand;
 class TfrmDirSetup;
 class TfrmDMCalc;
@@ -98,6 +102,7 @@ class TfrmMain : public QMainWindow {
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     class Hooks;
@@ -155,6 +160,9 @@ class TfrmMain : public QMainWindow {
     void showServerConsole();
     void showCommandPreview();
     void showSettingsCheck();
+    void showQueuedStarts();
+    // While the status bar says a start is queued: once the job is gone it says so.
+    void watchQueuedJob();
 
     // Menu items that press a button of the window, so both run the same way.
     void pressRun();
@@ -168,9 +176,21 @@ class TfrmMain : public QMainWindow {
     void pressDMFlags2();
     void enableAndEditMaplist();
 
-    void applyPresetChoice(Preset preset);
+    void applyPresetChoice(Preset preset, const QString& name);
     void deleteProgramData();
     void quitWhenServerAllows();
+
+    // Changes and their undoing (mainchanges.cpp).
+    // After a step that replaced much at once: it can be undone, and the status bar says so.
+    void recordStep(const ServerSettings& before, const QString& said);
+    void undoLastStep();
+    // The settings now match the files.
+    void markSaved();
+    // Settings not saved: asks to save them first; false when the window is to stay open.
+    bool changesAllowQuit();
+    // Asks about unsaved settings, then about a running server; `then` quits once a
+    // server stopped for it has ended.
+    bool readyToQuit(const std::function<void()>& then);
 
     void createGroups();
     // The other windows, each made and set up on its first use.
@@ -188,6 +208,7 @@ class TfrmMain : public QMainWindow {
     TfrmKeysHelp& keysHelpWindow();
     TfrmCommand& commandWindow();
     TfrmCheck& checkWindow();
+    TfrmQueuedStarts& queuedStartsWindow();
     void connectButton(const char* name, void (TfrmMain::*handler)());
     // Save Settings behind the question about files this run has not seen; false when the
     // user chose not to save.
@@ -245,6 +266,8 @@ class TfrmMain : public QMainWindow {
     bool m_setUp = false;                    // the keys and tab order are set up
     QHash<QString, QAction*> m_problemMarks; // by control: the warning sign in its field
     QString m_problemSaid;                   // the status bar's problem message, if showing
+    SettingsHistory m_history;
+    QAction* m_undo = nullptr;
 
     TfrmDirSetup* frmDirSetup = nullptr;
     TfrmMOTD* frmMOTD = nullptr;
@@ -259,6 +282,10 @@ class TfrmMain : public QMainWindow {
     TfrmKeysHelp* frmKeysHelp = nullptr;
     TfrmCommand* frmCommand = nullptr;
     TfrmCheck* frmCheck = nullptr;
+    TfrmQueuedStarts* frmQueuedStarts = nullptr;
+    QString m_queuedJob;  // the job of the last start queued here
+    QString m_queuedSaid; // what the status bar said about it
+    QTimer* m_queueWatch = nullptr;
     PwadPanel* m_pwads = nullptr;
     CvarGroup* m_cvars = nullptr;
     AltWadsGroup* m_altWads = nullptr;

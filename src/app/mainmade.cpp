@@ -16,10 +16,12 @@
 #include "ftp/remotebans.h"
 #include "server/checkwindow.h"
 #include "server/commandwindow.h"
+#include "server/queuedstarts.h"
 #include "server/serverwads.h"
 #include "wads/dirsetup.h"
 
 #include <QMenuBar>
+#include <QStatusBar>
 
 template <typename Window, typename Make> Window& TfrmMain::made(Window*& window, Make make) {
     if (!window) {
@@ -35,18 +37,38 @@ TfrmDirSetup& TfrmMain::dirSetupWindow() {
 }
 
 TfrmMOTD& TfrmMain::motdWindow() {
-    return made(frmMOTD, [this] { return new TfrmMOTD(m_settings, this); });
+    return made(frmMOTD, [this] {
+        auto* window = new TfrmMOTD(m_settings, this);
+        connect(window, &TfrmMOTD::cleared, this, [this](const ServerSettings& before) {
+            recordStep(before, tr("MOTD cleared: Ctrl+Z brings it back."));
+        });
+        return window;
+    });
+}
+
+TfrmQueuedStarts& TfrmMain::queuedStartsWindow() {
+    return made(frmQueuedStarts, [this] {
+        auto* window = new TfrmQueuedStarts(m_launcher, m_prompter, this);
+        connect(window, &TfrmQueuedStarts::cancelled, this, [this](const QString& number) {
+            statusBar()->showMessage(tr("Queued start cancelled (job %1).").arg(number));
+        });
+        return window;
+    });
 }
 
 TfrmMaplist& TfrmMain::maplistWindow() {
     return made(frmMaplist, [this] {
-        return new TfrmMaplist(
+        auto* window = new TfrmMaplist(
             m_settings,
             [this] {
                 return serverwads::readServerWads(m_settings, m_startupDir, m_waddir,
                                                   m_dirs.entries());
             },
             m_prompter, this);
+        connect(window, &TfrmMaplist::cleared, this, [this](const ServerSettings& before) {
+            recordStep(before, tr("Map list cleared: Ctrl+Z brings it back."));
+        });
+        return window;
     });
 }
 

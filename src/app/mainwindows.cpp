@@ -85,6 +85,9 @@ void TfrmMain::createGroups() {
             [this] { runGuardedHandler(&TfrmMain::editWadDirectories); });
     connect(m_pwads, &PwadPanel::statusMessage, statusBar(),
             [this](const QString& text) { statusBar()->showMessage(text); });
+    connect(m_pwads, &PwadPanel::cleared, this, [this](const ServerSettings& before) {
+        recordStep(before, tr("PWAD list cleared: Ctrl+Z brings it back."));
+    });
     m_cvars = new CvarGroup(m_settings);
     m_cvarSlot->layout()->addWidget(m_cvars);
     m_altWads = new AltWadsGroup(m_settings);
@@ -152,6 +155,7 @@ void TfrmMain::scanAndLoadOnFirstActivation() {
     // The saved configuration comes back, or the next Save or Run would write the defaults
     // over it. A failing load is reported and the start goes on.
     runGuarded(m_prompter, [this, &listing] { loadAtStart(listing); });
+    markSaved();
     cbGtype->setFocus(Qt::OtherFocusReason);
 }
 
@@ -172,9 +176,12 @@ void TfrmMain::loadAtStart(WadListing& listing) {
 }
 
 void TfrmMain::resetSettings() {
+    const ServerSettings before = m_settings;
     WadListing listing;
     m_settings.reset(*m_hooks, listing);
+    updateDialect();
     showSettings();
+    recordStep(before, tr("Settings reset to the defaults: Ctrl+Z brings them back."));
 }
 
 void TfrmMain::showAbout() {
@@ -234,9 +241,12 @@ void TfrmMain::applyGameTypeChoice() {
     showSettings();
 }
 
-void TfrmMain::applyPresetChoice(Preset preset) {
+void TfrmMain::applyPresetChoice(Preset preset, const QString& name) {
+    const ServerSettings before = m_settings;
     applyPreset(m_settings, preset);
     showSettings();
+    recordStep(before,
+               tr("Preset \"%1\" applied: Ctrl+Z brings the settings before it back.").arg(name));
 }
 
 // ---- files ----
@@ -257,6 +267,7 @@ bool TfrmMain::saveSettings() {
     }
     serverfiles::SaveSettings(m_settings, m_startupDir, m_waddir, m_dirs.entries(), *m_dialect);
     m_saveGuard->rememberSave(m_settings, *m_dialect);
+    markSaved();
     return true;
 }
 
@@ -273,9 +284,19 @@ void TfrmMain::load() {
 void TfrmMain::loadSettings(WadListing& listing) {
     const ShowAfter showAfter{*this};
     QStringList read;
-    const auto result = serverfiles::LoadSettings(m_settings, *m_hooks, m_prompter, listing, &read);
+    serverfiles::LoadResult result;
+    try {
+        result = serverfiles::LoadSettings(m_settings, *m_hooks, m_prompter, listing, &read);
+    } catch (...) {
+        // The files are as they were: a save offered on quitting would write the half-read
+        // settings over them.
+        markSaved();
+        throw;
+    }
     for (const QString& file : read)
         m_saveGuard->remember(file);
+    if (result == serverfiles::LoadResult::Loaded)
+        markSaved();
     updateDialect();
     if (result == serverfiles::LoadResult::MissingResponseFile)
         leResponse->setFocus(Qt::OtherFocusReason);
@@ -307,6 +328,7 @@ void TfrmMain::loadInstead(const QStringList& unseen) {
     serverfiles::LoadConfigAlone(m_settings, *m_hooks, listing,
                                  QDir(m_startupDir).relativeFilePath(config));
     m_saveGuard->remember(config);
+    markSaved();
     updateDialect();
     statusBar()->showMessage(loadedMessage({config}));
 }
@@ -354,11 +376,17 @@ void TfrmMain::startServer() {
     if (!m_server->readyToRun([this] { startServer(); }) || !checkBeforeRun())
         return;
     QString done;
+    QString job;
     const bool close = runServer(
         m_settings, m_startupDir, [this] { return saveSettings(); }, m_launcher, m_prompter,
-        &m_server->supervisor(), &done);
+        &m_server->supervisor(), &done, &job);
     if (!done.isEmpty())
         statusBar()->showMessage(done);
+    if (!job.isEmpty()) {
+        m_queuedJob = job;
+        m_queuedSaid = done;
+        m_queueWatch->start();
+    }
     if (close)
         this->close();
 }

@@ -37,11 +37,32 @@ void writeBatchFile(const LaunchPlan& plan) {
         throw IoError(path, file.errorString());
 }
 
+// F9 pressed twice queues the same start twice: asked first. A queue that cannot be
+// listed asks nothing; queueing then says what is wrong.
+bool confirmAnotherStart(SystemLauncher& launcher, Prompter& prompter, const LaunchPlan& plan) {
+    QList<atqueue::QueuedStart> same;
+    try {
+        same =
+            atqueue::sameServer(launcher.queuedStarts(), plan.process.workingDirectory, plan.port);
+    } catch (const TervaneError&) {
+        return true;
+    }
+    if (same.isEmpty())
+        return true;
+    QStringList jobs;
+    for (const atqueue::QueuedStart& start : same)
+        jobs.append(atqueue::describe(start, QLocale::system()));
+    return prompter.ask(Prompter::Kind::Warning,
+                        tr("A start of this server is queued already:\n%1\n\nQueue another one?")
+                            .arg(jobs.join(QLatin1Char('\n'))),
+                        Prompter::Button::Yes | Prompter::Button::No) == Prompter::Button::Yes;
+}
+
 } // namespace
 
 bool runServer(const ServerSettings& settings, const QString& startupDir,
                const std::function<bool()>& saveSettings, SystemLauncher& launcher,
-               Prompter& prompter, Supervisor* supervisor, QString* done) {
+               Prompter& prompter, Supervisor* supervisor, QString* done, QString* job) {
     try {
         if (settings.cbBatch && settings.edtBatch.trimmed().isEmpty())
             throw TervaneError(tr("Enter a name for the batch file, or turn off \"Create batch "
@@ -67,11 +88,15 @@ bool runServer(const ServerSettings& settings, const QString& startupDir,
             throw *notFound;
         QString what = tr("Server started");
         if (plan.startAt) {
+            if (!confirmAnotherStart(launcher, prompter, plan))
+                return false;
             const QDateTime now = QDateTime::currentDateTime();
-            launcher.schedule(schedulerJob(plan, now.time()));
+            const QString number = launcher.schedule(schedulerJob(plan, now.time()));
+            if (job)
+                *job = number;
             const QDateTime start = statusmessages::scheduledStart(*plan.startAt, now);
             const QLocale locale = QLocale::system();
-            what = statusmessages::queued(start, locale);
+            what = statusmessages::queued(start, locale, number);
             prompter.beep(Prompter::Sound::Information);
             prompter.message(Prompter::Kind::Information,
                              statusmessages::taskAdded(start, now, locale));

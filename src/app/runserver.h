@@ -19,6 +19,9 @@ struct ServerSettings;
 // start or queueing succeeded. A start now with the launcher staying open and the server
 // in a window goes to `supervisor` when there is one. A start now is refused while its UDP
 // port is taken. When the server was started or queued, `done` says so for the status bar.
+// A start queued while one for the same folder and port is queued already is asked about
+// first; `job` gets the scheduler's number for the job queued.
 bool runServer(const ServerSettings& settings, const QString& startupDir,
                const std::function<bool()>& saveSettings, SystemLauncher& launcher,
-               Prompter& prompter, Supervisor* supervisor = nullptr, QString* done = nullptr);
+               Prompter& prompter, Supervisor* supervisor = nullptr, QString* done = nullptr,
+               QString* job = nullptr);

@@ -68,8 +68,10 @@ QDateTime scheduledStart(QTime at, const QDateTime& now) {
     return QDateTime(day, at);
 }
 
-QString queued(const QDateTime& start, const QLocale& locale) {
-    return tr("Server queued for %1").arg(dayAndTime(start, locale, QStringLiteral(" ")));
+QString queued(const QDateTime& start, const QLocale& locale, const QString& job) {
+    const QString said =
+        tr("Server queued for %1").arg(dayAndTime(start, locale, QStringLiteral(" ")));
+    return job.isEmpty() ? said : said + tr(" (job %1)").arg(job);
 }
 
 QString taskAdded(const QDateTime& start, const QDateTime& now, const QLocale& locale) {

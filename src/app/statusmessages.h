@@ -21,8 +21,8 @@ QString loaded(const QStringList& filesRead, const QString& startupDir);
 // When a start queued at `now` for the time of day `at` runs: today while that time is
 // still ahead (to the second), else tomorrow.
 QDateTime scheduledStart(QTime at, const QDateTime& now);
-// "Server queued for Wed 16 Dec 06:45"
-QString queued(const QDateTime& start, const QLocale& locale);
+// "Server queued for Wed 16 Dec 06:45", then " (job 12)" when the scheduler named the job.
+QString queued(const QDateTime& start, const QLocale& locale, const QString& job = {});
 // "Task added! The server starts tomorrow, Wed 16 Dec, at 06:45."
 QString taskAdded(const QDateTime& start, const QDateTime& now, const QLocale& locale);
 

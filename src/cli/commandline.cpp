@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -31,7 +32,7 @@ struct Options {
     QCommandLineOption check{QStringLiteral("check"),
                              tr("Check that the IWAD, PWADs and server are found.")};
     QCommandLineOption run{QStringLiteral("run"), tr("Run the server in the foreground.")};
-    QCommandLineOption at{QStringLiteral("at"), tr("Queue the server's start with at."),
+    QCommandLineOption at{QStringLiteral("at"), tr("Queue the start with at; or: list, cancel N."),
                           tr("HH:MM[:SS]")};
     QCommandLineOption install{QStringLiteral("install-service"),
                                tr("Write the systemd user unit tervane-NAME.service."), tr("NAME")};
@@ -64,8 +65,22 @@ int usageError(const QString& error, const QCommandLineParser& parser) {
     return kBadUsage;
 }
 
+bool isCancel(const QCommandLineParser& parser, const Options& o) {
+    return parser.isSet(o.at) && parser.value(o.at) == QLatin1String("cancel");
+}
+
 int runCommand(const QCommandLineParser& parser, const Options& o,
                const QCommandLineOption& command) {
+    if (&command == &o.at && parser.value(o.at) == QLatin1String("list"))
+        return listQueued(*makeSystemLauncher());
+    if (isCancel(parser, o)) {
+        static const QRegularExpression number(QStringLiteral("^\\d+$"));
+        const QStringList rest = parser.positionalArguments();
+        if (rest.size() != 1 || !number.match(rest.constFirst()).hasMatch())
+            return usageError(tr("--at cancel needs the number of one job, as --at list shows."),
+                              parser);
+        return cancelQueued(*makeSystemLauncher(), rest.constFirst());
+    }
     QTime time;
     if (&command == &o.at) {
         time = parseTimeOfDay(parser.value(o.at));
@@ -121,7 +136,7 @@ std::optional<int> answerCommandLine(const QStringList& arguments) {
 
     if (!parser.parse(arguments))
         return usageError(parser.errorText(), parser);
-    if (!parser.positionalArguments().isEmpty())
+    if (!parser.positionalArguments().isEmpty() && !isCancel(parser, o))
         return usageError(
             tr("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()), parser);
     if (parser.isSet(o.help)) {

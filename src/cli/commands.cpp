@@ -109,18 +109,53 @@ int run(const SavedFolder& folder, const SystemLauncher& launcher) {
 
 int at(const SavedFolder& folder, SystemLauncher& launcher, QTime time) {
     showNotes(folder);
+    QString job;
     try {
         LaunchPlan plan = foundPlan(folder, launcher);
         // Nothing is written: the job carries the launch rather than a batch file.
         plan.batchFile.clear();
         plan.startAt = time;
-        launcher.schedule(schedulerJob(plan, QTime::currentTime()));
+        // A command asks nobody: a start queued already is only named.
+        try {
+            for (const atqueue::QueuedStart& start : atqueue::sameServer(
+                     launcher.queuedStarts(), plan.process.workingDirectory, plan.port))
+                complain(tr("a start of this server is queued already: %1")
+                             .arg(atqueue::describe(start, QLocale::system())));
+        } catch (const TervaneError&) {
+        }
+        job = launcher.schedule(schedulerJob(plan, QTime::currentTime()));
     } catch (const TervaneError& error) {
         complain(error.message());
         return 1;
     }
-    print(
-        tr("Task added! The server starts at %1.").arg(time.toString(QStringLiteral("HH:mm:ss"))));
+    const QString when = time.toString(QStringLiteral("HH:mm:ss"));
+    print(job.isEmpty() ? tr("Task added! The server starts at %1.").arg(when)
+                        : tr("Task added! The server starts at %1 (job %2).").arg(when, job));
+    return 0;
+}
+
+int listQueued(SystemLauncher& launcher) {
+    try {
+        const QList<atqueue::QueuedStart> starts = launcher.queuedStarts();
+        if (starts.isEmpty())
+            print(tr("No start is queued."));
+        for (const atqueue::QueuedStart& start : starts)
+            print(atqueue::describe(start, QLocale::system()));
+    } catch (const TervaneError& error) {
+        complain(error.message());
+        return 1;
+    }
+    return 0;
+}
+
+int cancelQueued(SystemLauncher& launcher, const QString& number) {
+    try {
+        launcher.cancelQueued(number);
+    } catch (const TervaneError& error) {
+        complain(error.message());
+        return 1;
+    }
+    print(tr("Cancelled job %1.").arg(number));
     return 0;
 }
 

@@ -18,8 +18,13 @@ int printCommand(const SavedFolder& folder, const SystemLauncher& launcher);
 int check(const SavedFolder& folder, const SystemLauncher& launcher);
 // The server in the foreground (runInForeground), restarted when cbAutoRestart is on.
 int run(const SavedFolder& folder, const SystemLauncher& launcher);
-// Queues the start with the scheduler at `time`; the job runs the launch itself.
+// Queues the start with the scheduler at `time`; the job runs the launch itself. A start
+// already queued for the folder and port is named on standard error first.
 int at(const SavedFolder& folder, SystemLauncher& launcher, QTime time);
+// Tervane's queued starts, one a line, soonest first; 1 when the queue cannot be read.
+int listQueued(SystemLauncher& launcher);
+// Cancels Tervane's queued start `number`; 1 when it is no such start.
+int cancelQueued(SystemLauncher& launcher, const QString& number);
 // Writes the user unit for the folder and prints the commands that enable it.
 int installService(const SavedFolder& folder, const QString& name, const QString& program);
 int removeService(const QString& name);

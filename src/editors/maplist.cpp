@@ -218,9 +218,11 @@ void TfrmMaplist::sbDownClick() {
 }
 
 void TfrmMaplist::btnClearClick() {
+    const ServerSettings before = m_settings;
     m_settings.lbMaps.clear();
     cbMaps->clearEditText();
     showSettings();
+    emit cleared(before);
 }
 
 void TfrmMaplist::btnFullClick() {

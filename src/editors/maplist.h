@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/serverwads.h"
+#include "settings/serversettings.h"
 
 #include <QDialog>
 
@@ -14,7 +15,6 @@ class QListWidget;
 class QPushButton;
 class QToolButton;
 class Prompter;
-struct ServerSettings;
 
 // Composes the ordered map list of settings.lbMaps from the maps inside the server's WADs,
 // or the names offered for the chosen IWAD when it cannot be read. Every change goes
@@ -39,6 +39,10 @@ class TfrmMaplist : public QDialog {
     void btnFullClick();
     void btnSortClick();
     void btnWadMapsClick();
+
+  signals:
+    // Clear emptied the list; `before` is every setting as it was, so the owner can undo it.
+    void cleared(const ServerSettings& before);
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -3,6 +3,7 @@
 #include "editors/memotext.h"
 #include "settings/serversettings.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -31,14 +32,19 @@ TfrmMOTD::TfrmMOTD(ServerSettings& settings, QWidget* parent)
     btnOk = new QPushButton(tr("Save"), pOkCancel);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setDefault(true);
+    btnCancel = new QPushButton(tr("Cancel"), pOkCancel);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAutoDefault(false);
     connect(btnClear, &QPushButton::clicked, this, &TfrmMOTD::btnClearClick);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmMOTD::reject);
 
     auto* bar = new QHBoxLayout(pOkCancel);
     bar->setContentsMargins(0, 0, 0, 0);
     bar->addWidget(btnClear);
     bar->addStretch();
     bar->addWidget(btnOk);
+    bar->addWidget(btnCancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(mMOTD, 1);
@@ -62,6 +68,7 @@ void TfrmMOTD::mMOTDChange() {
 }
 
 void TfrmMOTD::showEvent(QShowEvent* event) {
+    m_opened = m_settings.mMOTD;
     QDialog::showEvent(event);
     FormActivate();
 }
@@ -71,5 +78,18 @@ void TfrmMOTD::FormActivate() {
 }
 
 void TfrmMOTD::btnClearClick() {
+    const ServerSettings before = m_settings;
     mMOTD->clear();
+    emit cleared(before);
+}
+
+void TfrmMOTD::reject() {
+    m_settings.mMOTD = m_opened;
+    showSettings();
+    QDialog::reject();
+}
+
+void TfrmMOTD::closeEvent(QCloseEvent* event) {
+    accept();
+    event->accept();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "settings/serversettings.h"
+
 #include <QDialog>
+#include <QStringList>
 
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
-struct ServerSettings;
 
 // Edits the message of the day, settings.mMOTD, one entry per line as typed: a line that
 // only wraps on screen stays one line, so the message does not depend on the window's width.
@@ -18,18 +20,29 @@ class TfrmMOTD : public QDialog {
     void showSettings();
 
     void btnClearClick();
+    // Cancel and Escape: the message goes back to what it was when the window opened.
+    void reject() override;
+
+  signals:
+    // Clear emptied the message; `before` is every setting as it was, so the owner can undo
+    // it.
+    void cleared(const ServerSettings& before);
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // The close box keeps what was typed, as Save does.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void FormActivate();
     void mMOTDChange();
 
     ServerSettings& m_settings;
+    QStringList m_opened; // the message when the window opened
 
     QPlainTextEdit* mMOTD;
     QWidget* pOkCancel;
     QPushButton* btnClear;
     QPushButton* btnOk;
+    QPushButton* btnCancel;
 };

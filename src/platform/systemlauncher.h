@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/atqueue.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -41,8 +44,13 @@ class SystemLauncher {
     virtual QString findProgram(const QString& program, const QString& workingDirectory) const = 0;
     // Starts the program and returns without waiting for it.
     virtual void start(const ProcessStart& process) = 0;
-    // Hands the job to the scheduler; its own message is thrown when it refuses.
-    virtual void schedule(const SchedulerJob& job) = 0;
+    // Hands the job to the scheduler and returns its job number (empty when it gave none);
+    // its own message is thrown when it refuses, a plain one when its daemon is not running.
+    virtual QString schedule(const SchedulerJob& job) = 0;
+    // Tervane's starts in the scheduler's queue, soonest first.
+    virtual QList<atqueue::QueuedStart> queuedStarts() = 0;
+    // Takes one of them out of the queue; any other job number is refused.
+    virtual void cancelQueued(const QString& number) = 0;
 };
 
 Os hostOs();

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 QString tr(const char* text) {
@@ -84,8 +86,8 @@ class LinuxLauncher : public SystemLauncher {
                                    .arg(child.program(), child.errorString()));
     }
 
-    void schedule(const SchedulerJob& job) override {
-        const QString output = run(QStringLiteral("at"), job.arguments, job.input);
+    QString schedule(const SchedulerJob& job) override {
+        const QString output = run(QStringLiteral("at"), job.arguments, job.input).errors;
         QStringList problems;
         QString jobNumber;
         static const QRegularExpression jobLine(QStringLiteral("^job (\\d+) at "));
@@ -96,7 +98,7 @@ class LinuxLauncher : public SystemLauncher {
                 problems.append(line);
         }
         if (problems.isEmpty())
-            return;
+            return jobNumber;
         // at queues the job even when its daemon cannot be reached, and then nothing
         // would ever run it: take the job back and say why.
         if (!jobNumber.isEmpty()) {
@@ -106,14 +108,57 @@ class LinuxLauncher : public SystemLauncher {
                 problems.append(error.message());
             }
         }
+        if (problems.filter(QStringLiteral("No atd running")).size() == problems.size())
+            throw TervaneError(tr("The scheduler's daemon atd is not running, so the server "
+                                  "would never start: nothing was queued. Start atd (as root: "
+                                  "systemctl enable --now atd) and try again."));
         throw TervaneError(tr("The scheduler \"at\" could not queue the job:\n%1")
                                .arg(problems.join(QLatin1Char('\n'))));
     }
 
+    QList<atqueue::QueuedStart> queuedStarts() override {
+        QList<atqueue::QueuedStart> ours;
+        for (atqueue::QueuedStart start :
+             atqueue::parseQueue(run(QStringLiteral("atq"), {}, {}).output)) {
+            // A job that ran or was removed since the listing has no script left to read.
+            std::optional<atqueue::QueuedStart> marked;
+            try {
+                marked = atqueue::readMarker(
+                    run(QStringLiteral("at"), {QStringLiteral("-c"), start.number}, {}).output);
+            } catch (const TervaneError&) {
+                continue;
+            }
+            if (!marked)
+                continue;
+            start.folder = marked->folder;
+            start.port = marked->port;
+            ours.append(start);
+        }
+        std::stable_sort(ours.begin(), ours.end(),
+                         [](const auto& a, const auto& b) { return a.when < b.when; });
+        return ours;
+    }
+
+    void cancelQueued(const QString& number) override {
+        const QList<atqueue::QueuedStart> ours = queuedStarts();
+        const bool known = std::any_of(ours.begin(), ours.end(), [&number](const auto& start) {
+            return start.number == number;
+        });
+        if (!known)
+            throw TervaneError(
+                tr("Job \"%1\" is no start that Tervane queued: nothing was cancelled.")
+                    .arg(number));
+        run(QStringLiteral("atrm"), {number}, {});
+    }
+
   private:
-    // Runs a scheduler tool to its end; returns what it wrote on its error stream.
-    static QString run(const QString& program, const QStringList& arguments,
-                       const QByteArray& input) {
+    struct Ran {
+        QString output;
+        QString errors;
+    };
+
+    // Runs a scheduler tool to its end; returns what it wrote on its two streams.
+    static Ran run(const QString& program, const QStringList& arguments, const QByteArray& input) {
         QProcess tool;
         tool.start(program, arguments);
         if (!tool.waitForStarted())
@@ -130,7 +175,7 @@ class LinuxLauncher : public SystemLauncher {
         if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
             throw TervaneError(
                 tr("The scheduler \"%1\" refused the job:\n%2").arg(program, errors));
-        return errors;
+        return {QString::fromLocal8Bit(tool.readAllStandardOutput()), errors};
     }
 };
 

@@ -1,6 +1,7 @@
 #include "serverfiles/serverversion.h"
 
 #include "serverfiles/configline.h"
+#include "settings/folderstore.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace serverversion {
 namespace {
@@ -55,8 +55,7 @@ QString markedVersion(const QString& path) {
 }
 
 QString settingsFile() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/tervane/folders.ini");
+    return folderstore::fileName();
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 #include "platform/convert.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
+#include "settings/folderstore.h"
 #include "settings/serversettings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace preferences {
 namespace {
@@ -28,6 +30,24 @@ QString pathLine(const QStringList& lines, qsizetype number, const char* field) 
     return textfile::decodePath(text);
 }
 
+// The start time has no line of its own in the file: it is kept with the folder.
+const QString kStartTime = QStringLiteral("startTime");
+const QString kTimeFormat = QStringLiteral("HH:mm:ss");
+
+QTime storedStartTime(QTime fallback) {
+    const QString text =
+        folderstore::value(QDir::currentPath(), kStartTime, fallback.toString(kTimeFormat))
+            .toString();
+    const QTime time = QTime::fromString(text, kTimeFormat);
+    if (!time.isValid())
+        throw ConvertError(
+            QCoreApplication::translate("preferences",
+                                        "\"%1\": the start time of %2 is \"%3\", which is no "
+                                        "time of day (HH:mm:ss). Correct or delete that line.")
+                .arg(folderstore::fileName(), QDir::currentPath(), text));
+    return time;
+}
+
 } // namespace
 
 void write(const ServerSettings& s) {
@@ -36,6 +56,7 @@ void write(const ServerSettings& s) {
                           textfile::encodePath(s.leResponse), convert::boolToStr(s.cbBackground),
                           convert::boolToStr(s.cbBatch), textfile::encodePath(s.edtBatch),
                           convert::boolToStr(s.cbDelay), convert::boolToStr(s.cbCloseProgram)});
+    folderstore::setValue(QDir::currentPath(), kStartTime, s.dtpDelay.toString(kTimeFormat));
 }
 
 void read(ServerSettings& s) {
@@ -52,6 +73,7 @@ void read(ServerSettings& s) {
     s.edtBatch = pathLine(lines, 6, QT_TRANSLATE_NOOP("preferences", "batch file name"));
     s.cbDelay = convert::strToBool(line(7));
     s.cbCloseProgram = convert::strToBool(line(8));
+    s.dtpDelay = storedStartTime(s.dtpDelay);
 }
 
 void copyLaunchFields(const ServerSettings& from, ServerSettings& to) {
@@ -63,6 +85,7 @@ void copyLaunchFields(const ServerSettings& from, ServerSettings& to) {
     to.edtBatch = from.edtBatch;
     to.cbDelay = from.cbDelay;
     to.cbCloseProgram = from.cbCloseProgram;
+    to.dtpDelay = from.dtpDelay;
 }
 
 } // namespace preferences

@@ -227,10 +227,12 @@ void PwadPanel::btnOdWadsClick() {
 }
 
 void PwadPanel::btnClrPwadsClick() {
+    const ServerSettings before = m_settings;
     const int selected = pwadlist::clear(m_settings);
     {
         const QSignalBlocker blocker(cbPWADS);
         cbPWADS->setEditText(m_settings.cbPWADSText);
     }
     showList(selected);
+    emit cleared(before);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/serversettings.h"
+
 #include <QWidget>
 
 class Prompter;
@@ -8,7 +10,6 @@ class QComboBox;
 class QListWidget;
 class QPushButton;
 class WadDirs;
-struct ServerSettings;
 
 // The PWAD list with its combo of scanned WADs and its buttons. Every edit goes straight to
 // the settings; showSettings() shows them again after code outside changed them.
@@ -25,6 +26,8 @@ class PwadPanel : public QWidget {
     void directoriesRequested();
     // What the owner's status bar should say, such as a typed name found nowhere.
     void statusMessage(const QString& text);
+    // Clear emptied the list; `before` is every setting as it was, so the owner can undo it.
+    void cleared(const ServerSettings& before);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

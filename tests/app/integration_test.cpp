@@ -27,6 +27,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
 
 #include <memory>
 
@@ -452,6 +454,293 @@ TEST_F(Integration, ARefreshOfTheWindowKeepsTheListSelections) {
     EXPECT_EQ(lbCvars->currentRow(), 1);
     QTest::mouseClick(find("btnRmWAD"), Qt::LeftButton);
     EXPECT_EQ(settings().lbPwads, QStringList{QStringLiteral("a.wad")});
+}
+
+// ---- unsaved settings on quitting ----
+
+TEST_F(Integration, ClosingWithUnsavedSettingsAsksAndEachAnswerDoesWhatItSays) {
+    struct Case {
+        const char* what;
+        int answer; // Save, Discard, Cancel, -1 for a closed box
+        bool closed;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"Save", 0, true, true},
+        {"Discard", 1, true, false},
+        {"Cancel", 2, false, false},
+        {"closed box", -1, false, false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        for (const char* file : {"tervane.ini", "zserv.cfg", "default.rsp", "default.cfg"})
+            QFile::remove(path(QLatin1String(file)));
+        wadDirWith({});
+        open();
+        settings().edtHostname = QStringLiteral("Unsaved Hall");
+        window->showSettings();
+        prompter = ScriptedPrompter{};
+        prompter.queueChoice(each.answer);
+        window->close();
+        EXPECT_EQ(prompter.choiceButtons, (QList<QStringList>{{"*Save", "Discard", "Cancel"}}));
+        EXPECT_EQ(window->isVisible(), !each.closed);
+        EXPECT_EQ(readFile(QStringLiteral("default.cfg")).contains("Unsaved Hall"), each.saved);
+        window.reset();
+    }
+}
+
+TEST_F(Integration, NothingIsAskedOnQuittingOnceTheSettingsMatchTheFiles) {
+    wadDirWith({QStringLiteral("doom2.wad")});
+    open();
+    window->close(); // the start-up state
+    EXPECT_FALSE(window->isVisible());
+    open();
+    settings().seFraglimit = 12;
+    window->showSettings();
+    press(Qt::Key_F2);
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    open(); // loads what was saved
+    EXPECT_EQ(settings().seFraglimit, 12);
+    // Load reads what another hand wrote: the settings then match the files again.
+    QByteArray config = readFile(QStringLiteral("default.cfg"));
+    ASSERT_TRUE(config.contains("fraglimit 12\r\n"));
+    writeFile(QStringLiteral("default.cfg"), config.replace("fraglimit 12", "fraglimit 30"));
+    press(Qt::Key_F3);
+    ASSERT_EQ(settings().seFraglimit, 30);
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+TEST_F(Integration, ASaveOnQuittingThatFailsKeepsTheWindowOpen) {
+    wadDirWith({});
+    open();
+    settings().leConfig = path(QStringLiteral("missing/dir/x.cfg"));
+    window->showSettings();
+    prompter.queueChoice(0);
+    window->close();
+    ASSERT_EQ(prompter.messages.size(), 2);
+    EXPECT_EQ(prompter.messages[1].kind, Prompter::Kind::Error);
+    EXPECT_TRUE(prompter.messages[1].text.contains(QStringLiteral("x.cfg")));
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(Integration, ExitAsksAboutUnsavedSettingsToo) {
+    wadDirWith({});
+    open();
+    settings().edtHostname = QStringLiteral("Unsaved Hall");
+    window->showSettings();
+    prompter.queueChoice(2);
+    press(Qt::Key_F10);
+    EXPECT_EQ(prompter.choiceButtons.size(), 1);
+    EXPECT_TRUE(prompter.allAnswersUsed());
+}
+
+// ---- undoing a reset, a preset or a clear ----
+
+TEST_F(Integration, ResetAndPresetSayWhatTheyDidAndCtrlZBringsTheSettingsBack) {
+    wadDirWith({});
+    open();
+    settings().edtHostname = QStringLiteral("Frag Hall");
+    settings().lbMaps = {QStringLiteral("MAP01"), QStringLiteral("MAP07")};
+    settings().dtpDelay = QTime(23, 45);
+    window->showSettings();
+    const ServerSettings mine = settings();
+
+    press(Qt::Key_F8);
+    EXPECT_EQ(status(), QStringLiteral("Settings reset to the defaults: Ctrl+Z brings them back."));
+    EXPECT_EQ(find<QLineEdit>("edtHostname")->text(), ServerSettings::kHostname);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(settings(), mine);
+    EXPECT_EQ(find<QLineEdit>("edtHostname")->text(), QStringLiteral("Frag Hall"));
+    // One level only: a second Ctrl+Z leaves the settings as they are.
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(settings(), mine);
+
+    press(Qt::Key_F3, Qt::ControlModifier); // "DM 3.0"
+    EXPECT_EQ(status(), QStringLiteral("Preset \"DM 3.0\" applied: Ctrl+Z brings the settings "
+                                       "before it back."));
+    EXPECT_EQ(settings().edtDMFlags, QStringLiteral("4936708"));
+    // From a text field with nothing of its own to undo, Ctrl+Z still reaches the settings.
+    auto* hostname = find<QLineEdit>("edtHostname");
+    hostname->setFocus();
+    QTest::keyClick(hostname, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(settings(), mine);
+}
+
+TEST_F(Integration, AnEditAfterTheResetKeepsItFromBeingUndone) {
+    wadDirWith({});
+    open();
+    settings().edtHostname = QStringLiteral("Frag Hall");
+    window->showSettings();
+    press(Qt::Key_F8);
+    QTest::keyClicks(find("edtEmail"), QStringLiteral("me@example.org"));
+    find("cbGtype")->setFocus();
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(settings().edtHostname, ServerSettings::kHostname);
+    EXPECT_EQ(settings().edtEmail, QStringLiteral("me@example.org"));
+}
+
+TEST_F(Integration, ClearOfThePwadsTheMapsAndTheMessageCanBeUndone) {
+    wadDirWith({});
+    open();
+    settings().lbPwads = {QStringLiteral("a.wad"), QStringLiteral("b.wad")};
+    settings().lbMaps = {QStringLiteral("MAP01"), QStringLiteral("MAP02")};
+    settings().mMOTD = {QStringLiteral("Hello")};
+    settings().setCbMaplist(true);
+    window->showSettings();
+    const ServerSettings mine = settings();
+
+    QTest::mouseClick(find("btnClrPwads"), Qt::LeftButton);
+    EXPECT_TRUE(settings().lbPwads.isEmpty());
+    EXPECT_EQ(status(), QStringLiteral("PWAD list cleared: Ctrl+Z brings it back."));
+    find("cbGtype")->setFocus();
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(settings(), mine);
+
+    const struct {
+        int key;
+        const char* said;
+        const char* window;
+    } editors[] = {
+        {Qt::Key_F1, "Map list cleared: Ctrl+Z brings it back.", "frmMaplist"},
+        {Qt::Key_F4, "MOTD cleared: Ctrl+Z brings it back.", "frmMOTD"},
+    };
+    for (const auto& editor : editors) {
+        SCOPED_TRACE(editor.window);
+        ModalDriver driver;
+        driver.then([](QWidget* modal) {
+            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("btnClear")),
+                              Qt::LeftButton);
+            modal->close();
+        });
+        press(editor.key);
+        ASSERT_TRUE(driver.allUsed());
+        EXPECT_NE(settings(), mine);
+        EXPECT_EQ(status(), QLatin1String(editor.said));
+        find("cbGtype")->setFocus();
+        press(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(settings(), mine);
+    }
+}
+
+TEST_F(Integration, CancelAndEscapeInTheMessageEditorDropTheEdits) {
+    wadDirWith({});
+    open();
+    settings().mMOTD = {QStringLiteral("Hello")};
+    window->showSettings();
+    for (const char* how : {"Cancel", "Escape"}) {
+        SCOPED_TRACE(how);
+        ModalDriver driver;
+        driver.then([how](QWidget* modal) {
+            auto* text = modal->findChild<QPlainTextEdit*>(QStringLiteral("mMOTD"));
+            QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(text, QStringLiteral(" there"));
+            if (QLatin1String(how) == QLatin1String("Cancel"))
+                QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("btnCancel")),
+                                  Qt::LeftButton);
+            else
+                QTest::keyClick(text, Qt::Key_Escape);
+        });
+        press(Qt::Key_F4);
+        ASSERT_TRUE(driver.allUsed());
+        EXPECT_EQ(settings().mMOTD, QStringList{QStringLiteral("Hello")});
+    }
+}
+
+// ---- the start time across a restart ----
+
+TEST_F(Integration, TheStartTimeComesBackWithItsTick) {
+    wadDirWith({QStringLiteral("doom2.wad")});
+    open();
+    settings().cbDelay = true;
+    settings().dtpDelay = QTime(23, 45);
+    window->showSettings();
+    press(Qt::Key_F2);
+    window.reset();
+    open();
+    EXPECT_TRUE(find<QCheckBox>("cbDelay")->isChecked());
+    EXPECT_EQ(find<QTimeEdit>("dtpDelay")->time(), QTime(23, 45));
+    EXPECT_EQ(readFile(QStringLiteral("tervane.ini")).count('\n'), 8);
+}
+
+// ---- scheduled starts ----
+
+class QueuedStart : public Integration {
+  protected:
+    void openToQueue() {
+        wadDirWith({});
+        writeFile(QStringLiteral("wads/doom2.wad"), wadbuilder::build({}, "IWAD"));
+        open();
+        settings().cbDelay = true;
+        settings().dtpDelay = QTime(23, 45);
+        window->showSettings();
+    }
+    atqueue::QueuedStart queued(const char* number, int port = 10666) const {
+        return {QLatin1String(number), QDateTime(QDate(2026, 12, 16), QTime(23, 45)),
+                window->startupDir(), port};
+    }
+};
+
+TEST_F(QueuedStart, TheStatusBarNamesTheJobUntilItIsGone) {
+    openToQueue();
+    press(Qt::Key_F9);
+    ASSERT_EQ(launcher.scheduled.size(), 1);
+    const QString said = status();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Server queued for "))) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(QStringLiteral(" 23:45 (job 1)"))) << said.toStdString();
+
+    auto* watch = window->findChild<QTimer*>(QStringLiteral("queueWatch"));
+    ASSERT_NE(watch, nullptr);
+    watch->setInterval(5);
+    launcher.queue = {queued("1")};
+    QTest::qWait(50);
+    EXPECT_EQ(status(), said);
+    launcher.queue.clear(); // it ran
+    EXPECT_TRUE(QTest::qWaitFor([this] {
+        return status() ==
+               QStringLiteral("The queued start (job 1) has run or was removed from the queue.");
+    }));
+}
+
+TEST_F(QueuedStart, ASecondStartForTheSameFolderAndPortIsAskedAbout) {
+    openToQueue();
+    launcher.queue = {queued("8", 10667), queued("9")};
+    prompter.queueButton(Prompter::Button::No);
+    press(Qt::Key_F9);
+    EXPECT_TRUE(prompter.allAnswersUsed());
+    EXPECT_TRUE(launcher.scheduled.isEmpty());
+    ASSERT_FALSE(prompter.messages.isEmpty());
+    EXPECT_TRUE(prompter.messages.last().text.contains(QStringLiteral("job 9,")));
+    EXPECT_FALSE(prompter.messages.last().text.contains(QStringLiteral("job 8,")));
+}
+
+TEST_F(QueuedStart, TheQueuedStartsWindowListsAndCancels) {
+    openToQueue();
+    launcher.queue = {queued("8", 10667), queued("9")};
+    QStringList shown;
+    ModalDriver driver;
+    driver.then([&shown](QWidget* modal) {
+        auto* list = modal->findChild<QListWidget*>(QStringLiteral("lbQueued"));
+        for (int i = 0; i < list->count(); ++i)
+            shown.append(list->item(i)->text());
+        list->setCurrentRow(1);
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("btnCancelStart")),
+                          Qt::LeftButton);
+        shown.append(QString::number(list->count()));
+        modal->close();
+    });
+    window->findChild<QAction*>(QStringLiteral("QueuedStarts1"))->trigger();
+    ASSERT_TRUE(driver.allUsed());
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("job 8, "))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("job 9, "))) << shown[1].toStdString();
+    EXPECT_EQ(shown[2], QStringLiteral("1"));
+    EXPECT_TRUE(launcher.calls.contains(QStringLiteral("cancel 9")));
+    ASSERT_EQ(launcher.queue.size(), 1);
+    EXPECT_EQ(launcher.queue[0].number, QStringLiteral("8"));
+    EXPECT_EQ(status(), QStringLiteral("Queued start cancelled (job 9)."));
 }
 
 } // namespace

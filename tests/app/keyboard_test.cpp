@@ -269,7 +269,7 @@ TEST_F(Keyboard, TabFollowsTheReadingOrderOfEveryWindow) {
         {"Tervane - Directory setup",
          [this] { press(Qt::Key_F5); },
          {"lbWadDirs", "btnAdd", "btnRemove", "btnClear", "btnOk", "btnCancel"}},
-        {"MOTD Editor", [this] { press(Qt::Key_F4); }, {"mMOTD", "btnClear", "btnOk"}},
+        {"MOTD Editor", [this] { press(Qt::Key_F4); }, {"mMOTD", "btnClear", "btnOk", "btnCancel"}},
         {"MapList Editor",
          [this] { press(Qt::Key_F1); },
          {"cbMaps", "btnAdd", "lbMaps", "sbUp", "sbDown", "btnRemove", "btnClear", "btnFull",
@@ -330,7 +330,7 @@ TEST_F(Keyboard, NoTwoButtonsOrMenusShareALetter) {
         EXPECT_EQ(clashes(items), QStringList()) << top->text().toStdString();
         EXPECT_EQ(items.count(QString(QChar())), 0) << top->text().toStdString();
     }
-    EXPECT_EQ(titles, (QStringList{"s", "o", "p", "f", "h"}));
+    EXPECT_EQ(titles, (QStringList{"s", "e", "o", "p", "f", "h"}));
     // The Control Panel's letters hold on both pages too: on a small screen it stands below
     // them. It has a letter for each of its buttons.
     const auto* panel = window->findChild<QWidget*>(QStringLiteral("gbControlPanel"));

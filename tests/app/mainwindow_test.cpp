@@ -595,8 +595,9 @@ TEST_F(MainWindow, MenuHoldsEveryItemWithItsShortcut) {
         {"File1",
          "Server",
          {"Run1=Run=F9", "ServerConsole1=Server Console=Ctrl+L", "Save1=Save=F2", "Load1=Load=F3",
-          "Reset1=Reset=F8", "ShowCommand1=Show Command=Ctrl+P",
-          "CheckSettings1=Check Settings=", "N1", "Exit1=Exit=F10"}},
+          "Reset1=Reset=F8", "ShowCommand1=Show Command=Ctrl+P", "CheckSettings1=Check Settings=",
+          "QueuedStarts1=Queued Starts...=", "N1", "Exit1=Exit=F10"}},
+        {"Edit1", "Edit", {"Undo1=Undo=Ctrl+Z"}},
         {"Options1",
          "Options",
          {"Directories1=Directories=F5", "FTPConnection1=FTP Connection=Shift+F5", "N2",
@@ -612,8 +613,8 @@ TEST_F(MainWindow, MenuHoldsEveryItemWithItsShortcut) {
         {"Help1", "Help", {"KeysHelp1=Keys and help=", "About1=About...=Alt+F1"}},
     };
     const QList<QAction*> top = window->menuBar()->actions();
-    ASSERT_EQ(top.size(), 5);
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(top.size(), 6);
+    for (int i = 0; i < 6; ++i) {
         QMenu* menu = top[i]->menu();
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->objectName(), QLatin1String(menus[i].menuName));
@@ -1117,21 +1118,31 @@ TEST_F(MainWindow, FirstActivationPutsTheFocusOnGametypeOnlyOnce) {
     EXPECT_EQ(window->focusWidget(), hostname);
 }
 
-TEST_F(MainWindow, ExitMenuEndsAtOnceWithoutAsking) {
+TEST_F(MainWindow, ExitMenuEndsAtOnceWithNothingUnsavedAndAsksOtherwise) {
     open();
-    typeInto(find("edtHostname"), QStringLiteral("unsaved"));
-    const int code = runInEventLoop([this] { QTest::keyClick(find("edtHostname"), Qt::Key_F10); });
-    EXPECT_EQ(code, 0);
+    QTest::qWait(10); // the start-up load, which the edits below come after
+    EXPECT_EQ(runInEventLoop([this] { QTest::keyClick(find("edtHostname"), Qt::Key_F10); }), 0);
     EXPECT_TRUE(prompter.messages.isEmpty());
+
+    typeInto(find("edtHostname"), QStringLiteral("unsaved"));
+    prompter.queueChoice(1); // Discard
+    EXPECT_EQ(runInEventLoop([this] { QTest::keyClick(find("edtHostname"), Qt::Key_F10); }), 0);
+    ASSERT_EQ(prompter.messages.size(), 1);
     EXPECT_TRUE(prompter.fileDialogs.isEmpty());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("default.cfg"))));
 }
 
-TEST_F(MainWindow, ExitButtonClosesTheWindowWithoutAsking) {
+TEST_F(MainWindow, ExitButtonAsksAboutUnsavedEditsThenCloses) {
     open();
+    QTest::qWait(10);
     typeInto(find("edtHostname"), QStringLiteral("unsaved"));
+    prompter.queueChoice(2); // Cancel
+    QTest::mouseClick(find("btnExit"), Qt::LeftButton);
+    EXPECT_TRUE(window->isVisible());
+    prompter.queueChoice(1); // Discard
     QTest::mouseClick(find("btnExit"), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_EQ(prompter.messages.size(), 2);
 }
 
 TEST_F(MainWindow, AboutShowsProductAndVersionModally) {

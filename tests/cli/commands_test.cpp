@@ -96,6 +96,13 @@ TEST_F(Commands, UsageErrorsAreRefusedWithStatus2) {
          "tervane: Time \"24:00\" is no time of day (HH:MM or HH:MM:SS).\n",
          true},
         {{"--at", "9:5"}, "tervane: Time \"9:5\" is no time of day (HH:MM or HH:MM:SS).\n", true},
+        {{"--at", "cancel"},
+         "tervane: --at cancel needs the number of one job, as --at list shows.\n",
+         true},
+        {{"--at", "cancel", "5;rm"},
+         "tervane: --at cancel needs the number of one job, as --at list shows.\n",
+         true},
+        {{"--at", "list", "5"}, "tervane: Unexpected argument '5'.\n", true},
         {{"--install-service", "../x"},
          "tervane: Service name \"../x\" is not valid: use letters, digits, \"_\", \"-\" and "
          "\".\".\n",
@@ -341,13 +348,68 @@ TEST_F(Commands, AtQueuesTheLaunchWithTheRealScheduler) {
     AtDaemon::run(QStringLiteral("atrm"), {added.first()});
 
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, QStringLiteral("Task added! The server starts at %1.\n")
-                         .arg(time.toString(QStringLiteral("HH:mm:00"))));
+    EXPECT_EQ(r.out, QStringLiteral("Task added! The server starts at %1 (job %2).\n")
+                         .arg(time.toString(QStringLiteral("HH:mm:00")), added.first()));
     // The launch itself, not the batch file, which is not written.
     const ProcessStart launch{standinServer(), {QStringLiteral("@default.rsp")}, srv(), false};
     EXPECT_TRUE(queued.contains(QStringLiteral("sleep 0\n") + shellLaunchLine(launch) + "\n"))
         << queued.right(300).toStdString();
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("srv/myserver.bat"))));
+}
+
+// Stand-ins for the scheduler's tools on the search path: a queue of three jobs, two of
+// them Tervane's, and an atrm that records what it removes.
+class QueuedStarts : public Commands {
+  protected:
+    void SetUp() override {
+        Commands::SetUp();
+        makeDir(QStringLiteral("bin"));
+        script("atq", "printf '5\\tThu Dec 17 23:45:00 2026 a me\\n6\\tWed Dec 16 08:00:00 2026 a "
+                      "me\\n7\\tWed Dec 16 21:30:15 2026 = me\\n'\n");
+        script("at", "[ \"$1\" = -c ] || exit 9\ncase \"$2\" in\n"
+                     "5) printf '#!/bin/sh\\nX=1; export X\\n# tervane-start port=10666 "
+                     "folder=/srv/a%%20b\\nsleep 0\\n' ;;\n"
+                     "6) printf '#!/bin/sh\\nbackup.sh\\n' ;;\n"
+                     "7) printf '# tervane-start port=10667 folder=/srv/zd\\nsleep 15\\n' ;;\n"
+                     "*) echo \"Cannot find jobid $2\" >&2; exit 1 ;;\nesac\n");
+        script("atrm", "printf '%s\\n' \"$@\" >> '" + QFile::encodeName(path("atrm.args")) + "'\n");
+        env.insert(QStringLiteral("PATH"),
+                   path(QStringLiteral("bin")) + QStringLiteral(":/usr/bin:/bin"));
+    }
+    void script(const char* name, const QByteArray& body) {
+        const QString file = path(QStringLiteral("bin/") + QLatin1String(name));
+        writeFile(QStringLiteral("bin/") + QLatin1String(name), "#!/bin/sh\n" + body);
+        QFile::setPermissions(file, QFile::permissions(file) | QFile::ExeOwner);
+    }
+};
+
+TEST_F(QueuedStarts, ListShowsTervanesStartsSoonestFirst) {
+    const Result r = run({QStringLiteral("--at"), QStringLiteral("list")});
+    EXPECT_EQ(r.status, 0) << r;
+    EXPECT_EQ(r.out, QStringLiteral("job 7, Wed 16 Dec 21:30:15, port 10667 in /srv/zd\n"
+                                    "job 5, Thu 17 Dec 23:45, port 10666 in /srv/a b\n"))
+        << r;
+}
+
+TEST_F(QueuedStarts, CancelRemovesOnlyATervaneStart) {
+    Result r = run({QStringLiteral("--at"), QStringLiteral("cancel"), QStringLiteral("6")});
+    EXPECT_EQ(r.status, 1) << r;
+    EXPECT_TRUE(r.err.contains(QStringLiteral("\"6\" is no start that Tervane queued"))) << r;
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("atrm.args"))));
+
+    r = run({QStringLiteral("--at"), QStringLiteral("cancel"), QStringLiteral("5")});
+    EXPECT_EQ(r.status, 0) << r;
+    EXPECT_EQ(r.out, QStringLiteral("Cancelled job 5.\n"));
+    EXPECT_EQ(readFile(QStringLiteral("atrm.args")), QByteArray("5\n"));
+}
+
+TEST_F(QueuedStarts, AQueueThatCannotBeReadIsSaid) {
+    QFile::remove(path(QStringLiteral("bin/atq")));
+    env.insert(QStringLiteral("PATH"), path(QStringLiteral("bin")));
+    const Result r = run({QStringLiteral("--at"), QStringLiteral("list")});
+    EXPECT_EQ(r.status, 1) << r;
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("tervane: The scheduler \"atq\" could not be run")))
+        << r;
 }
 
 TEST_F(Commands, InstallAndRemoveAService) {

@@ -188,8 +188,10 @@ TEST(ShellForms, SchedulerJobTakesTheMinuteAndSleepsTheSeconds) {
         const SchedulerJob job = schedulerJob(plan, c.now);
         EXPECT_EQ(job.arguments, QStringList{QString::fromUtf8(c.when)})
             << c.target.toString().toStdString();
-        EXPECT_EQ(job.input,
-                  QStringLiteral("sleep %1\nexec '/srv/zd/myserver.bat'\n").arg(c.sleep).toUtf8());
+        EXPECT_EQ(job.input, QStringLiteral("# tervane-start port=0 folder=/srv/zd\nsleep %1\nexec "
+                                            "'/srv/zd/myserver.bat'\n")
+                                 .arg(c.sleep)
+                                 .toUtf8());
     }
 }
 
@@ -197,9 +199,34 @@ TEST(ShellForms, SchedulerJobRunsTheLaunchWhenNoBatchFileIsWritten) {
     LaunchPlan plan;
     plan.process = process("/srv/zd/zserv", "a 'b'.rsp");
     plan.startAt = QTime(6, 0, 9);
-    EXPECT_EQ(
-        schedulerJob(plan, QTime(12, 0)).input,
-        QByteArray("sleep 9\ncd -- '/srv/zd' && exec '/srv/zd/zserv' '@a '\\''b'\\''.rsp'\n"));
+    plan.port = 10667;
+    EXPECT_EQ(schedulerJob(plan, QTime(12, 0)).input,
+              QByteArray("# tervane-start port=10667 folder=/srv/zd\nsleep 9\ncd -- '/srv/zd' && "
+                         "exec '/srv/zd/zserv' '@a '\\''b'\\''.rsp'\n"));
+}
+
+TEST(ShellForms, TheQueueListingReadsAsJobsAndTimes) {
+    const auto starts = atqueue::parseQueue(QStringLiteral("5\tThu Dec 17 23:45:00 2026 a me\n"
+                                                           "12\tSat Jan 02 06:05:09 2027 = root\n"
+                                                           "garbage line\n"));
+    ASSERT_EQ(starts.size(), 2);
+    EXPECT_EQ(starts[0].number, QStringLiteral("5"));
+    EXPECT_EQ(starts[0].when, QDateTime(QDate(2026, 12, 17), QTime(23, 45)));
+    EXPECT_EQ(starts[1].number, QStringLiteral("12"));
+    EXPECT_EQ(starts[1].when, QDateTime(QDate(2027, 1, 2), QTime(6, 5, 9)));
+}
+
+// The marker line is a comment whatever the folder's name holds, and reads back as it.
+TEST(ShellForms, TheMarkerOfAQueuedStartReadsBackAndNeverEndsTheComment) {
+    const QString odd = QStringLiteral("/srv/a b\ntouch /tmp/x;'\"%41\u00e9");
+    const QString line = atqueue::markerLine(odd, 10666);
+    EXPECT_EQ(line.count(QLatin1Char('\n')), 1);
+    EXPECT_TRUE(line.endsWith(QLatin1Char('\n')));
+    const auto read = atqueue::readMarker(QStringLiteral("export X=1\n") + line + "sleep 0\n");
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->folder, odd);
+    EXPECT_EQ(read->port, 10666);
+    EXPECT_FALSE(atqueue::readMarker(QStringLiteral("sleep 0\nexec zserv\n")).has_value());
 }
 
 // Names that a shell would split, expand or run if they were not quoted: each stands at the

@@ -89,7 +89,7 @@ TEST_P(RunServerOutcome, StartsOrQueuesAndClosesOnlyWhenAsked) {
     EXPECT_EQ(run(), c.cbCloseProgram);
     EXPECT_EQ(readFile(QStringLiteral("myserver.bat")), defaultScript());
     if (c.cbDelay) {
-        EXPECT_EQ(launcher.calls, (QStringList{"save", "find zserv", "schedule"}));
+        EXPECT_EQ(launcher.calls, (QStringList{"save", "find zserv", "list", "schedule"}));
         ASSERT_EQ(launcher.scheduled.size(), 1);
         EXPECT_TRUE(launcher.scheduled[0].input.endsWith(
             "\nexec '" + path(QStringLiteral("myserver.bat")).toUtf8() + "'\n"));
@@ -100,7 +100,7 @@ TEST_P(RunServerOutcome, StartsOrQueuesAndClosesOnlyWhenAsked) {
             prompter.messages[0].text.startsWith(QStringLiteral("Task added! The server starts ")));
         EXPECT_TRUE(prompter.messages[0].text.endsWith(QStringLiteral(" at 21:30:45.")));
         EXPECT_TRUE(done.startsWith(QStringLiteral("Server queued for "))) << done.toStdString();
-        EXPECT_TRUE(done.endsWith(QStringLiteral(" 21:30:45"))) << done.toStdString();
+        EXPECT_TRUE(done.endsWith(QStringLiteral(" 21:30:45 (job 1)"))) << done.toStdString();
     } else {
         EXPECT_EQ(done, QStringLiteral("Server started"));
         EXPECT_EQ(launcher.calls, (QStringList{"save", "find zserv", "start"}));
@@ -135,6 +135,55 @@ TEST_F(RunServerTest, ScheduledWithoutBatchFileTheJobRunsTheLaunch) {
     const QByteArray dir = startupDir.toUtf8();
     EXPECT_TRUE(launcher.scheduled[0].input.endsWith("\ncd -- '" + dir + "' && exec '" + dir +
                                                      "/zserv' '@default.rsp'\n"));
+}
+
+// A start already queued for this folder and port is named before another is queued.
+TEST_F(RunServerTest, ASecondQueuedStartOfTheSameServerIsAskedAbout) {
+    struct Case {
+        const char* what;
+        QString folder;
+        int port;
+        int answer; // 0: no question expected
+        bool queued;
+    };
+    const Case cases[] = {
+        {"same, Yes", startupDir, 10666, static_cast<int>(Prompter::Button::Yes), true},
+        {"same, No", startupDir + QStringLiteral("/."), 10666,
+         static_cast<int>(Prompter::Button::No), false},
+        {"other port", startupDir, 10667, 0, true},
+        {"other folder", startupDir + QStringLiteral("/sub"), 10666, 0, true},
+    };
+    settings.cbDelay = true;
+    settings.dtpDelay = QTime(23, 45);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        launcher = RecordingLauncher{};
+        prompter = ScriptedPrompter{};
+        launcher.queue = {{QStringLiteral("41"), QDateTime(QDate(2026, 12, 16), QTime(23, 45)),
+                           c.folder, c.port}};
+        if (c.answer)
+            prompter.queueButton(static_cast<Prompter::Button>(c.answer));
+        run();
+        EXPECT_TRUE(prompter.allAnswersUsed());
+        EXPECT_EQ(launcher.scheduled.size(), c.queued ? 1 : 0);
+        if (c.answer) {
+            ASSERT_FALSE(prompter.messages.isEmpty());
+            EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Warning);
+            EXPECT_TRUE(prompter.messages[0].text.contains(QStringLiteral("job 41,")))
+                << prompter.messages[0].text.toStdString();
+        }
+        if (c.queued) {
+            EXPECT_TRUE(done.endsWith(QStringLiteral(" (job 42)"))) << done.toStdString();
+        }
+    }
+}
+
+// A queue that cannot be listed does not stop the start from being queued.
+TEST_F(RunServerTest, AQueueThatCannotBeListedIsNoReasonNotToQueue) {
+    settings.cbDelay = true;
+    launcher.fail = Fail::List;
+    run();
+    EXPECT_EQ(launcher.scheduled.size(), 1);
 }
 
 TEST_F(RunServerTest, CustomProgramIsLookedUp) {
@@ -194,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"StartFails", Fail::Start, false, "myserver.bat", false,
                                 "Server program could not be started", 3, true},
                       ErrorCase{"SchedulerRefuses", Fail::Schedule, false, "myserver.bat", true,
-                                "Garbled time", 3, true}),
+                                "Garbled time", 4, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The script looks the program up when it runs, so it is wanted for a program installed

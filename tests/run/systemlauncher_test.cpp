@@ -227,7 +227,7 @@ TEST_F(FakeAt, HandsTheJobOnStandardInput) {
     writeAt("warning: commands will be executed using /bin/sh\\njob 12 at Tue Dec 15 21:30:00 "
             "2026\\n",
             0);
-    launcher->schedule(job);
+    EXPECT_EQ(launcher->schedule(job), QStringLiteral("12"));
     EXPECT_EQ(readFile(QStringLiteral("at.args")), QByteArray("21:30\n"));
     EXPECT_EQ(readFile(QStringLiteral("at.input")), job.input);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("atrm.args"))));
@@ -244,8 +244,8 @@ TEST_F(FakeAt, AJobNoDaemonWillRunIsTakenBack) {
             "2026\\nCan'\\''t open /run/atd.pid to signal atd. No atd running?\\n",
             0);
     EXPECT_EQ(errorOf([&] { launcher->schedule(job); }),
-              "The scheduler \"at\" could not queue the job:\nCan't open /run/atd.pid to signal "
-              "atd. No atd running?");
+              "The scheduler's daemon atd is not running, so the server would never start: "
+              "nothing was queued. Start atd (as root: systemctl enable --now atd) and try again.");
     EXPECT_EQ(readFile(QStringLiteral("atrm.args")), QByteArray("12\n"));
 }
 

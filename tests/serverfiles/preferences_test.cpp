@@ -1,6 +1,7 @@
 #include "app/programdata.h"
 #include "fielddump.h"
 #include "platform/errors.h"
+#include "settings/folderstore.h"
 #include "settings/preferences.h"
 #include "settings/serversettings.h"
 #include "support/scriptedprompter.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,48 @@ TEST_F(PreferencesTest, MissingFileChangesNothing) {
     s.leResponse = QStringLiteral("kept.rsp");
     preferences::read(s);
     EXPECT_EQ(s.leResponse, QStringLiteral("kept.rsp"));
+}
+
+// The time has no line in the eight-line file: it is kept for the folder, so another folder's
+// preferences do not take it.
+TEST_F(PreferencesTest, TheStartTimeIsKeptPerFolderBesideTheEightLines) {
+    makeDir(QStringLiteral("a"));
+    makeDir(QStringLiteral("b"));
+    ASSERT_TRUE(QDir::setCurrent(path(QStringLiteral("a"))));
+    ServerSettings s;
+    s.cbDelay = true;
+    s.dtpDelay = QTime(23, 45, 30);
+    preferences::write(s);
+    EXPECT_EQ(readFile(QStringLiteral("a/tervane.ini")).count('\n'), 8);
+    ASSERT_TRUE(QDir::setCurrent(path(QStringLiteral("b"))));
+    preferences::write(ServerSettings{});
+
+    ServerSettings back;
+    preferences::read(back);
+    EXPECT_EQ(back.dtpDelay, QTime(0, 0));
+    ASSERT_TRUE(QDir::setCurrent(path(QStringLiteral("a"))));
+    preferences::read(back);
+    EXPECT_TRUE(back.cbDelay);
+    EXPECT_EQ(back.dtpDelay, QTime(23, 45, 30));
+}
+
+TEST_F(PreferencesTest, AStoredStartTimeThatIsNoTimeIsNamedAfterTheLines) {
+    writeFile(QStringLiteral("tervane.ini"),
+              "FALSE\r\n\r\nmine.rsp\r\nFALSE\r\nTRUE\r\nx.bat\r\nTRUE\r\nFALSE\r\n");
+    QSettings store(folderstore::fileName(), QSettings::IniFormat);
+    store.setValue(QDir::currentPath() + QStringLiteral("/startTime"), QStringLiteral("25:99"));
+    store.sync();
+    ServerSettings s;
+    try {
+        preferences::read(s);
+        FAIL() << "no error";
+    } catch (const ConvertError& error) {
+        EXPECT_TRUE(error.message().contains(folderstore::fileName()))
+            << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("\"25:99\"")));
+    }
+    EXPECT_EQ(s.leResponse, QStringLiteral("mine.rsp"));
+    EXPECT_EQ(s.dtpDelay, QTime(0, 0));
 }
 
 class DeleteProgramDataTest : public TempDirTest {

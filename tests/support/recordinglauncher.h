@@ -6,12 +6,15 @@
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
+
 // A SystemLauncher that starts nothing: it records each call in `calls` ("find <program>",
-// "start", "schedule"), keeps what it was given, and fails at the step it is told to.
-// Finding a program gives the working directory joined with the name.
+// "start", "schedule", "list", "cancel <number>"), keeps what it was given, and fails at
+// the step it is told to. Finding a program gives the working directory joined with the
+// name; a job queued gets the number after the highest in `queue`.
 class RecordingLauncher : public SystemLauncher {
   public:
-    enum class Fail { Nothing, Find, Start, Schedule };
+    enum class Fail { Nothing, Find, Start, Schedule, List };
 
     QString findProgram(const QString& program, const QString& workingDirectory) const override {
         calls.append(QStringLiteral("find ") + program);
@@ -25,15 +28,34 @@ class RecordingLauncher : public SystemLauncher {
             throw TervaneError(QStringLiteral("Server program could not be started"));
         started.append(process);
     }
-    void schedule(const SchedulerJob& job) override {
+    QString schedule(const SchedulerJob& job) override {
         calls.append(QStringLiteral("schedule"));
         if (fail == Fail::Schedule)
             throw TervaneError(QStringLiteral("Garbled time"));
         scheduled.append(job);
+        int highest = 0;
+        for (const atqueue::QueuedStart& start : queue)
+            highest = std::max(highest, start.number.toInt());
+        return QString::number(highest + 1);
+    }
+    QList<atqueue::QueuedStart> queuedStarts() override {
+        calls.append(QStringLiteral("list"));
+        if (fail == Fail::List)
+            throw TervaneError(QStringLiteral("The scheduler \"atq\" could not be run"));
+        return queue;
+    }
+    void cancelQueued(const QString& number) override {
+        calls.append(QStringLiteral("cancel ") + number);
+        const auto gone = queue.removeIf(
+            [&number](const atqueue::QueuedStart& start) { return start.number == number; });
+        if (gone == 0)
+            throw TervaneError(
+                QStringLiteral("Job \"%1\" is no start that Tervane queued").arg(number));
     }
 
     mutable QStringList calls;
     Fail fail = Fail::Nothing;
     QList<ProcessStart> started;
     QList<SchedulerJob> scheduled;
+    QList<atqueue::QueuedStart> queue; // what the scheduler lists as Tervane's
 };

@@ -1,0 +1,35 @@
+// The main window's side of the starts queued with the scheduler.
+#include "app/main.h"
+
+#include "platform/errors.h"
+#include "platform/systemlauncher.h"
+#include "server/queuedstarts.h"
+
+#include <QStatusBar>
+#include <QTimer>
+
+#include <algorithm>
+
+void TfrmMain::showQueuedStarts() {
+    queuedStartsWindow().exec();
+}
+
+void TfrmMain::watchQueuedJob() {
+    // Only the message about the job can go stale; once another replaced it, nothing to do.
+    if (statusBar()->currentMessage() != m_queuedSaid) {
+        m_queueWatch->stop();
+        return;
+    }
+    QList<atqueue::QueuedStart> queued;
+    try {
+        queued = m_launcher.queuedStarts();
+    } catch (const TervaneError&) {
+        return; // unknown, so the message stands
+    }
+    if (std::any_of(queued.begin(), queued.end(),
+                    [this](const auto& start) { return start.number == m_queuedJob; }))
+        return;
+    m_queueWatch->stop();
+    statusBar()->showMessage(
+        tr("The queued start (job %1) has run or was removed from the queue.").arg(m_queuedJob));
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// Choices kept per server folder across runs in the user's configuration folder
+// ("tervane/folders.ini" there), for what the folder's own files have no place for.
+namespace folderstore {
+
+QString fileName();
+// `folder`'s value of `key`, else `fallback`.
+QVariant value(const QString& folder, const QString& key, const QVariant& fallback = {});
+void setValue(const QString& folder, const QString& key, const QVariant& value);
+
+} // namespace folderstore
