@@ -45,6 +45,7 @@ TEST_F(FtpSetupTest, CreationReadsTheFileIntoTheWindowAndTheClient) {
     EXPECT_EQ(control<QLineEdit>(*window, "leServer")->text(), QStringLiteral("ftp.example.org"));
     EXPECT_EQ(control<QSpinBox>(*window, "sePort")->value(), 2100);
     EXPECT_EQ(control<QLineEdit>(*window, "lePassword")->text(), QStringLiteral("plainpw"));
+    EXPECT_EQ(control<QLineEdit>(*window, "lePassword")->displayText(), QStringLiteral("*******"));
     EXPECT_EQ(control<QComboBox>(*window, "cbProxyTypes")->currentText(),
               QStringLiteral("UserPass"));
     EXPECT_EQ(window->banFilePath(), QStringLiteral("bans.txt"));
