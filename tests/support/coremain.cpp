@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+    // The machine's own game data folders stay out of every scan.
+    qputenv("XDG_DATA_HOME", "/nonexistent/tervane-test/data-home");
+    qputenv("XDG_DATA_DIRS", "/nonexistent/tervane-test/data-dirs");
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
