@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace windowplace {
 namespace {
 
@@ -37,6 +39,45 @@ void centreOnScreen(QWidget& window) {
 
 void centreOver(QWidget& window, const QWidget& over) {
     centreAt(window, over.window()->frameGeometry().center());
+}
+
+QRect besideFrame(const QRect& main, QSize wanted, QSize minimum, const QRect& area) {
+    const QSize size = wanted.boundedTo(area.size());
+    const int right = area.right() - main.right();
+    const int left = main.left() - area.left();
+    QRect frame(QPoint(), size);
+    if (right >= size.width()) {
+        frame.moveLeft(main.right() + 1);
+    } else if (left >= size.width()) {
+        frame.moveRight(main.left() - 1);
+    } else if (std::max(left, right) >= minimum.width()) {
+        frame.setWidth(std::max(left, right));
+        if (right >= left)
+            frame.moveLeft(main.right() + 1);
+        else
+            frame.moveRight(main.left() - 1);
+    } else {
+        frame.moveRight(area.right());
+    }
+    frame.moveTop(std::clamp(main.top(), area.top(), area.bottom() + 1 - frame.height()));
+    return frame;
+}
+
+void placeBeside(QWidget& window, const QWidget& main) {
+    const QScreen* screen = screenOf(main);
+    if (!screen)
+        return;
+    const QRect expected = expectedFrame(window);
+    const QMargins frame(window.geometry().left() - expected.left(),
+                         window.geometry().top() - expected.top(),
+                         expected.right() - window.geometry().right(),
+                         expected.bottom() - window.geometry().bottom());
+    const QSize margins(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QRect placed =
+        besideFrame(main.window()->frameGeometry(), expected.size(),
+                    window.minimumSizeHint() + margins, screen->availableGeometry());
+    window.resize(placed.size() - margins);
+    window.move(placed.topLeft());
 }
 
 void keepOnScreen(QWidget& window) {

@@ -1,6 +1,8 @@
 #include "server/serverconsole.h"
 
 #include "app/guard.h"
+#include "app/screenfit.h"
+#include "editors/windowplace.h"
 #include "server/supervisor.h"
 
 #include <QFontDatabase>
@@ -61,6 +63,7 @@ TfrmServerConsole::TfrmServerConsole(Supervisor& supervisor, Prompter& prompter,
     layout->addWidget(edtCommand);
     layout->addLayout(bottom);
     resize(760, 480);
+    screenfit::keepOnScreen(*this);
 
     m_flushTimer->setSingleShot(true);
     connect(m_flushTimer, &QTimer::timeout, this, &TfrmServerConsole::flush);
@@ -75,6 +78,11 @@ TfrmServerConsole::TfrmServerConsole(Supervisor& supervisor, Prompter& prompter,
 }
 
 void TfrmServerConsole::showConsole() {
+    // Beside the main window the first time; after that where the user left it.
+    if (!m_placed && parentWidget()) {
+        windowplace::placeBeside(*this, *parentWidget());
+        m_placed = true;
+    }
     show();
     raise();
     activateWindow();

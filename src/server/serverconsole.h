@@ -40,6 +40,7 @@ class TfrmServerConsole : public QWidget {
     Supervisor& m_supervisor;
     Prompter& m_prompter;
     CommandHistory m_history;
+    bool m_placed = false;
     QStringList m_pending;
     qsizetype m_pendingChars = 0;
     QTimer* m_flushTimer = nullptr;
