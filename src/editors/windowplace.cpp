@@ -67,17 +67,19 @@ void placeBeside(QWidget& window, const QWidget& main) {
     const QScreen* screen = screenOf(main);
     if (!screen)
         return;
-    const QRect expected = expectedFrame(window);
-    const QMargins frame(window.geometry().left() - expected.left(),
-                         window.geometry().top() - expected.top(),
-                         expected.right() - window.geometry().right(),
-                         expected.bottom() - window.geometry().bottom());
-    const QSize margins(frame.left() + frame.right(), frame.top() + frame.bottom());
+    // A window not shown yet has no frame: it gets one like the main window's, or at least
+    // a title bar. Its client area is set, which means the same on every platform.
+    const QWidget& framed = *main.window();
+    const QRect outer = framed.frameGeometry();
+    const QRect inner = framed.geometry();
+    QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                   outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (frame.isNull())
+        frame.setTop(window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window));
     const QRect placed =
-        besideFrame(main.window()->frameGeometry(), expected.size(),
-                    window.minimumSizeHint() + margins, screen->availableGeometry());
-    window.resize(placed.size() - margins);
-    window.move(placed.topLeft());
+        besideFrame(outer, window.size().grownBy(frame), window.minimumSizeHint().grownBy(frame),
+                    screen->availableGeometry());
+    window.setGeometry(placed.marginsRemoved(frame));
 }
 
 void keepOnScreen(QWidget& window) {

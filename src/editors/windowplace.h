@@ -19,7 +19,7 @@ void keepOnScreen(QWidget& window);
 // side; where neither side has room, against the right edge of the area, over `main`. Its top
 // is main's where the area allows; never larger than the area.
 QRect besideFrame(const QRect& main, QSize wanted, QSize minimum, const QRect& area);
-// Moves and sizes `window` (not yet shown) so that its frame is besideFrame of `main`'s.
+// Moves and sizes `window` (not yet shown) so that its frame is besideFrame of main's.
 void placeBeside(QWidget& window, const QWidget& main);
 
 } // namespace windowplace

@@ -1,7 +1,6 @@
 #include "server/serverconsole.h"
 
 #include "app/guard.h"
-#include "app/screenfit.h"
 #include "editors/windowplace.h"
 #include "server/supervisor.h"
 
@@ -63,7 +62,6 @@ TfrmServerConsole::TfrmServerConsole(Supervisor& supervisor, Prompter& prompter,
     layout->addWidget(edtCommand);
     layout->addLayout(bottom);
     resize(760, 480);
-    screenfit::keepOnScreen(*this);
 
     m_flushTimer->setSingleShot(true);
     connect(m_flushTimer, &QTimer::timeout, this, &TfrmServerConsole::flush);
