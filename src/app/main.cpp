@@ -227,9 +227,10 @@ void TfrmMain::showSettings() {
         QStringList items;
         for (int i = 0; i < cbIWAD->count(); ++i)
             items << cbIWAD->itemText(i);
-        if (items != m_settings.cbIWADItems) {
+        const QStringList shown = iwads::shownItems(m_settings);
+        if (items != shown) {
             cbIWAD->clear();
-            cbIWAD->addItems(m_settings.cbIWADItems);
+            cbIWAD->addItems(shown);
         }
         cbIWAD->setCurrentIndex(m_settings.cbIWAD);
     }
@@ -348,7 +349,10 @@ void TfrmMain::showTeamDamageMove() {
 
 void TfrmMain::applyIwadChoice() {
     m_settings.cbIWAD = cbIWAD->currentIndex();
-    iwads::cbIWADChange(m_settings, m_prompter, m_waddir);
+    iwads::cbIWADChange(m_settings, m_prompter, m_waddir, m_dirs.entries());
+    const QStringList shown = iwads::shownItems(m_settings);
+    for (int i = 0; i < cbIWAD->count(); ++i)
+        cbIWAD->setItemText(i, shown.value(i));
 }
 
 void TfrmMain::chooseCustomExecutable() {

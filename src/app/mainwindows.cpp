@@ -5,6 +5,7 @@
 #include "app/mainhooks.h"
 
 #include "app/about.h"
+#include "app/firststart.h"
 #include "app/guard.h"
 #include "app/keyshelp.h"
 #include "app/programdata.h"
@@ -147,9 +148,12 @@ struct ShowAfter {
 void TfrmMain::scanAndLoadOnFirstActivation() {
     // The directory window runs the IWAD scan itself when it closes with OK or Cancel.
     WadListing listing;
-    if (m_dirs.isEmpty())
+    if (m_dirs.isEmpty()) {
+        const QStringList found = firststart::foundWadFolders();
+        dirSetupWindow().offerFirstStart(
+            firststart::intro(m_settings, m_startupDir, m_launcher, found), found);
         dirSetupWindow().exec();
-    else
+    } else
         m_hooks->scanIWADs(listing);
     m_hooks->scanPWADs(listing);
     // The saved configuration comes back, or the next Save or Run would write the defaults

@@ -1,5 +1,7 @@
 #include "editors/advrcon.h"
 
+#include "app/passwordedit.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,7 +47,7 @@ TfrmAdvRcon::TfrmAdvRcon(ServerSettings& settings, QWidget* parent)
         lbRcon[index]->setObjectName(QStringLiteral("lbRcon%1").arg(slot));
         edtRcon[index] = new QLineEdit(this);
         edtRcon[index]->setObjectName(QStringLiteral("edtRcon%1").arg(slot));
-        edtRcon[index]->setEchoMode(QLineEdit::Password);
+        hidePasswordText(*edtRcon[index]);
         edtRcon[index]->setMinimumWidth(140);
         edtCmds[index] = new QLineEdit(this);
         edtCmds[index]->setObjectName(commandsName(slot));

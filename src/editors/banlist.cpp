@@ -5,9 +5,11 @@
 #include "editors/windowplace.h"
 #include "platform/prompter.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableView>
@@ -58,8 +60,14 @@ TfrmBanlist::TfrmBanlist(Prompter& prompter, QWidget* parent)
     buttons->addWidget(btnClear);
     buttons->addWidget(btnSave);
 
+    lbNotice = new QLabel(this);
+    lbNotice->setObjectName(QStringLiteral("lbNotice"));
+    lbNotice->setWordWrap(true);
+    lbNotice->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(lbNotice);
     layout->addWidget(veBans);
     layout->addWidget(pControl);
 
@@ -79,7 +87,15 @@ void TfrmBanlist::showEvent(QShowEvent* event) {
 }
 
 void TfrmBanlist::FormActivate() {
-    runGuarded(m_prompter, [this] { m_model->load(m_file, m_prompter); });
+    bool created = false;
+    runGuarded(m_prompter, [this, &created] { created = m_model->load(m_file); });
+    // Said on the window, not in a box the user must first dismiss.
+    if (created) {
+        m_prompter.beep(Prompter::Sound::Warning);
+        lbNotice->setText(tr("\"%1\" did not exist: an empty ban list was created there.")
+                              .arg(QFileInfo(m_file.fileName()).absoluteFilePath()));
+    }
+    lbNotice->setVisible(created);
 }
 
 void TfrmBanlist::btnClearClick() {

@@ -7,6 +7,7 @@
 
 class BanListModel;
 class Prompter;
+class QLabel;
 class QPushButton;
 class QTableView;
 
@@ -18,7 +19,7 @@ class TfrmBanlist : public QDialog {
   public:
     explicit TfrmBanlist(Prompter& prompter, QWidget* parent = nullptr);
 
-    // Creates a missing file (after a warning) and fills the grid from the file.
+    // Creates a missing file, saying so on the window, and fills the grid from the file.
     void FormActivate();
     // Empties the grid without asking, as Reset does; the file is not touched.
     void btnClearClick();
@@ -46,6 +47,7 @@ class TfrmBanlist : public QDialog {
     Prompter& m_prompter;
     BanListFile m_file;
     BanListModel* m_model;
+    QLabel* lbNotice;
     QTableView* veBans;
     QWidget* pControl;
     QPushButton* btnAdd;

@@ -1,7 +1,5 @@
 #include "editors/banlistmodel.h"
 
-#include "platform/prompter.h"
-
 BanListModel::BanListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int BanListModel::rowCount(const QModelIndex& parent) const {
@@ -66,17 +64,15 @@ QList<BanRow> BanListModel::rows() const {
     return result;
 }
 
-void BanListModel::load(const BanListFile& file, Prompter& prompter) {
-    if (!file.exists()) {
-        prompter.beep(Prompter::Sound::Warning);
-        prompter.message(Prompter::Kind::Warning,
-                         tr("\"%1\" not found. The program will create it.").arg(file.fileName()));
+bool BanListModel::load(const BanListFile& file) {
+    const bool created = !file.exists();
+    if (created)
         file.create();
-    }
     clear();
     const QList<BanRow> bans = file.read();
     setRows(bans);
     m_read = bans;
+    return created;
 }
 
 void BanListModel::setRows(const QList<BanRow>& bans) {

@@ -7,8 +7,6 @@
 
 #include <optional>
 
-class Prompter;
-
 // The rows of the ban file as the Banlist Editor's grid shows and edits them: column 0 the
 // IP mask, column 1 the reason.
 class BanListModel : public QAbstractTableModel {
@@ -30,9 +28,9 @@ class BanListModel : public QAbstractTableModel {
     // The rows in their order, empty ones included.
     QList<BanRow> rows() const;
 
-    // Replaces the rows by the file's entries. A missing file is announced (warning sound
-    // and box) and created with the header first. Throws IoError.
-    void load(const BanListFile& file, Prompter& prompter);
+    // Replaces the rows by the file's entries. A missing file is created with the header
+    // first; returns whether it was. Throws IoError.
+    bool load(const BanListFile& file);
     void clear();
     // Drops the rows added and never typed into, then writes the rest to the file. When the
     // file changed since it was loaded, what changed there is merged in (mergeBans) and the

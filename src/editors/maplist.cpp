@@ -164,9 +164,15 @@ void TfrmMaplist::btnAddClick() {
     if (!maplist::acceptsName(text))
         return;
     m_settings.lbMaps << text;
-    // Setting even the same index would put that item's text over what was typed.
-    if (const auto next = maplist::advancedIndex(offered(), text, m_selected))
+    // The field never keeps text that the next name typed would be appended to: an offered
+    // name moves on to the next one, selected so that typing replaces it; any other is cleared.
+    if (const auto next = maplist::advancedIndex(offered(), text, m_selected)) {
         cbMaps->setCurrentIndex(*next);
+        cbMaps->setEditText(cbMaps->itemText(*next));
+        cbMaps->lineEdit()->selectAll();
+    } else {
+        cbMaps->clearEditText();
+    }
     showList(lbMaps->currentRow());
 }
 

@@ -20,7 +20,8 @@ QStringList episodes(int count, int maps) {
 } // namespace
 
 QStringList offeredNames(const QString& iwadTitle) {
-    if (iwadTitle == QLatin1String("The Ultimate DOOM"))
+    if (iwadTitle == QLatin1String("The Ultimate DOOM") ||
+        iwadTitle == QLatin1String("Freedoom: Phase 1"))
         return episodes(4, 9);
     if (iwadTitle == QLatin1String("DOOM Shareware") ||
         iwadTitle == QLatin1String("Heretic Shareware"))

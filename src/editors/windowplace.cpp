@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace windowplace {
 namespace {
 
@@ -37,6 +39,47 @@ void centreOnScreen(QWidget& window) {
 
 void centreOver(QWidget& window, const QWidget& over) {
     centreAt(window, over.window()->frameGeometry().center());
+}
+
+QRect besideFrame(const QRect& main, QSize wanted, QSize minimum, const QRect& area) {
+    const QSize size = wanted.boundedTo(area.size());
+    const int right = area.right() - main.right();
+    const int left = main.left() - area.left();
+    QRect frame(QPoint(), size);
+    if (right >= size.width()) {
+        frame.moveLeft(main.right() + 1);
+    } else if (left >= size.width()) {
+        frame.moveRight(main.left() - 1);
+    } else if (std::max(left, right) >= minimum.width()) {
+        frame.setWidth(std::max(left, right));
+        if (right >= left)
+            frame.moveLeft(main.right() + 1);
+        else
+            frame.moveRight(main.left() - 1);
+    } else {
+        frame.moveRight(area.right());
+    }
+    frame.moveTop(std::clamp(main.top(), area.top(), area.bottom() + 1 - frame.height()));
+    return frame;
+}
+
+void placeBeside(QWidget& window, const QWidget& main) {
+    const QScreen* screen = screenOf(main);
+    if (!screen)
+        return;
+    // A window not shown yet has no frame: it gets one like the main window's, or at least
+    // a title bar. Its client area is set, which means the same on every platform.
+    const QWidget& framed = *main.window();
+    const QRect outer = framed.frameGeometry();
+    const QRect inner = framed.geometry();
+    QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                   outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (frame.isNull())
+        frame.setTop(window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window));
+    const QRect placed =
+        besideFrame(outer, window.size().grownBy(frame), window.minimumSizeHint().grownBy(frame),
+                    screen->availableGeometry());
+    window.setGeometry(placed.marginsRemoved(frame));
 }
 
 void keepOnScreen(QWidget& window) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QRect>
+#include <QSize>
+
 class QWidget;
 
 // Where the editor windows appear: their frames centred on a screen or over a window.
@@ -10,5 +13,13 @@ void centreOver(QWidget& window, const QWidget& over);
 // Moves the frame the least way that puts it wholly on its screen's free area; a frame
 // larger than that area keeps its title bar on the screen.
 void keepOnScreen(QWidget& window);
+
+// The frame of a window that opens beside `main` (a frame) within `area`: to its right, else
+// to its left, at the size `wanted` or, narrowed no further than `minimum`, in the wider free
+// side; where neither side has room, against the right edge of the area, over `main`. Its top
+// is main's where the area allows; never larger than the area.
+QRect besideFrame(const QRect& main, QSize wanted, QSize minimum, const QRect& area);
+// Moves and sizes `window` (not yet shown) so that its frame is besideFrame of main's.
+void placeBeside(QWidget& window, const QWidget& main);
 
 } // namespace windowplace

@@ -1,5 +1,7 @@
 #include "ftp/bansurl.h"
 
+#include "common/passwordmask.h"
+
 #include <QRegularExpression>
 
 namespace bansurl {
@@ -33,7 +35,7 @@ QString masked(const QString& url) {
     const Span span = passwordSpan(url);
     if (span.length <= 0)
         return url;
-    return url.left(span.start) + QString(span.length, QLatin1Char('*')) +
+    return url.left(span.start) + QString(span.length, kPasswordMask) +
            url.mid(span.start + span.length);
 }
 

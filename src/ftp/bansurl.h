@@ -16,7 +16,7 @@ struct Span {
 };
 Span passwordSpan(const QString& url);
 
-// The URL with each character of its password shown as "*".
+// The URL with each character of its password shown as kPasswordMask.
 QString masked(const QString& url);
 
 } // namespace bansurl

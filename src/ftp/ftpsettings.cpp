@@ -8,6 +8,7 @@
 #include "platform/textfile.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 const QStringList& FtpSettings::proxyTypeItems() {
@@ -32,6 +33,13 @@ void FtpSettings::setCbProxyTypes(int index) {
 }
 
 namespace ftpsettingsfile {
+
+namespace {
+
+// The lines (from 0) of the password and the proxy password.
+constexpr std::array<int, 2> kPasswordLines = {4, 10};
+
+} // namespace
 
 bool read(const QString& fileName, FtpSettings& settings, PasswordProtector& protector,
           const UnreadablePassword& unreadable, const KeyringUnavailable& unavailable) {
@@ -67,6 +75,16 @@ bool read(const QString& fileName, FtpSettings& settings, PasswordProtector& pro
     settings.leProxyUsername = line(10);
     settings.leProxyPassword = password(11, QStringLiteral("Proxy Password"));
     return true;
+}
+
+bool holdsClearPassword(const QString& fileName) {
+    if (!textfile::fileExists(fileName))
+        return false;
+    const QStringList lines = textfile::readLines(fileName);
+    return std::any_of(kPasswordLines.begin(), kPasswordLines.end(), [&lines](int index) {
+        const QString line = lines.value(index);
+        return !line.isEmpty() && !PasswordProtector::isProtected(line);
+    });
 }
 
 void write(const QString& fileName, const FtpSettings& settings, PasswordProtector& protector) {

@@ -49,6 +49,10 @@ using KeyringUnavailable = std::function<void(const QString& message)>;
 bool read(const QString& fileName, FtpSettings& settings, PasswordProtector& protector,
           const UnreadablePassword& unreadable, const KeyringUnavailable& unavailable);
 
+// Whether the file holds a password line not in the protected form, readable by anyone
+// who can read the file.
+bool holdsClearPassword(const QString& fileName);
+
 // Replaces the file whole; throws IoError when it cannot be written, and KeyUnavailable,
 // leaving the file as it is, while its stored passwords have no key at hand.
 void write(const QString& fileName, const FtpSettings& settings, PasswordProtector& protector);

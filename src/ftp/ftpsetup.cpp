@@ -1,6 +1,7 @@
 #include "ftp/ftpsetup.h"
 
 #include "app/guard.h"
+#include "app/passwordedit.h"
 #include "platform/keystore.h"
 #include "platform/prompter.h"
 
@@ -34,7 +35,7 @@ void TfrmFTPSetup::buildControls() {
         e->setObjectName(QLatin1String(name));
         e->setMinimumWidth(220);
         if (secret)
-            e->setEchoMode(QLineEdit::Password);
+            hidePasswordText(*e);
         form->addRow(label, e);
         return e;
     };

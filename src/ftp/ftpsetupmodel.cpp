@@ -3,6 +3,7 @@
 #include "platform/prompter.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace {
 
@@ -17,13 +18,17 @@ FtpSetupModel::FtpSetupModel(Prompter& prompter, FtpClient& client,
     : m_prompter(prompter), m_client(client), m_protector(std::move(keySource)) {}
 
 void FtpSetupModel::load() {
-    const auto unreadable = [this](const QString& field) {
+    // A password that did not open reads as empty: a write now would lose it.
+    bool passwordLost = false;
+    const auto unreadable = [this, &passwordLost](const QString& field) {
+        passwordLost = true;
         m_prompter.message(Prompter::Kind::Warning,
                            tr("The stored \"%1\" of \"%2\" cannot be decrypted for this user; "
                               "it is left empty.")
                                .arg(field, ftpsettingsfile::kFileName));
     };
-    const auto unavailable = [this](const QString& message) {
+    const auto unavailable = [this, &passwordLost](const QString& message) {
+        passwordLost = true;
         m_prompter.message(Prompter::Kind::Warning,
                            tr("The stored passwords of \"%1\" are left empty, and the file is "
                               "not written over until their key is back.\n%2")
@@ -34,15 +39,28 @@ void FtpSetupModel::load() {
     const bool found = ftpsettingsfile::read(ftpsettingsfile::kFileName, m_settings, m_protector,
                                              unreadable, unavailable);
     m_stored = m_settings;
-    if (found)
-        apply();
+    if (!found)
+        return;
+    apply();
+    // Stored as a save stores it, without waiting for an edit that may never come.
+    if (!passwordLost && ftpsettingsfile::holdsClearPassword(ftpsettingsfile::kFileName)) {
+        ftpsettingsfile::write(ftpsettingsfile::kFileName, m_settings, m_protector);
+        m_prompter.message(Prompter::Kind::Information,
+                           tr("\"%1\" held a password in clear text. It is now stored encrypted "
+                              "for this user, as every save stores it.")
+                               .arg(filePath()));
+    }
+}
+
+QString FtpSetupModel::filePath() {
+    return QFileInfo(ftpsettingsfile::kFileName).absoluteFilePath();
 }
 
 bool FtpSetupModel::closeQuery() {
     if (!changed())
         return true;
     const Prompter::Button answer = m_prompter.ask(
-        Prompter::Kind::Confirmation, tr("Write settings to config?"),
+        Prompter::Kind::Confirmation, tr("Write the FTP settings to \"%1\"?").arg(filePath()),
         Prompter::Button::Yes | Prompter::Button::No | Prompter::Button::Cancel, tr("Confirm"));
     if (answer == Prompter::Button::Yes) {
         ftpsettingsfile::write(ftpsettingsfile::kFileName, m_settings, m_protector);

@@ -21,10 +21,11 @@ class FtpSetupModel {
     bool changed() const { return m_settings != m_stored; }
 
     // Reads the file, warning through the prompter of passwords it cannot open, and hands
-    // the settings to the client when the file was read whole. A line that does not convert
-    // throws ConvertError and leaves the lines before it read.
+    // the settings to the client when the file was read whole. A password found in clear is
+    // protected at once, the file written again and the user told (IoError when it cannot). A line
+    // that does not convert throws ConvertError and leaves the lines before it read.
     void load();
-    // Closing the window: asks "Write settings to config?" when the settings changed, and
+    // Closing the window: asks whether to write the file (named) when the settings changed, and
     // writes them on Yes. Returns whether the window may close; a failed write throws
     // (IoError, KeyUnavailable) and leaves the file as it was.
     bool closeQuery();
@@ -32,6 +33,8 @@ class FtpSetupModel {
     void apply();
 
   private:
+    static QString filePath();
+
     Prompter& m_prompter;
     FtpClient& m_client;
     PasswordProtector m_protector;

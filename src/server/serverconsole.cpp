@@ -1,10 +1,12 @@
 #include "server/serverconsole.h"
 
 #include "app/guard.h"
+#include "editors/windowplace.h"
 #include "server/supervisor.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -39,7 +41,8 @@ TfrmServerConsole::TfrmServerConsole(Supervisor& supervisor, Prompter& prompter,
     mOutput->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     edtCommand = new QLineEdit(this);
     edtCommand->setObjectName(QStringLiteral("edtCommand"));
-    edtCommand->setPlaceholderText(tr("Server command, Enter sends it"));
+    edtCommand->setPlaceholderText(tr("Server command, Enter sends it, Up and Down recall"));
+    edtCommand->installEventFilter(this);
     lbStatus = new QLabel(this);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
     lbStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -73,6 +76,11 @@ TfrmServerConsole::TfrmServerConsole(Supervisor& supervisor, Prompter& prompter,
 }
 
 void TfrmServerConsole::showConsole() {
+    // Beside the main window the first time; after that where the user left it.
+    if (!m_placed && parentWidget()) {
+        windowplace::placeBeside(*this, *parentWidget());
+        m_placed = true;
+    }
     show();
     raise();
     activateWindow();
@@ -128,8 +136,34 @@ void TfrmServerConsole::showState() {
 }
 
 void TfrmServerConsole::edtCommandReturn() {
-    m_supervisor.sendLine(edtCommand->text());
+    const QString command = edtCommand->text();
+    // The line stays in the field, to be sent once a server runs.
+    if (!m_supervisor.acceptsLines()) {
+        const QString why = m_supervisor.state() == Supervisor::State::WaitingToRestart
+                                ? tr("the server is waiting to restart.")
+                                : tr("no server is running; Run (F9) starts one.");
+        mOutput->appendPlainText(command.isEmpty()
+                                     ? tr("Nothing sent: %1").arg(why)
+                                     : tr("\"%1\" was not sent: %2").arg(command, why));
+        mOutput->moveCursor(QTextCursor::End);
+        return;
+    }
+    m_supervisor.sendLine(command);
+    m_history.add(command);
     edtCommand->clear();
+}
+
+bool TfrmServerConsole::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edtCommand && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            edtCommand->setText(key->key() == Qt::Key_Up ? m_history.older(edtCommand->text())
+                                                         : m_history.newer(edtCommand->text()));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmServerConsole::btnStopClick() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/commandhistory.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -12,8 +14,8 @@ class QTimer;
 class Supervisor;
 
 // The server console: the supervised server's output, a command line whose Enter sends
-// the line to the server, its state, Stop and Restart. Not modal. Output arrives in
-// batches, so a server that prints fast never holds up the window.
+// the line to the server (Up and Down recall the lines sent), its state, Stop and Restart. Not
+// modal. Output arrives in batches, so a server that prints fast never holds up the window.
 class TfrmServerConsole : public QWidget {
     Q_OBJECT
   public:
@@ -28,6 +30,7 @@ class TfrmServerConsole : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void linesAdded(const QStringList& lines);
@@ -36,6 +39,8 @@ class TfrmServerConsole : public QWidget {
 
     Supervisor& m_supervisor;
     Prompter& m_prompter;
+    CommandHistory m_history;
+    bool m_placed = false;
     QStringList m_pending;
     qsizetype m_pendingChars = 0;
     QTimer* m_flushTimer = nullptr;

@@ -179,7 +179,7 @@ void Supervisor::restart() {
 }
 
 void Supervisor::sendLine(const QString& line) {
-    if (m_state != State::Running && m_state != State::Stopping)
+    if (!acceptsLines())
         throw TervaneError(tr("The server is not running."));
     m_process->write(textfile::encode(line) + '\n');
     note(QStringLiteral("> ") + line);

@@ -78,6 +78,8 @@ class Supervisor : public QObject {
     void restart();
     // Sends the line to the server's standard input; throws when it cannot.
     void sendLine(const QString& line);
+    // Whether a server reads what sendLine sends.
+    bool acceptsLines() const { return m_state == State::Running || m_state == State::Stopping; }
     // Lets the running server go on alone; its output stays in the log file.
     void leaveRunning();
 

@@ -1,5 +1,6 @@
 #include "settings/settingsbinder.h"
 
+#include "app/passwordedit.h"
 #include "settings/numberedit.h"
 #include "settings/settingfields.h"
 
@@ -65,8 +66,7 @@ QLineEdit* SettingsBinder::text(const char* name) {
 
 QLineEdit* SettingsBinder::password(const char* name) {
     QLineEdit* edit = text(name);
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
+    hidePasswordText(*edit);
     return edit;
 }
 

@@ -20,6 +20,10 @@ TfrmDirSetup::TfrmDirSetup(WadDirs& dirs, WadScanner& scanner, Prompter& prompte
                    Qt::WindowContextHelpButtonHint);
     setModal(true);
 
+    lbIntro = new QLabel(this);
+    lbIntro->setObjectName(QStringLiteral("lbIntro"));
+    lbIntro->setWordWrap(true);
+    lbIntro->hide();
     auto* Label1 = new QLabel(tr("WAD search dirs:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     lbWadDirs = new QListWidget(this);
@@ -51,9 +55,12 @@ TfrmDirSetup::TfrmDirSetup(WadDirs& dirs, WadScanner& scanner, Prompter& prompte
     auto* list = new QVBoxLayout;
     list->addWidget(Label1);
     list->addWidget(lbWadDirs);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(list);
-    layout->addLayout(buttons);
+    auto* editing = new QHBoxLayout;
+    editing->addLayout(list);
+    editing->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lbIntro);
+    layout->addLayout(editing);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(btnAdd, &QPushButton::clicked, this, &TfrmDirSetup::btnAddClick);
@@ -80,6 +87,19 @@ void TfrmDirSetup::FormCreate() {
 void TfrmDirSetup::showEntries() {
     lbWadDirs->clear();
     lbWadDirs->addItems(m_dirs.entries());
+}
+
+void TfrmDirSetup::offerFirstStart(const QString& intro, const QStringList& found) {
+    lbIntro->setText(intro);
+    lbIntro->setVisible(true);
+    for (const QString& dir : found)
+        m_dirs.append(dir);
+    showEntries();
+}
+
+void TfrmDirSetup::hideEvent(QHideEvent* event) {
+    lbIntro->hide();
+    QDialog::hideEvent(event);
 }
 
 void TfrmDirSetup::keyPressEvent(QKeyEvent* event) {

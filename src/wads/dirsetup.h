@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class Prompter;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class WadDirs;
@@ -18,10 +19,14 @@ class TfrmDirSetup : public QDialog {
 
     // Shows the entries again after code outside the window changed them.
     void showEntries();
+    // For the next showing only, the window of a first start: `intro` above the list, and
+    // the `found` folders in the list already, for OK to keep.
+    void offerFirstStart(const QString& intro, const QStringList& found);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void FormCreate();
@@ -35,6 +40,7 @@ class TfrmDirSetup : public QDialog {
     WadScanner& m_scanner;
     Prompter& m_prompter;
     QString m_folder; // where the folder dialog opens: the last choice, else WADDIR
+    QLabel* lbIntro;
     QListWidget* lbWadDirs;
     QPushButton* btnCancel;
 };

@@ -2,16 +2,19 @@
 
 #include "platform/prompter.h"
 #include "settings/serversettings.h"
+#include "wads/standarddirs.h"
 #include "wads/wadscan.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
 namespace iwads {
 
-const std::array<KnownIwad, 8>& table() {
-    static const std::array<KnownIwad, 8> rows = {{
+const std::array<KnownIwad, 11>& table() {
+    static const std::array<KnownIwad, 11> rows = {{
         {"DOOM2.WAD", "DOOM 2: Hell on Earth", "doom2.wad"},
         {"PLUTONIA.WAD", "The Plutonia Experiment", "plutonia.wad"},
         {"TNT.WAD", "TNT: Evilution", "tnt.wad"},
@@ -20,6 +23,9 @@ const std::array<KnownIwad, 8>& table() {
         {"HERETIC.WAD", "Heretic: Shadow of the Serpent Riders", "heretic.wad"},
         {"HERETIC1.WAD", "Heretic Shareware", "heretic1.wad"},
         {"HEXEN.WAD", "Hexen: Beyound Heretic", "hexen.wad"},
+        {"FREEDOOM1.WAD", "Freedoom: Phase 1", "freedoom1.wad"},
+        {"FREEDOOM2.WAD", "Freedoom: Phase 2", "freedoom2.wad"},
+        {"FREEDM.WAD", "FreeDM", "freedm.wad"},
     }};
     return rows;
 }
@@ -53,7 +59,7 @@ QString serverFile(const ServerSettings& settings, const QString& waddir, const 
         if (const auto there = wadscan::lookupFile(waddir, name))
             return *there;
     }
-    for (const QString& dir : dirs) {
+    for (const QString& dir : standarddirs::after(dirs)) {
         if (const auto found = wadscan::lookupFile(dir, name))
             return wadscan::joinPath(dir, *found);
     }
@@ -65,13 +71,31 @@ QString wadFileFilter() {
         "iwads", "War Allocation Daemon files (*.wad)|*.wad|All files (*.*)|*.*");
 }
 
-void cbIWADChange(ServerSettings& settings, Prompter& prompter, const QString& waddir) {
+QStringList shownItems(const ServerSettings& settings) {
+    QStringList items = settings.cbIWADItems;
+    if (choiceText(settings) == ServerSettings::kCustomItem && !settings.customIwad.isEmpty())
+        items[settings.cbIWAD] = QFileInfo(settings.customIwad).fileName();
+    return items;
+}
+
+QString dialogFolder(const QString& waddir, const QStringList& dirs) {
+    QStringList candidates{waddir};
+    candidates += standarddirs::after(dirs);
+    for (const QString& dir : candidates) {
+        if (!dir.isEmpty() && QFileInfo(dir).isDir())
+            return dir;
+    }
+    return QDir::homePath();
+}
+
+void cbIWADChange(ServerSettings& settings, Prompter& prompter, const QString& waddir,
+                  const QStringList& dirs) {
     if (choiceText(settings) != ServerSettings::kCustomItem)
         return;
     Prompter::FileDialog dialog;
     dialog.title = QCoreApplication::translate("iwads", "Choose the custom IWAD");
     dialog.filter = wadFileFilter();
-    dialog.directory = waddir;
+    dialog.directory = dialogFolder(waddir, dirs);
     dialog.fileName = settings.customIwad;
     if (const std::optional<QString> chosen = prompter.openFile(dialog))
         settings.customIwad = *chosen;

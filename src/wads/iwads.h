@@ -17,7 +17,7 @@ struct KnownIwad {
 
 namespace iwads {
 
-const std::array<KnownIwad, 8>& table();
+const std::array<KnownIwad, 11>& table();
 
 // The text of the IWAD choice (a title or "Custom..."), empty when nothing is chosen.
 QString choiceText(const ServerSettings& settings);
@@ -29,15 +29,24 @@ QString selectedFile(const ServerSettings& settings);
 // The IWAD as the "-iwad" line names it. A title names its file as found on disk, an equal
 // name preferred to one equal ignoring ASCII case: in the current directory or the `waddir`
 // folder by its bare name (the server looks there), else in the first of `dirs` that holds
-// it by that directory, "/" and the name; found nowhere, the table's file name. Otherwise
-// the custom IWAD file name.
+// it by that directory, "/" and the name, the standard game data folders searched after
+// `dirs`; found nowhere, the table's file name. Otherwise the custom IWAD file name.
 QString serverFile(const ServerSettings& settings, const QString& waddir, const QStringList& dirs);
 
 // The filter of the IWAD and PWAD file dialogs.
 QString wadFileFilter();
 
-// The user picked an IWAD choice: on "Custom..." the custom IWAD dialog opens in the WADDIR
-// directory, and a chosen file becomes the custom IWAD file name. Cancelling keeps the old one.
-void cbIWADChange(ServerSettings& settings, Prompter& prompter, const QString& waddir);
+// The IWAD choices as the window shows them: the custom item, while chosen, by the name of
+// its file, so that the window says which file the server gets.
+QStringList shownItems(const ServerSettings& settings);
+
+// Where the custom IWAD dialog opens: the first existing folder of the WADDIR directory,
+// `dirs` and the standard game data folders; else the home folder.
+QString dialogFolder(const QString& waddir, const QStringList& dirs);
+
+// The user picked an IWAD choice: on "Custom..." the custom IWAD dialog opens (dialogFolder),
+// and a chosen file becomes the custom IWAD file name. Cancelling keeps the old one.
+void cbIWADChange(ServerSettings& settings, Prompter& prompter, const QString& waddir,
+                  const QStringList& dirs);
 
 } // namespace iwads

@@ -3,6 +3,7 @@
 #include "settings/serversettings.h"
 #include "wads/iwads.h"
 #include "wads/nativenames.h"
+#include "wads/standarddirs.h"
 #include "wads/wadlisting.h"
 
 #include <QFile>
@@ -208,7 +209,7 @@ void ScanIWADs(ServerSettings& settings, const QStringList& dirs, WadListing& li
         }
     };
     mark(QStringLiteral("."));
-    for (const QString& dir : dirs)
+    for (const QString& dir : standarddirs::after(dirs))
         mark(dir);
 
     settings.cbIWADItems.clear();

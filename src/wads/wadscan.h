@@ -40,8 +40,8 @@ std::optional<QString> lookupFile(const QString& dir, const QString& name, WadLi
 
 // The scans read each directory once per listing; pass one listing to scans that run together.
 
-// Rebuilds the IWAD choices from the known IWADs in the current directory and in `dirs`,
-// in table order, then "Custom..."; selects the first.
+// Rebuilds the IWAD choices from the known IWADs in the current directory, in `dirs` and
+// then in the standard game data folders, in table order, then "Custom..."; selects the first.
 void ScanIWADs(ServerSettings& settings, const QStringList& dirs);
 void ScanIWADs(ServerSettings& settings, const QStringList& dirs, WadListing& listing);
 

@@ -7,6 +7,7 @@
 #include "modalcloser.h"
 #include "modaldriver.h"
 #include "support/recordinglauncher.h"
+#include "support/scopedenv.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
 #include "support/wadbuilder.h"
@@ -17,8 +18,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -80,6 +83,48 @@ TEST_F(Integration, FirstShowWithoutWadDirectoriesAsksForOneThenScans) {
     // Closed by its close box, the directory window ran no scan: nothing is chosen yet.
     EXPECT_EQ(find<QComboBox>("cbIWAD")->currentIndex(), -1);
     EXPECT_EQ(window->focusWidget(), find("cbGtype"));
+}
+
+// One window tells a new user what is needed and offers the game data folder that holds
+// an IWAD; OK keeps it, and the IWAD found there is offered at once.
+TEST_F(Integration, FirstShowExplainsWhatIsNeededAndOffersTheFoldersFound) {
+    const ScopedEnv home("XDG_DATA_HOME", path("nohome").toUtf8());
+    const ScopedEnv dirs("XDG_DATA_DIRS", path("share").toUtf8());
+    writeFile("share/games/doom/freedoom2.wad", "IWAD");
+    launcher.fail = RecordingLauncher::Fail::Find;
+    QString intro;
+    QStringList offered;
+    ModalDriver driver;
+    driver.then([&](QWidget* modal) {
+        if (auto* label = modal->findChild<QLabel*>(QStringLiteral("lbIntro"));
+            label && label->isVisible())
+            intro = label->text();
+        if (auto* list = modal->findChild<QListWidget*>(QStringLiteral("lbWadDirs"))) {
+            for (int i = 0; i < list->count(); ++i)
+                offered.append(list->item(i)->text());
+        }
+        if (auto* ok = modal->findChild<QPushButton*>(QStringLiteral("btnOk")))
+            ok->click();
+    });
+    open();
+    EXPECT_TRUE(driver.allUsed());
+    EXPECT_TRUE(intro.contains(QStringLiteral("a WAD folder"))) << intro.toStdString();
+    EXPECT_TRUE(intro.contains(QStringLiteral("\"zserv\" was not found"))) << intro.toStdString();
+    EXPECT_EQ(offered, QStringList{path("share/games/doom")});
+    EXPECT_EQ(readFile(WadDirs::kFileName), path("share/games/doom").toUtf8() + "\r\n");
+    EXPECT_EQ(find<QComboBox>("cbIWAD")->itemText(0), QStringLiteral("Freedoom: Phase 2"));
+
+    // Later showings are the plain directory window.
+    intro.clear();
+    ModalCloser closer;
+    closer.look = [&intro](QWidget& modal) {
+        if (auto* label = modal.findChild<QLabel*>(QStringLiteral("lbIntro"));
+            label && label->isVisible())
+            intro = label->text();
+    };
+    press(Qt::Key_F5);
+    EXPECT_EQ(closer.closed, QStringList{QStringLiteral("Tervane - Directory setup")});
+    EXPECT_TRUE(intro.isEmpty());
 }
 
 TEST_F(Integration, FirstShowWithWaddirScansAtOnce) {

@@ -1035,8 +1035,9 @@ TEST_F(MainWindow, CustomExecutableChosenOrCancelled) {
     EXPECT_TRUE(prompter.allAnswersUsed());
 }
 
-TEST_F(MainWindow, CustomIwadAsksForAFile) {
-    setWaddir(QStringLiteral("/srv/wads"));
+TEST_F(MainWindow, CustomIwadAsksForAFileAndShowsItsName) {
+    makeDir(QStringLiteral("wads"));
+    setWaddir(path(QStringLiteral("wads")));
     open();
     auto* cbIWAD = find<QComboBox>("cbIWAD");
     settings().cbIWADItems = {QStringLiteral("DOOM 2: Hell on Earth"), ServerSettings::kCustomItem};
@@ -1045,7 +1046,7 @@ TEST_F(MainWindow, CustomIwadAsksForAFile) {
 
     prompter.queueFile(QStringLiteral("/srv/wads/freedoom2.wad"));
     QTest::keyClick(cbIWAD, Qt::Key_Down);
-    EXPECT_EQ(cbIWAD->currentText(), ServerSettings::kCustomItem);
+    EXPECT_EQ(cbIWAD->currentText(), QStringLiteral("freedoom2.wad"));
     EXPECT_EQ(settings().cbIWAD, 1);
     EXPECT_EQ(settings().customIwad, QStringLiteral("/srv/wads/freedoom2.wad"));
     ASSERT_EQ(prompter.fileDialogs.size(), 1);
@@ -1053,29 +1054,34 @@ TEST_F(MainWindow, CustomIwadAsksForAFile) {
     EXPECT_EQ(odIWAD.title, QStringLiteral("Choose the custom IWAD"));
     EXPECT_EQ(odIWAD.filter,
               QStringLiteral("War Allocation Daemon files (*.wad)|*.wad|All files (*.*)|*.*"));
-    EXPECT_EQ(odIWAD.directory, QStringLiteral("/srv/wads"));
+    EXPECT_EQ(odIWAD.directory, path(QStringLiteral("wads")));
     EXPECT_EQ(odIWAD.fileName, QStringLiteral("doom2.wad"));
 
     // A title asks nothing; Custom... again, cancelled, keeps the file and the choice.
     QTest::keyClick(cbIWAD, Qt::Key_Up);
     EXPECT_EQ(settings().cbIWAD, 0);
+    EXPECT_EQ(cbIWAD->itemText(1), ServerSettings::kCustomItem);
     prompter.queueFile(std::nullopt);
     QTest::keyClick(cbIWAD, Qt::Key_Down);
     EXPECT_EQ(prompter.fileDialogs.size(), 2);
     EXPECT_EQ(prompter.fileDialogs[1].fileName, QStringLiteral("/srv/wads/freedoom2.wad"));
     EXPECT_EQ(settings().customIwad, QStringLiteral("/srv/wads/freedoom2.wad"));
-    EXPECT_EQ(cbIWAD->currentText(), ServerSettings::kCustomItem);
+    EXPECT_EQ(cbIWAD->currentText(), QStringLiteral("freedoom2.wad"));
     EXPECT_TRUE(prompter.allAnswersUsed());
 }
 
-TEST_F(MainWindow, CustomIwadDialogWithoutWaddirUsesTheDialogsDefault) {
+// The dialog opens on a folder that exists: a WADDIR that is gone gives way to the first
+// WAD folder.
+TEST_F(MainWindow, CustomIwadDialogOpensOnAWadFolderThatExists) {
     makeDir(QStringLiteral("wads"));
-    writeFile(QStringLiteral("waddirs.ini"), path(QStringLiteral("wads")).toUtf8() + "\r\n");
+    writeFile(QStringLiteral("waddirs.ini"),
+              "/gone\r\n" + path(QStringLiteral("wads")).toUtf8() + "\r\n");
+    setWaddir(path(QStringLiteral("gone too")));
     open();
     prompter.queueFile(std::nullopt);
     QTest::keyClick(find("cbIWAD"), Qt::Key_Down);
     ASSERT_EQ(prompter.fileDialogs.size(), 1);
-    EXPECT_EQ(prompter.fileDialogs[0].directory, QString());
+    EXPECT_EQ(prompter.fileDialogs[0].directory, path(QStringLiteral("wads")));
     EXPECT_EQ(settings().customIwad, QStringLiteral("doom2.wad"));
 }
 

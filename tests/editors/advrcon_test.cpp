@@ -45,6 +45,13 @@ TEST_F(AdvRconTest, NineMaskedSlotsWithTheirNames) {
     EXPECT_TRUE(window.findChild<QLabel*>(QStringLiteral("lbCMDS"))->font().bold());
 }
 
+// The main window's password fields show "*" for each character; so do these.
+TEST_F(AdvRconTest, PasswordsShowTheMaskCharacterOfEveryPasswordField) {
+    window.show();
+    QTest::keyClicks(password(4), QStringLiteral("s3cret"));
+    EXPECT_EQ(password(4)->displayText(), QStringLiteral("******"));
+}
+
 TEST_F(AdvRconTest, TypingGoesIntoItsSlotAndCancelKeepsIt) {
     window.show();
     QTest::keyClicks(password(3), QStringLiteral("s3cret"));

@@ -2,6 +2,7 @@
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -70,18 +71,24 @@ TEST_F(BanlistWindowTest, HasItsCaptionAndColumns) {
     EXPECT_EQ(button("btnSave")->text(), "Save");
 }
 
-TEST_F(BanlistWindowTest, AMissingFileIsAnnouncedOnceAndCreatedWithTheHeader) {
+// Said on the window, with no box to dismiss first.
+TEST_F(BanlistWindowTest, AMissingFileIsCreatedWithTheHeaderAndTheWindowSaysSoOnce) {
+    const auto notice = [this] { return window->findChild<QLabel*>("lbNotice"); };
+    ASSERT_NE(notice(), nullptr);
     showWindow();
-    ASSERT_EQ(prompter.messages.size(), 1);
-    EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Warning);
-    EXPECT_EQ(prompter.messages[0].text, "\"zd_bans.txt\" not found. The program will create it.");
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_TRUE(notice()->isVisible());
+    EXPECT_EQ(notice()->text(), QStringLiteral("\"%1\" did not exist: an empty ban list was "
+                                               "created there.")
+                                    .arg(path("zd_bans.txt")));
     EXPECT_EQ(prompter.beeps, QList<Prompter::Sound>{Prompter::Sound::Warning});
     EXPECT_EQ(readFile("zd_bans.txt"), kHeaderBytes);
     EXPECT_EQ(rowCount(), 0);
 
     window->close();
     showWindow();
-    EXPECT_EQ(prompter.messages.size(), 1);
+    EXPECT_FALSE(notice()->isVisible());
+    EXPECT_TRUE(prompter.messages.isEmpty());
     EXPECT_EQ(prompter.beeps.size(), 1);
 }
 
@@ -318,10 +325,10 @@ TEST_F(BanlistWindowTest, TheCloseBoxWritesNothing) {
 TEST_F(BanlistWindowTest, AFileThatCannotBeCreatedIsReportedAndTheWindowStaysUsable) {
     makeDir("zd_bans.txt");
     showWindow();
-    ASSERT_EQ(prompter.messages.size(), 2);
-    EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Warning);
-    EXPECT_EQ(prompter.messages[1].kind, Prompter::Kind::Error);
-    EXPECT_TRUE(prompter.messages[1].text.contains("zd_bans.txt"));
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Error);
+    EXPECT_TRUE(prompter.messages[0].text.contains("zd_bans.txt"));
+    EXPECT_FALSE(window->findChild<QLabel*>("lbNotice")->isVisible()); // nothing was created
     EXPECT_TRUE(window->isVisible());
     QTest::keyClick(grid, Qt::Key_Insert);
     EXPECT_EQ(rowCount(), 1);

@@ -1,5 +1,4 @@
 #include "editors/banlistmodel.h"
-#include "support/scriptedprompter.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -12,12 +11,11 @@ class BanListModelTest : public TempDirTest {
 
     BanListFile file;
     BanListModel model;
-    ScriptedPrompter prompter;
 };
 
 TEST_F(BanListModelTest, SaveDropsOnlyTheRowsAddedAndNeverTyped) {
     writeFile("zd_bans.txt", "1.1.1.1#a\r\n#\r\n");
-    model.load(file, prompter);
+    model.load(file);
     model.insertRows(0, 2);
     model.insertRows(4, 2);
     set(1, 1, "typed");
@@ -33,7 +31,7 @@ TEST_F(BanListModelTest, SaveDropsOnlyTheRowsAddedAndNeverTyped) {
 // after the untyped ones are gone.
 TEST_F(BanListModelTest, ARefusedRowIsNumberedAmongTheRowsKept) {
     writeFile("zd_bans.txt", "1.1.1.1#a\r\n");
-    model.load(file, prompter);
+    model.load(file);
     model.insertRows(0, 3);
     set(2, 0, "bad#mask");
     try {
@@ -46,27 +44,23 @@ TEST_F(BanListModelTest, ARefusedRowIsNumberedAmongTheRowsKept) {
     EXPECT_EQ(readFile("zd_bans.txt"), "1.1.1.1#a\r\n");
 }
 
-TEST_F(BanListModelTest, LoadingReplacesTheRowsAndAMissingFileIsCreatedAfterAWarning) {
+TEST_F(BanListModelTest, LoadingReplacesTheRowsAndCreatesAMissingFile) {
     model.insertRows(0, 1);
     set(0, 0, "old");
-    model.load(file, prompter);
+    EXPECT_TRUE(model.load(file));
     EXPECT_EQ(model.rowCount(), 0);
-    ASSERT_EQ(prompter.messages.size(), 1);
-    EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Warning);
-    EXPECT_EQ(prompter.beeps, QList<Prompter::Sound>{Prompter::Sound::Warning});
     EXPECT_TRUE(readFile("zd_bans.txt").startsWith(";\r\n"));
 
     writeFile("zd_bans.txt", "2.2.2.2#b\r\n");
-    model.load(file, prompter);
-    model.load(file, prompter);
+    EXPECT_FALSE(model.load(file));
+    EXPECT_FALSE(model.load(file));
     EXPECT_EQ(model.rows(), (QList<BanRow>{{"2.2.2.2", "b"}}));
-    EXPECT_EQ(prompter.messages.size(), 1);
 }
 
 // The server rewrites the file when an admin bans or unbans someone while the editor is open.
 TEST_F(BanListModelTest, WhatTheServerChangedSinceTheLoadIsMergedIntoTheSave) {
     writeFile("zd_bans.txt", "1.1.1.1#a\r\n2.2.2.2#b\r\n3.3.3.3#c\r\n");
-    model.load(file, prompter);
+    model.load(file);
     set(0, 1, "edited");
     model.removeRows(1, 1); // the user's deletion of 2.2.2.2 stands
     model.insertRows(2, 1);

@@ -97,6 +97,21 @@ TEST_F(MaplistTest, EnterAddsAndAdvancesThroughTheOfferedNames) {
     EXPECT_EQ(combo()->currentText(), QStringLiteral("map01"));
 }
 
+// Names typed one after another, each added with Enter, never run together in the field,
+// whether the name added was offered (the next is proposed, selected) or not (cleared).
+TEST_F(MaplistTest, TheNextNameTypedAfterEnterReplacesTheField) {
+    window.show();
+    combo()->lineEdit()->setFocus();
+    for (const char* name : {"MAP01", "map05", "MAP02", "map09"}) {
+        QTest::keyClicks(combo()->lineEdit(), QLatin1String(name));
+        QTest::keyClick(combo()->lineEdit(), Qt::Key_Return);
+    }
+    expectList({"MAP01", "map05", "MAP02", "map09"});
+    EXPECT_EQ(combo()->currentText(), QStringLiteral("map02")); // what Enter would add next
+    QTest::keyClick(combo()->lineEdit(), Qt::Key_Return);
+    expectList({"MAP01", "map05", "MAP02", "map09", "map02"});
+}
+
 TEST_F(MaplistTest, TypedNamesFollowTheAddRules) {
     window.show();
     type(QStringLiteral("map05"));
@@ -105,7 +120,7 @@ TEST_F(MaplistTest, TypedNamesFollowTheAddRules) {
 
     type(QStringLiteral("MAP05"));
     click("btnAdd");
-    EXPECT_EQ(combo()->currentText(), QStringLiteral("MAP05"));
+    EXPECT_EQ(combo()->currentText(), QString()); // a name not offered is cleared
     EXPECT_EQ(combo()->currentIndex(), 0);
 
     type(QStringLiteral("e1m1 x"));
@@ -166,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(EnterAndClick, MaplistTypedTest,
                                            TypedCase{3, "map10", AddBy::EnterKey, "map05", 4},
                                            TypedCase{3, "map10", AddBy::Click, "map05", 4},
                                            TypedCase{31, "map05", AddBy::Click, "map01", 0},
-                                           TypedCase{3, "MAP10", AddBy::Click, "MAP10", 3}));
+                                           TypedCase{3, "MAP10", AddBy::Click, "", 3},
+                                           TypedCase{-1, "MAP10", AddBy::EnterKey, "", -1}));
 
 TEST_F(MaplistTest, RemoveTakesEverySelectedEntryAndDeleteKeyToo) {
     settings.lbMaps = {"a", "b", "c", "d", "e"};

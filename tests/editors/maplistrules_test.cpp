@@ -32,6 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
     Titles, Offered,
     ::testing::Values(
         OfferCase{"The Ultimate DOOM", 36, "e1m1", {"e4m8", "e4m9"}},
+        OfferCase{"Freedoom: Phase 1", 36, "e1m1", {"e4m8", "e4m9"}},
+        OfferCase{"Freedoom: Phase 2", 32, "map01", {"map32"}},
         OfferCase{"DOOM Shareware", 9, "e1m1", {"e1m8", "e1m9"}},
         OfferCase{"Heretic Shareware", 9, "e1m1", {"e1m9"}},
         OfferCase{

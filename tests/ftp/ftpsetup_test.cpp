@@ -14,14 +14,25 @@
 
 namespace {
 
-const QByteArray kFile = "ftp.example.org\r\nbans.txt\r\n2100\r\nadmin\r\nplainpw\r\nTRUE\r\n"
-                         "5\r\ngw.lan\r\n2121\r\npuser\r\n\r\n";
+const QByteArray kKey(32, 'k');
+
+// A settings file with the password "plainpw" stored protected under kKey; made on first
+// use, after the protector's own constants.
+const QByteArray& ftpFile() {
+    static const QByteArray bytes = [] {
+        PasswordProtector protector([](const keystore::KeyFits&) { return kKey; });
+        return "ftp.example.org\r\nbans.txt\r\n2100\r\nadmin\r\n" +
+               protector.protect(QStringLiteral("plainpw")).toLatin1() +
+               "\r\nTRUE\r\n5\r\ngw.lan\r\n2121\r\npuser\r\n\r\n";
+    }();
+    return bytes;
+}
 
 class FtpSetupTest : public TempDirTest {
   protected:
     std::unique_ptr<TfrmFTPSetup> create() {
-        return std::make_unique<TfrmFTPSetup>(
-            m_prompter, m_client, [](const keystore::KeyFits&) { return QByteArray(32, 'k'); });
+        return std::make_unique<TfrmFTPSetup>(m_prompter, m_client,
+                                              [](const keystore::KeyFits&) { return kKey; });
     }
     template <typename T> static T* control(QWidget& window, const char* name) {
         T* found = window.findChild<T*>(QLatin1String(name));
@@ -35,16 +46,21 @@ class FtpSetupTest : public TempDirTest {
         window.close();
     }
 
+    QString askText() const {
+        return QStringLiteral("Write the FTP settings to \"%1\"?").arg(path("tervane_ftp.ini"));
+    }
+
     ScriptedPrompter m_prompter;
     FtpClient m_client;
 };
 
 TEST_F(FtpSetupTest, CreationReadsTheFileIntoTheWindowAndTheClient) {
-    writeFile(QStringLiteral("tervane_ftp.ini"), kFile);
+    writeFile(QStringLiteral("tervane_ftp.ini"), ftpFile());
     auto window = create();
     EXPECT_EQ(control<QLineEdit>(*window, "leServer")->text(), QStringLiteral("ftp.example.org"));
     EXPECT_EQ(control<QSpinBox>(*window, "sePort")->value(), 2100);
     EXPECT_EQ(control<QLineEdit>(*window, "lePassword")->text(), QStringLiteral("plainpw"));
+    EXPECT_EQ(control<QLineEdit>(*window, "lePassword")->displayText(), QStringLiteral("*******"));
     EXPECT_EQ(control<QComboBox>(*window, "cbProxyTypes")->currentText(),
               QStringLiteral("UserPass"));
     EXPECT_EQ(window->banFilePath(), QStringLiteral("bans.txt"));
@@ -116,7 +132,7 @@ TEST_F(FtpSetupTest, UnavailableKeyIsReportedAndYesKeepsTheFile) {
 }
 
 TEST_F(FtpSetupTest, YesWritesTheFileProtectedAndAppliesTheSettings) {
-    writeFile(QStringLiteral("tervane_ftp.ini"), kFile);
+    writeFile(QStringLiteral("tervane_ftp.ini"), ftpFile());
     auto window = create();
     window->show();
     control<QLineEdit>(*window, "leServer")->setText(QStringLiteral("new.example.org"));
@@ -125,7 +141,7 @@ TEST_F(FtpSetupTest, YesWritesTheFileProtectedAndAppliesTheSettings) {
 
     EXPECT_FALSE(window->isVisible());
     ASSERT_EQ(m_prompter.messages.size(), 1);
-    EXPECT_EQ(m_prompter.messages[0].text, QStringLiteral("Write settings to config?"));
+    EXPECT_EQ(m_prompter.messages[0].text, askText());
     EXPECT_EQ(m_prompter.messages[0].title, QStringLiteral("Confirm"));
     EXPECT_EQ(m_prompter.messages[0].kind, Prompter::Kind::Confirmation);
     const QByteArray bytes = readFile(QStringLiteral("tervane_ftp.ini"));
@@ -138,7 +154,7 @@ TEST_F(FtpSetupTest, YesWritesTheFileProtectedAndAppliesTheSettings) {
 }
 
 TEST_F(FtpSetupTest, NoAppliesWithoutWritingAndCancelKeepsTheWindowOpen) {
-    writeFile(QStringLiteral("tervane_ftp.ini"), kFile);
+    writeFile(QStringLiteral("tervane_ftp.ini"), ftpFile());
     auto window = create();
     window->show();
     control<QLineEdit>(*window, "leServer")->setText(QStringLiteral("other.example.org"));
@@ -156,7 +172,7 @@ TEST_F(FtpSetupTest, NoAppliesWithoutWritingAndCancelKeepsTheWindowOpen) {
     closeWith(m_prompter, *window, Prompter::Button::No);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(m_client.settings().host, QStringLiteral("other.example.org"));
-    EXPECT_EQ(readFile(QStringLiteral("tervane_ftp.ini")), kFile);
+    EXPECT_EQ(readFile(QStringLiteral("tervane_ftp.ini")), ftpFile());
 }
 
 TEST_F(FtpSetupTest, FailedWriteIsReportedAndTheWindowStaysOpen) {
@@ -193,7 +209,7 @@ class FtpSetupQuestionTest : public FtpSetupTest,
 TEST_P(FtpSetupQuestionTest, AsksOnlyWhenSomethingChanged) {
     const QuestionCase c = GetParam();
     if (c.withFile)
-        writeFile(QStringLiteral("tervane_ftp.ini"), kFile);
+        writeFile(QStringLiteral("tervane_ftp.ini"), ftpFile());
     auto window = create();
     window->show();
     auto* server = control<QLineEdit>(*window, "leServer");
@@ -252,7 +268,7 @@ TEST_F(FtpSetupTest, AFileReadInPartAsksOnClose) {
     m_prompter.queueButton(Prompter::Button::Yes);
     window->close();
     ASSERT_EQ(m_prompter.messages.size(), 2);
-    EXPECT_EQ(m_prompter.messages[1].text, QStringLiteral("Write settings to config?"));
+    EXPECT_EQ(m_prompter.messages[1].text, askText());
     EXPECT_TRUE(
         readFile(QStringLiteral("tervane_ftp.ini")).startsWith("host\r\npath\r\n21\r\n\r\n"));
 }

@@ -1,5 +1,6 @@
 #include "ftp/ftpclient.h"
 #include "ftp/ftpsetupmodel.h"
+#include "ftp/passwordprotector.h"
 #include "platform/errors.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
@@ -45,6 +46,46 @@ TEST_F(FtpSetupModelTest, NoFileLeavesTheDefaultsUnchangedAndTheClientAlone) {
     EXPECT_EQ(client.settings().host, "kept");
 }
 
+// What a save would write, from the first reading on: the clear password is protected at
+// once and the user told, once, with the file named.
+TEST_F(FtpSetupModelTest, AClearPasswordIsProtectedAsSoonAsItIsReadAndSaidOnce) {
+    writeFile("tervane_ftp.ini", "h\r\np\r\n21\r\nu\r\nplain pw\r\nFALSE\r\n0\r\n\r\n2121\r\n\r\n"
+                                 "proxy pw\r\n");
+    model.load();
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Information);
+    EXPECT_TRUE(prompter.messages[0].text.startsWith('"' + path("tervane_ftp.ini") + '"'))
+        << prompter.messages[0].text.toStdString();
+    const QList<QByteArray> lines = readFile("tervane_ftp.ini").split('\n');
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_TRUE(lines[4].startsWith("enc1:"));
+    EXPECT_TRUE(lines[10].startsWith("enc1:"));
+    EXPECT_EQ(lines[3], "u\r");
+    EXPECT_FALSE(model.changed());
+    EXPECT_EQ(client.settings().password, "plain pw");
+    EXPECT_EQ(client.settings().proxy.password, "proxy pw");
+
+    FtpSetupModel again{prompter, client,
+                        [](const keystore::KeyFits&) { return QByteArray(32, 'k'); }};
+    again.load();
+    EXPECT_EQ(again.settings().lePassword, "plain pw");
+    EXPECT_EQ(again.settings().leProxyPassword, "proxy pw");
+    EXPECT_EQ(prompter.messages.size(), 1);
+}
+
+// A stored password that did not open reads as empty; writing the file to protect the other
+// one would lose it.
+TEST_F(FtpSetupModelTest, AClearPasswordBesideOneThatDoesNotOpenLeavesTheFileAlone) {
+    PasswordProtector other([](const keystore::KeyFits&) { return QByteArray(32, 'o'); });
+    const QByteArray bytes = "h\r\np\r\n21\r\nu\r\n" + other.protect("x").toLatin1() +
+                             "\r\nFALSE\r\n0\r\n\r\n2121\r\n\r\nproxy pw\r\n";
+    writeFile("tervane_ftp.ini", bytes);
+    model.load();
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Warning);
+    EXPECT_EQ(readFile("tervane_ftp.ini"), bytes);
+}
+
 struct CloseCase {
     Prompter::Button answer;
     bool mayClose;
@@ -65,7 +106,8 @@ TEST_P(FtpSetupModelCloseTest, AChangeIsAskedAboutAndOnlyYesWritesIt) {
     prompter.queueButton(GetParam().answer);
     EXPECT_EQ(model.closeQuery(), GetParam().mayClose);
     ASSERT_EQ(prompter.messages.size(), 1);
-    EXPECT_EQ(prompter.messages[0].text, "Write settings to config?");
+    EXPECT_EQ(prompter.messages[0].text,
+              QStringLiteral("Write the FTP settings to \"%1\"?").arg(path("tervane_ftp.ini")));
     EXPECT_EQ(readFile("tervane_ftp.ini").startsWith("new.example.org\r\n"), GetParam().written);
     EXPECT_EQ(model.changed(), !GetParam().written);
     EXPECT_EQ(client.settings().host, "ftp.example.org"); // handed over by apply() only

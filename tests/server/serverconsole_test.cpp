@@ -143,6 +143,49 @@ TEST_F(ServerConsole, RunShowsTheOutputInOrderAndSendsCommands) {
     EXPECT_TRUE(command->text().isEmpty());
 }
 
+TEST_F(ServerConsole, UpAndDownRecallTheCommandsSentAndKeepTheLineBeingTyped) {
+    open("");
+    runToReady();
+    auto* command = find<QLineEdit>("edtCommand");
+    for (const char* line : {"say one", "say two"}) {
+        QTest::keyClicks(command, QLatin1String(line));
+        QTest::keyClick(command, Qt::Key_Return);
+    }
+    QTest::keyClicks(command, QStringLiteral("kick"));
+    QTest::keyClick(command, Qt::Key_Up);
+    EXPECT_EQ(command->text(), QStringLiteral("say two"));
+    QTest::keyClick(command, Qt::Key_Up);
+    EXPECT_EQ(command->text(), QStringLiteral("say one"));
+    QTest::keyClick(command, Qt::Key_Down);
+    EXPECT_EQ(command->text(), QStringLiteral("say two"));
+    QTest::keyClick(command, Qt::Key_Down);
+    EXPECT_EQ(command->text(), QStringLiteral("kick"));
+
+    command->clear();
+    QTest::keyClick(command, Qt::Key_Up);
+    QTest::keyClick(command, Qt::Key_Up);
+    QTest::keyClick(command, Qt::Key_Return);
+    EXPECT_TRUE(waitForOutput(QStringLiteral("echo: say two\necho: say one")))
+        << output().toStdString();
+    QTest::keyClick(command, Qt::Key_Up);
+    EXPECT_EQ(command->text(), QStringLiteral("say one"));
+}
+
+TEST_F(ServerConsole, EnterWithNoServerSaysWhyInTheWindowAndKeepsTheLine) {
+    open("");
+    press(Qt::Key_L, Qt::ControlModifier);
+    auto* command = find<QLineEdit>("edtCommand");
+    QTest::keyClicks(command, QStringLiteral("say hi"));
+    QTest::keyClick(command, Qt::Key_Return);
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_TRUE(output().endsWith(
+        QStringLiteral("\"say hi\" was not sent: no server is running; Run (F9) starts one.")))
+        << output().toStdString();
+    EXPECT_EQ(command->text(), QStringLiteral("say hi"));
+    QTest::keyClick(command, Qt::Key_Up); // nothing was sent, so nothing is recalled
+    EXPECT_EQ(command->text(), QStringLiteral("say hi"));
+}
+
 struct StopCase {
     const char* name;
     const char* orders;

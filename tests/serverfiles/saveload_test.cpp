@@ -6,6 +6,7 @@
 #include "serverfiles/saveload.h"
 #include "settings/serversettings.h"
 #include "support/dialects.h"
+#include "support/scopedenv.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
 #include "wads/wadlisting.h"
@@ -111,6 +112,9 @@ TEST_F(SaveLoadTest, LoadReadsEachDirectoryOnce) {
                                             path(QStringLiteral("one")).toUtf8() + "\r\n-waddir " +
                                             three + "/\r\n-iwad \"doom2.wad\"\r\n");
     s.leResponse = QStringLiteral("in.rsp");
+    // The standard game data folders are searched for IWADs too, and read once as well.
+    const ScopedEnv dataHome("XDG_DATA_HOME", path(QStringLiteral("home")).toUtf8());
+    const ScopedEnv dataDirs("XDG_DATA_DIRS", path(QStringLiteral("system")).toUtf8());
     QStringList reads;
     WadListing listing([&reads](const QString& dir) {
         reads.append(dir);
@@ -119,8 +123,12 @@ TEST_F(SaveLoadTest, LoadReadsEachDirectoryOnce) {
     ASSERT_EQ(LoadSettings(s, context, prompter, listing), LoadResult::Loaded);
 
     reads.sort();
-    QStringList each = {QStringLiteral("."), path(QStringLiteral("one")),
-                        path(QStringLiteral("two")), path(QStringLiteral("three"))};
+    QStringList each = {QStringLiteral("."),
+                        path(QStringLiteral("one")),
+                        path(QStringLiteral("two")),
+                        path(QStringLiteral("three")),
+                        path(QStringLiteral("home/games/doom")),
+                        path(QStringLiteral("system/games/doom"))};
     each.sort();
     EXPECT_EQ(reads, each);
     EXPECT_EQ(context.calls, QStringList({"scanIWADs", "scanPWADs", "clearBanlist",

@@ -8,6 +8,9 @@ int main(int argc, char** argv) {
     // What a save keeps per folder goes to a configuration folder of the test's own.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    // The machine's own game data folders stay out of every scan.
+    qputenv("XDG_DATA_HOME", "/nonexistent/tervane-test/data-home");
+    qputenv("XDG_DATA_DIRS", "/nonexistent/tervane-test/data-dirs");
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+    // The machine's own game data folders stay out of every scan.
+    qputenv("XDG_DATA_HOME", "/nonexistent/tervane-test/data-home");
+    qputenv("XDG_DATA_DIRS", "/nonexistent/tervane-test/data-dirs");
     // The smallest screen the windows are made for, whatever the platform's default.
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TERVANE_TEST_DATA "/ui/offscreen.json");
     // The windows write for the older server, whose files these tests describe; the

@@ -1,8 +1,14 @@
 #include "settings/serversettings.h"
+#include "support/scopedenv.h"
 #include "support/scriptedprompter.h"
+#include "support/tempdir.h"
 #include "wads/iwads.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -42,21 +48,74 @@ TEST(Iwads, TitlesGiveTheirFileElseTheCustomOne) {
     EXPECT_EQ(iwads::selectedFile(misspelt), QStringLiteral("doom2.wad"));
 }
 
-TEST(Iwads, CustomOpensTheDialogAndKeepsTheChoice) {
+// The user's folders, the standard game data folders and a home folder, made in a fresh
+// directory; only "waddir", "wads", "data/games/doom" and "home" exist.
+class IwadFolders : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        for (const char* dir : {"waddir", "wads", "data/games/doom", "home"})
+            makeDir(QLatin1String(dir));
+        m_home.emplace("HOME", path("home").toUtf8());
+        m_dataHome.emplace("XDG_DATA_HOME", path("nodata").toUtf8());
+        m_dataDirs.emplace("XDG_DATA_DIRS", path("data").toUtf8());
+    }
+    void TearDown() override {
+        m_dataDirs.reset();
+        m_dataHome.reset();
+        m_home.reset();
+        TempDirTest::TearDown();
+    }
+
+  private:
+    std::optional<ScopedEnv> m_home, m_dataHome, m_dataDirs;
+};
+
+TEST_F(IwadFolders, TheDialogOpensOnTheFirstFolderThatExists) {
+    const struct {
+        const char* waddir;
+        QStringList dirs;
+        const char* expected;
+    } cases[] = {{"waddir", {"wads"}, "waddir"},
+                 {"gone", {"gone2", "wads"}, "wads"},
+                 {"", {"gone"}, "data/games/doom"},
+                 {"", {}, "data/games/doom"}};
+    for (const auto& c : cases) {
+        QStringList dirs;
+        for (const QString& dir : c.dirs)
+            dirs << path(dir);
+        const QString waddir = *c.waddir ? path(QLatin1String(c.waddir)) : QString();
+        EXPECT_EQ(iwads::dialogFolder(waddir, dirs), path(QLatin1String(c.expected))) << c.expected;
+    }
+    QDir(path("data/games/doom")).removeRecursively();
+    EXPECT_EQ(iwads::dialogFolder(path("gone"), {}), path("home"));
+}
+
+// The window names the file the server gets, not "Custom...", while the custom item is chosen.
+TEST(Iwads, TheChosenCustomItemShowsItsFileName) {
+    ServerSettings settings = choosing(2);
+    settings.customIwad = QStringLiteral("/srv/iwads/freedoom2.wad");
+    EXPECT_EQ(iwads::shownItems(settings),
+              QStringList({"DOOM 2: Hell on Earth", "Hexen: Beyound Heretic", "freedoom2.wad"}));
+    settings.cbIWAD = 1;
+    EXPECT_EQ(iwads::shownItems(settings), settings.cbIWADItems);
+}
+
+TEST_F(IwadFolders, CustomOpensTheDialogAndKeepsTheChoice) {
     ScriptedPrompter prompter;
     ServerSettings settings = choosing(2);
     prompter.queueFile(QStringLiteral("/iwads/freedoom2.wad"));
-    iwads::cbIWADChange(settings, prompter, QStringLiteral("/waddir"));
+    iwads::cbIWADChange(settings, prompter, path("waddir"), {});
     EXPECT_EQ(settings.customIwad, QStringLiteral("/iwads/freedoom2.wad"));
     ASSERT_EQ(prompter.fileDialogs.size(), 1);
     EXPECT_EQ(prompter.fileDialogs[0].title, QStringLiteral("Choose the custom IWAD"));
     EXPECT_EQ(prompter.fileDialogs[0].filter,
               QStringLiteral("War Allocation Daemon files (*.wad)|*.wad|All files (*.*)|*.*"));
-    EXPECT_EQ(prompter.fileDialogs[0].directory, QStringLiteral("/waddir"));
+    EXPECT_EQ(prompter.fileDialogs[0].directory, path("waddir"));
     EXPECT_EQ(prompter.fileDialogs[0].fileName, QStringLiteral("doom2.wad"));
 
     prompter.queueFile(std::nullopt);
-    iwads::cbIWADChange(settings, prompter, {});
+    iwads::cbIWADChange(settings, prompter, {}, {});
     EXPECT_EQ(prompter.fileDialogs[1].fileName, QStringLiteral("/iwads/freedoom2.wad"));
     EXPECT_EQ(settings.customIwad, QStringLiteral("/iwads/freedoom2.wad"));
     EXPECT_EQ(settings.cbIWAD, 2);
@@ -65,7 +124,7 @@ TEST(Iwads, CustomOpensTheDialogAndKeepsTheChoice) {
 TEST(Iwads, PickingATitleOpensNothing) {
     ScriptedPrompter prompter;
     ServerSettings settings = choosing(1);
-    iwads::cbIWADChange(settings, prompter, {});
+    iwads::cbIWADChange(settings, prompter, {}, {});
     EXPECT_TRUE(prompter.fileDialogs.isEmpty());
     EXPECT_EQ(settings.customIwad, QStringLiteral("doom2.wad"));
 }

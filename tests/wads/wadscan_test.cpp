@@ -1,5 +1,7 @@
 #include "settings/serversettings.h"
+#include "support/scopedenv.h"
 #include "support/tempdir.h"
+#include "wads/iwads.h"
 #include "wads/wadlisting.h"
 #include "wads/wadscan.h"
 
@@ -115,6 +117,31 @@ TEST_F(ScanTest, KeepsSearchDirectoriesAsWritten) {
     wadscan::ScanPWADs(settings, {path("Wads"), path("Wads") + QLatin1Char('/')});
     EXPECT_EQ(settings.cbPWADSItems.toStringList(),
               QStringList({path("Wads") + "/x.wad", path("Wads") + "//x.wad"}));
+}
+
+// Where the system's packages put IWADs: searched for IWADs after the user's own folders,
+// never offered as PWAD folders.
+TEST_F(ScanTest, StandardGameFoldersOfferTheirIwadsAfterTheUsersOwn) {
+    const ScopedEnv home("XDG_DATA_HOME", path("home").toUtf8());
+    const ScopedEnv system("XDG_DATA_DIRS", (path("local") + ":relative:" + path("usr")).toUtf8());
+    create({"a/doom2.wad", "home/games/doom/FREEDM.WAD", "usr/games/doom/doom2.wad",
+            "usr/games/doom/freedoom2.wad", "usr/games/doom/freedoom1.wad",
+            "relative/games/doom/tnt.wad"});
+    ServerSettings settings;
+    wadscan::ScanIWADs(settings, {path("a")});
+    wadscan::ScanPWADs(settings, {path("a")});
+    EXPECT_EQ(settings.cbIWADItems, QStringList({"DOOM 2: Hell on Earth", "Freedoom: Phase 1",
+                                                 "Freedoom: Phase 2", "FreeDM", kCustom}));
+    EXPECT_EQ(settings.cbPWADSItems.toStringList(), QStringList({path("a/doom2.wad")}));
+
+    // The server is given the file where it was found, the user's own folder first.
+    const QPair<int, QString> named[] = {{0, path("a/doom2.wad")},
+                                         {2, path("usr/games/doom/freedoom2.wad")},
+                                         {3, path("home/games/doom/FREEDM.WAD")}};
+    for (const auto& [item, file] : named) {
+        settings.cbIWAD = item;
+        EXPECT_EQ(iwads::serverFile(settings, {}, {path("a")}), file) << item;
+    }
 }
 
 TEST_F(ScanTest, ScansSharingAListingReadEachDirectoryOnce) {

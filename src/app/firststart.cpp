@@ -1,0 +1,53 @@
+#include "app/firststart.h"
+
+#include "app/launchplan.h"
+#include "platform/errors.h"
+#include "platform/systemlauncher.h"
+#include "wads/standarddirs.h"
+#include "wads/wadscan.h"
+
+#include <QCoreApplication>
+
+namespace firststart {
+
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("firststart", text);
+}
+
+} // namespace
+
+QStringList foundWadFolders() {
+    QStringList found;
+    for (const QString& dir : standarddirs::wadDirs()) {
+        if (!wadscan::wadNames(dir).isEmpty())
+            found.append(dir);
+    }
+    return found;
+}
+
+QString intro(const ServerSettings& settings, const QString& startupDir,
+              const SystemLauncher& launcher, const QStringList& found) {
+    const QString program = makeLaunchPlan(settings, startupDir, hostOs()).process.program;
+    QString programText;
+    try {
+        programText = tr("found: %1.").arg(launcher.findProgram(program, startupDir));
+    } catch (const TervaneError&) {
+        programText = tr("\"%1\" was not found. Install it, or choose the program in \"Custom "
+                         "ZServ executable\" on the Advanced page.")
+                          .arg(program);
+    }
+    const QString folderText =
+        found.isEmpty() ? tr("none was found on this computer. Add the folder that holds your IWAD "
+                             "(such as doom2.wad or freedoom2.wad) and your PWADs.")
+                        : tr("the folders below hold WADs and are offered; OK keeps them. Add the "
+                             "folders of your own WADs, or remove what you do not want.");
+    return tr("To start a server, Tervane needs:\n"
+              "• a WAD folder, where it finds the IWAD and the PWADs: %1\n"
+              "• the server program: %2\n"
+              "The folders can be changed later with Options > Directories (F5).")
+        .arg(folderText, programText);
+}
+
+} // namespace firststart

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class SystemLauncher;
+struct ServerSettings;
+
+// What a first start (no WAD folder known yet) tells and offers the user.
+namespace firststart {
+
+// The standard game data folders that hold at least one WAD.
+QStringList foundWadFolders();
+
+// What Tervane needs to start a server, a WAD folder and the server program, and where each
+// stands: whether `found` folders are offered, whether the program Run would start is there.
+QString intro(const ServerSettings& settings, const QString& startupDir,
+              const SystemLauncher& launcher, const QStringList& found);
+
+} // namespace firststart
