@@ -169,6 +169,9 @@ TEST_F(OnScreen, EveryWindowsFrameLiesWithinTheScreen) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The machine's own game data folders stay out of every scan.
+    qputenv("XDG_DATA_HOME", "/nonexistent/tervane-test/data-home");
+    qputenv("XDG_DATA_DIRS", "/nonexistent/tervane-test/data-dirs");
     QApplication app(argc, argv);
     if (const int points = qEnvironmentVariableIntValue("ONSCREEN_POINTS"); points > 0) {
         QFont font = QApplication::font();
