@@ -27,8 +27,12 @@ run() {
     mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$fifo" 2>"$work/xvfb.$4.log" &
     pids+=($!)
-    local display=""
-    read -r -t 30 display <"$fifo" || true
+    local display="" fd
+    # Opened for reading and writing, so that the open does not wait for a writer that
+    # never comes: the timeout then holds.
+    exec {fd}<>"$fifo"
+    read -r -t 30 display <&"$fd" || true
+    exec {fd}<&-
     if [ -z "$display" ]; then
         echo "SKIP: Xvfb did not start:"
         cat "$work/xvfb.$4.log"
@@ -41,7 +45,9 @@ run() {
         >"$work/openbox.$4.log" 2>&1 &
     pids+=($!)
     local up=""
-    read -r -t 30 up <"$ready" || true
+    exec {fd}<>"$ready"
+    read -r -t 30 up <&"$fd" || true
+    exec {fd}<&-
     if [ -z "$up" ]; then
         echo "SKIP: openbox did not start:"
         cat "$work/openbox.$4.log"
