@@ -248,6 +248,17 @@ QChar mnemonicOf(const QString& caption) {
     return {};
 }
 
+QString withoutMnemonic(const QString& caption) {
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        shown.append(caption.at(i));
+    }
+    return shown;
+}
+
 void orderTabsByLayout(QWidget& window) {
     const QList<QWidget*> order = focusOrder(window);
     for (qsizetype i = 0; i + 1 < order.size(); ++i)

@@ -26,6 +26,8 @@ QString assignMenuMnemonics(QMenuBar& bar);
 
 // The caption's Alt+letter in lower case, or a null character.
 QChar mnemonicOf(const QString& caption);
+// The caption as shown, without its mark: "&&" is one "&".
+QString withoutMnemonic(const QString& caption);
 
 // Ctrl+Tab and Ctrl+PageDown turn to the next page, Ctrl+Shift+Tab and Ctrl+PageUp to the
 // one before, wherever the focus is in `window`.

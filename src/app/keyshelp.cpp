@@ -1,5 +1,7 @@
 #include "app/keyshelp.h"
 
+#include "app/keyboard.h"
+
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QMenu>
@@ -8,13 +10,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString plain(QString caption) {
-    caption.replace(QLatin1String("&&"), QStringLiteral("\x01"));
-    caption.remove(QLatin1Char('&'));
-    caption.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    return caption;
-}
 
 QString menuKeys(const QMenuBar& menus) {
     QString rows;
@@ -25,10 +20,10 @@ QString menuKeys(const QMenuBar& menus) {
         for (const QAction* item : menu->actions()) {
             if (item->isSeparator() || item->shortcut().isEmpty())
                 continue;
-            rows +=
-                QStringLiteral("<tr><td>%1</td><td>%2 &gt; %3</td></tr>")
-                    .arg(item->shortcut().toString(QKeySequence::NativeText).toHtmlEscaped(),
-                         plain(top->text()).toHtmlEscaped(), plain(item->text()).toHtmlEscaped());
+            rows += QStringLiteral("<tr><td>%1</td><td>%2 &gt; %3</td></tr>")
+                        .arg(item->shortcut().toString(QKeySequence::NativeText).toHtmlEscaped(),
+                             keyboard::withoutMnemonic(top->text()).toHtmlEscaped(),
+                             keyboard::withoutMnemonic(item->text()).toHtmlEscaped());
         }
     }
     return QStringLiteral("<table cellspacing=\"0\" cellpadding=\"3\">%1</table>").arg(rows);

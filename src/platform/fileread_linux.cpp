@@ -3,6 +3,7 @@
 // someone writes to it, and /dev/zero would fill memory until the process aborts.
 #include "platform/textfile.h"
 
+#include "platform/descriptor_linux.h"
 #include "platform/errors.h"
 
 #include <QCoreApplication>
@@ -21,25 +22,6 @@ namespace {
 QString tr(const char* text) {
     return QCoreApplication::translate("textfile", text);
 }
-
-QString reason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-class ReadDescriptor {
-  public:
-    explicit ReadDescriptor(int fd) : m_fd(fd) {}
-    ~ReadDescriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    ReadDescriptor(const ReadDescriptor&) = delete;
-    ReadDescriptor& operator=(const ReadDescriptor&) = delete;
-    int fd() const { return m_fd; }
-
-  private:
-    int m_fd;
-};
 
 QString kindOf(mode_t mode) {
     if (S_ISDIR(mode))
@@ -65,7 +47,7 @@ IoError tooLarge(const QString& fileName) {
 
 QByteArray readBytes(const QString& fileName) {
     const QByteArray native = QFile::encodeName(fileName);
-    ReadDescriptor file(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Descriptor file(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.fd() < 0)
         throw IoError(fileName, reason(errno));
     struct stat info {};

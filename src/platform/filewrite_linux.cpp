@@ -2,6 +2,7 @@
 // failed for lack of space, and it gives up in a folder that takes no new file.
 #include "platform/textfile.h"
 
+#include "platform/descriptor_linux.h"
 #include "platform/errors.h"
 
 #include <QFile>
@@ -16,33 +17,6 @@
 
 namespace textfile {
 namespace {
-
-QString reason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// Owns a descriptor; close() reports what a deferred write may still fail with.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int fd() const { return m_fd; }
-    bool isOpen() const { return m_fd >= 0; }
-    int close() {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-  private:
-    int m_fd;
-};
 
 // 0 once every byte is written and on the disk, else the error number.
 int writeAll(int fd, const QByteArray& bytes) {
