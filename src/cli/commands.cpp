@@ -104,7 +104,10 @@ int run(const SavedFolder& folder, const SystemLauncher& launcher) {
         complain(error.message());
         return 1;
     }
-    return runInForeground(process, folder.settings.cbAutoRestart);
+    // Recorded with its console log, so that a window or --attach finds it.
+    const int port = folder.settings.sePort;
+    return runInForeground(process, folder.settings.cbAutoRestart, {},
+                           ForegroundRecord{port, consoleLogFile(process.workingDirectory, port)});
 }
 
 int at(const SavedFolder& folder, SystemLauncher& launcher, QTime time) {

@@ -2,6 +2,8 @@
 
 #include "platform/errors.h"
 #include "platform/privatefile.h"
+#include "server/consolelog.h"
+#include "server/serverregistry.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -68,25 +70,9 @@ QString cannotStart(const ProcessStart& process, int error) {
              QString::fromLocal8Bit(std::strerror(error)));
 }
 
-// The relay's fd for its start report.
+// The relay's fds for its start report and for the copy of the output.
 constexpr int kStatusFd = 3;
-
-// A server writing to a pipe or a file (the journal of a service) holds its output back
-// until a buffer is full; on a terminal of its own it writes each line as it comes.
-ProcessStart throughTerminal(const ProcessStart& process) {
-    const char* relayName = "tervane-pty";
-    const std::optional<QByteArray> relay = privateFilePath(relayName);
-    if (!relay)
-        throw TervaneError(tr("The helper \"%1\" is in none of the program's library folders: "
-                              "the installation is incomplete.")
-                               .arg(QLatin1String(relayName)));
-    ProcessStart relayed = process;
-    relayed.program = QFile::decodeName(*relay);
-    relayed.arguments = QStringList{QStringLiteral("-s"), QString::number(kStatusFd),
-                                    QStringLiteral("--"), process.program} +
-                        process.arguments;
-    return relayed;
-}
+constexpr int kEchoFd = 4;
 
 struct Fd {
     int fd = -1;
@@ -97,36 +83,65 @@ struct Fd {
     void close() { ::close(std::exchange(fd, -1)); }
 };
 
-// Starts the server, through the relay unless standard output is a terminal.
-pid_t spawn(const ProcessStart& server, const sigset_t& mask) {
-    const bool relayed = !isatty(STDOUT_FILENO);
-    const ProcessStart process = relayed ? throughTerminal(server) : server;
-    std::vector<QByteArray> words{QFile::encodeName(process.program)};
-    for (const QString& argument : process.arguments)
-        words.push_back(QFile::encodeName(argument));
+struct Spawned {
+    pid_t relay = 0;
+    qint64 server = 0;
+};
+
+// A server writing to a pipe or a file (the journal of a service) holds its output back
+// until a buffer is full; on a terminal of its own it writes each line as it comes.
+QStringList relayWords(const ProcessStart& process, const std::optional<ForegroundRecord>& record,
+                       const QString& input) {
+    const char* relayName = "tervane-pty";
+    const std::optional<QByteArray> relay = privateFilePath(relayName);
+    if (!relay)
+        throw TervaneError(tr("The helper \"%1\" is in none of the program's library folders: "
+                              "the installation is incomplete.")
+                               .arg(QLatin1String(relayName)));
+    QStringList words{QFile::decodeName(*relay), QStringLiteral("-s"), QString::number(kStatusFd)};
+    if (record)
+        words << QStringLiteral("-l") << record->logFile << QStringLiteral("-e")
+              << QString::number(kEchoFd) << QStringLiteral("-i") << input;
+    return words << QStringLiteral("--") << process.program << process.arguments;
+}
+
+Spawned spawn(const ProcessStart& server, const sigset_t& mask,
+              const std::optional<ForegroundRecord>& record, bool freshLog) {
+    QString input;
+    Fd log;
+    if (record) {
+        input = registry::inputFor(record->port);
+        log.fd = openConsoleLog(record->logFile, freshLog);
+    }
+    std::vector<QByteArray> words;
+    for (const QString& word : relayWords(server, record, input))
+        words.push_back(QFile::encodeName(word));
     std::vector<char*> argv;
     for (QByteArray& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    const QByteArray dir = QFile::encodeName(process.workingDirectory);
+    const QByteArray dir = QFile::encodeName(server.workingDirectory);
 
-    Fd reportRead;
-    Fd reportWrite;
-    Fd reportRaised;
-    if (relayed) {
-        int report[2];
-        if (pipe2(report, O_CLOEXEC) != 0)
-            throw TervaneError(cannotStart(server, errno));
-        reportRead.fd = report[0];
-        reportWrite.fd = report[1];
-        // Above the fd it lands on, so that the dup2 never overwrites another source.
-        reportRaised.fd = fcntl(report[1], F_DUPFD_CLOEXEC, kStatusFd + 1);
-    }
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+        throw TervaneError(cannotStart(server, errno));
+    Fd reportRead{report[0]};
+    Fd reportWrite{report[1]};
+    // Each source above the fds they land on, so that no dup2 overwrites another's source.
+    Fd reportRaised{fcntl(reportWrite.fd, F_DUPFD_CLOEXEC, kEchoFd + 1)};
+    Fd echoRaised;
+    Fd logRaised;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, dir.constData());
-    if (relayed)
-        posix_spawn_file_actions_adddup2(&actions, reportRaised.fd, kStatusFd);
+    posix_spawn_file_actions_adddup2(&actions, reportRaised.fd, kStatusFd);
+    if (record) {
+        echoRaised.fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, kEchoFd + 1);
+        logRaised.fd = fcntl(log.fd, F_DUPFD_CLOEXEC, kEchoFd + 1);
+        posix_spawn_file_actions_adddup2(&actions, echoRaised.fd, kEchoFd);
+        posix_spawn_file_actions_adddup2(&actions, logRaised.fd, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, logRaised.fd, STDERR_FILENO);
+    }
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setsigmask(&attributes, &mask);
@@ -137,8 +152,6 @@ pid_t spawn(const ProcessStart& server, const sigset_t& mask) {
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
         throw TervaneError(cannotStart(server, error));
-    if (!relayed)
-        return pid;
     reportWrite.close();
     reportRaised.close();
     // "P<pid>" once the server runs, "E<errno>" when it could not start.
@@ -147,7 +160,7 @@ pid_t spawn(const ProcessStart& server, const sigset_t& mask) {
     while ((got = ::read(reportRead.fd, text, sizeof text - 1)) < 0 && errno == EINTR) {
     }
     if (got > 0 && text[0] == 'P')
-        return pid;
+        return {pid, std::atoll(text + 1)};
     while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
     throw TervaneError(cannotStart(server, got > 0 ? std::atoi(text + 1) : ECHILD));
@@ -196,23 +209,39 @@ bool waitUnlessStopped(milliseconds delay, const BlockedSignals& blocked) {
 
 } // namespace
 
-int runInForeground(const ProcessStart& process, bool restartIfCrashed,
-                    const RestartTiming& timing) {
+int runInForeground(const ProcessStart& process, bool restartIfCrashed, const RestartTiming& timing,
+                    const std::optional<ForegroundRecord>& record) {
     const BlockedSignals blocked;
+    std::optional<RecordKeeper> keeper;
+    if (record)
+        keeper.emplace(process.workingDirectory, record->port, process.program, process.arguments,
+                       record->logFile);
+    const auto keep = [&](const auto& step) {
+        if (!keeper)
+            return;
+        step(*keeper);
+        if (!keeper->failure().isEmpty())
+            say(tr("Other Tervanes will not find this server: %1").arg(keeper->failure()));
+    };
     std::optional<milliseconds> delay;
     int refusals = 0;
     for (int restarts = 1;; ++restarts) {
-        pid_t pid = 0;
+        Spawned spawned;
         try {
-            pid = spawn(process, blocked.original());
+            spawned = spawn(process, blocked.original(), record, restarts == 1);
         } catch (const TervaneError& error) {
             say(error.message());
+            keep([&](RecordKeeper& k) { k.stopped(error.message()); });
             return 127;
         }
+        keep([&](RecordKeeper& k) { k.started(spawned.server); });
         const Clock::time_point started = Clock::now();
-        const Ending ending = waitForEnd(pid, blocked);
-        if (ending.stopSignal != 0 || !restartIfCrashed || ending.status == 0)
+        const Ending ending = waitForEnd(spawned.relay, blocked);
+        const QString ended = tr("Server ended with status %1.").arg(ending.status);
+        if (ending.stopSignal != 0 || !restartIfCrashed || ending.status == 0) {
+            keep([&](RecordKeeper& k) { k.stopped(ended); });
             return ending.status;
+        }
         const auto ranFor = std::chrono::duration_cast<milliseconds>(Clock::now() - started);
         refusals = ranFor < timing.refusedWithin ? refusals + 1 : 0;
         if (refusals >= timing.refusalsBeforeGivingUp) {
@@ -221,6 +250,7 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed,
                     .arg(ending.status)
                     .arg(refusals)
                     .arg(static_cast<double>(timing.refusedWithin.count()) / 1000));
+            keep([&](RecordKeeper& k) { k.refused(ended); });
             return ending.status;
         }
         delay = restartDelay(delay, ranFor, timing);
@@ -228,8 +258,10 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed,
                 .arg(ending.status)
                 .arg(restarts)
                 .arg(static_cast<double>(delay->count()) / 1000));
+        keep([&](RecordKeeper& k) { k.restarting(refusals); });
         if (!waitUnlessStopped(*delay, blocked)) {
             say(tr("Restart cancelled."));
+            keep([&](RecordKeeper& k) { k.stopped(tr("Restart cancelled.")); });
             return ending.status;
         }
     }

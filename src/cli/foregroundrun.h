@@ -3,10 +3,20 @@
 #include "platform/systemlauncher.h"
 #include "server/restartdelay.h"
 
-// Runs the server as this program's child in the foreground: it shares this program's
-// terminal and standard streams. When standard output is not a terminal (a service's
-// journal), the server runs on a pseudo-terminal of its own through the relay
-// tervane-pty, so that its lines arrive as it prints them. SIGINT and SIGTERM sent to this program
+#include <optional>
+
+// Where a foreground run leaves its traces for other Tervanes: the registry's record of
+// `port`, and the console log its output is copied to.
+struct ForegroundRecord {
+    int port = 0;
+    QString logFile;
+};
+
+// Runs the server in the foreground, on a pseudo-terminal of its own through the relay
+// tervane-pty, so that its lines arrive as it prints them also where standard output is
+// no terminal (a service's journal): what it prints comes to standard output, what comes
+// on standard input goes to it. With a record, each run is recorded in the registry, its
+// input there reaches the server too, and its output goes into the console log as well. SIGINT and SIGTERM sent to this program
 // are passed on to the server, which is then not started again; a signal the terminal sent to its
 // whole foreground group (Ctrl+C) has reached the server already and is not sent twice. With
 // `restartIfCrashed`, a server that fails (a status other than 0, or a signal) starts
@@ -15,4 +25,5 @@
 // status as a shell gives it: the exit code, or 128 + the number of the signal that ended it; 127
 // with a message on standard error when the program cannot be started.
 int runInForeground(const ProcessStart& process, bool restartIfCrashed,
-                    const RestartTiming& timing = {});
+                    const RestartTiming& timing = {},
+                    const std::optional<ForegroundRecord>& record = std::nullopt);

@@ -122,4 +122,77 @@ QString remove(const QString& name) {
     return path;
 }
 
+namespace {
+
+QString wantsLink(const QString& name) {
+    return unitDirectory() + QStringLiteral("/default.target.wants/") + unitName(name);
+}
+
+// A unit name from the folder's own name: the characters a name may hold, the rest "_".
+QString nameFromFolder(const QString& dir) {
+    QString name = QFileInfo(QDir::cleanPath(dir)).fileName();
+    for (QChar& c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != QLatin1Char('_') &&
+            c != QLatin1Char('-') && c != QLatin1Char('.'))
+            c = QLatin1Char('_');
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('-')))
+        name.prepend(QStringLiteral("server"));
+    return name.left(190);
+}
+
+} // namespace
+
+std::optional<QString> unitFor(const QString& dir) {
+    const QByteArray wanted =
+        (execWord(QStringLiteral("--dir")) + QLatin1Char(' ') + execWord(QDir::cleanPath(dir)))
+            .toUtf8();
+    const QDir units(unitDirectory());
+    for (const QString& file :
+         units.entryList({QStringLiteral("tervane-*.service")}, QDir::Files, QDir::Name)) {
+        QFile unit(units.filePath(file));
+        if (!unit.open(QIODevice::ReadOnly) || !unit.readLine().startsWith(kMark))
+            continue;
+        for (const QByteArray& line : unit.readAll().split('\n'))
+            if (line.startsWith("ExecStart=") && line.endsWith(wanted))
+                return file.mid(8, file.size() - 8 - 8);
+    }
+    return std::nullopt;
+}
+
+bool isEnabled(const QString& name) {
+    return QFileInfo(wantsLink(name)).isSymLink();
+}
+
+QString enableFor(const QString& dir, const QString& program) {
+    std::optional<QString> name = unitFor(dir);
+    if (!name) {
+        const QString base = nameFromFolder(dir);
+        name = base;
+        for (int n = 2; QFileInfo::exists(unitDirectory() + QLatin1Char('/') + unitName(*name));
+             ++n)
+            name = base + QLatin1Char('-') + QString::number(n);
+        install(*name, program, QDir::cleanPath(dir));
+    }
+    const QString link = wantsLink(*name);
+    if (!QFileInfo(link).isSymLink()) {
+        const QString wants = QFileInfo(link).path();
+        if (!QDir().mkpath(wants))
+            throw IoError(wants, tr("The directory cannot be created"));
+        const QString target = unitDirectory() + QLatin1Char('/') + unitName(*name);
+        if (!QFile::link(target, link))
+            throw IoError(link, tr("The link to \"%1\" cannot be made").arg(target));
+    }
+    return *name;
+}
+
+void disableFor(const QString& dir) {
+    const std::optional<QString> name = unitFor(dir);
+    if (!name)
+        return;
+    const QString link = wantsLink(*name);
+    if (QFileInfo(link).isSymLink() && !QFile::remove(link))
+        throw IoError(link, tr("The link cannot be removed"));
+    remove(*name);
+}
+
 } // namespace userservice

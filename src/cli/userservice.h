@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // A systemd user unit "tervane-NAME.service" that runs "tervane --run --dir DIR", so the
 // system's service manager starts the server at boot and again after a failure.
 namespace userservice {
@@ -26,5 +28,17 @@ QString install(const QString& name, const QString& program, const QString& dir)
 // Removes the unit file this program wrote and returns its path. Refused, naming the
 // file, when it is missing, was not written by install, or is still enabled.
 QString remove(const QString& name);
+
+// Start at login, per server folder. Enabling links the unit into default.target.wants as
+// "systemctl --user enable" does, so that the user's service manager starts it at its next
+// start; nothing is started now.
+// The NAME of the unit this program wrote for `dir`, if there is one.
+std::optional<QString> unitFor(const QString& dir);
+bool isEnabled(const QString& name);
+// Installs the unit of `dir` when it has none (named after the folder, made unique) and
+// enables it; returns its NAME. Throws TervaneError naming the file at fault.
+QString enableFor(const QString& dir, const QString& program);
+// Disables and removes the unit of `dir`, if it has one.
+void disableFor(const QString& dir);
 
 } // namespace userservice

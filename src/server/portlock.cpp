@@ -1,6 +1,7 @@
 #include "server/portlock.h"
 
 #include "platform/errors.h"
+#include "server/serverregistry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,13 +21,7 @@ QString tr(const char* text) {
 }
 
 QString lockFolder() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtime))
-        return runtime + QStringLiteral("/tervane");
-    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (QDir::isAbsolutePath(state))
-        return state + QStringLiteral("/tervane");
-    return QDir::homePath() + QStringLiteral("/.local/state/tervane");
+    return registry::runtimeFolder();
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>
-#include <QTemporaryDir>
 
 #include <cerrno>
 #include <csignal>
@@ -107,23 +106,17 @@ QByteArray readStartReport(int fd) {
 } // namespace
 
 ServerChild::ServerChild(const ProcessStart& process, const ConsoleLogSpec& logSpec,
-                         std::chrono::milliseconds grace, QObject* parent)
-    : QObject(parent) {
+                         const QString& input, std::chrono::milliseconds grace, QObject* parent)
+    : ServerProcess(parent) {
     const QByteArray relay = relayProgram();
     Fd log{openConsoleLog(logSpec.file, logSpec.fresh)};
     struct stat logInfo {};
     fstat(log.fd, &logInfo);
     m_logStart = logInfo.st_size;
 
-    // The FIFO only lives until both ends are open; the open ends keep the channel.
-    QTemporaryDir fifoDir;
-    const QByteArray fifoName = QFile::encodeName(fifoDir.filePath(QStringLiteral("stdin")));
-    if (!fifoDir.isValid() || mkfifo(fifoName.constData(), 0600) != 0)
-        throw IoError(fifoDir.path(), systemReason(errno));
-    Fd childInput{::open(fifoName.constData(), O_RDWR | O_CLOEXEC)};
-    Fd input{::open(fifoName.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)};
-    if (childInput.fd < 0 || input.fd < 0)
-        throw IoError(QFile::decodeName(fifoName), systemReason(errno));
+    Fd childInput{::open("/dev/null", O_RDONLY | O_CLOEXEC)};
+    if (childInput.fd < 0)
+        throw IoError(QStringLiteral("/dev/null"), systemReason(errno));
     int statusPipe[2];
     int controlPipe[2];
     if (pipe2(statusPipe, O_CLOEXEC) != 0)
@@ -156,6 +149,8 @@ ServerChild::ServerChild(const ProcessStart& process, const ConsoleLogSpec& logS
                             QFile::encodeName(logSpec.file),
                             "-r",
                             QByteArray::number(logSpec.limit),
+                            "-i",
+                            QFile::encodeName(input),
                             "-s",
                             QByteArray::number(kStatusFd),
                             "-c",
@@ -193,7 +188,9 @@ ServerChild::ServerChild(const ProcessStart& process, const ConsoleLogSpec& logS
                          : tr("its terminal relay \"%1\" failed").arg(QFile::decodeName(relay))));
     }
     m_pid = report.mid(1).toLongLong();
-    m_input = input.take();
+    // The relay holds the FIFO open for reading by now, so this open does not fail for want
+    // of a reader.
+    m_input = ::open(QFile::encodeName(input).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     m_control = control.take();
     m_pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     if (m_pidFd < 0) {

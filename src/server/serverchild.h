@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/systemlauncher.h"
+#include "server/serverprocess.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -19,35 +20,27 @@ struct ConsoleLogSpec {
 
 // One run of the server, on a pseudo-terminal of its own that the relay tervane-pty holds:
 // the server writes line by line as on a terminal, its standard output and error go in
-// the order written into the log file, and its input is a private FIFO that the relay
-// holds open for writing. Nothing the server uses depends on this program staying
+// the order written into the log file, and its input is the FIFO `input` (the registry's,
+// which other Tervanes may write to as well) that the relay holds open. Nothing the server uses depends on this program staying
 // alive, so release() lets it run on after the launcher ends, still logging and never
 // seeing end of input; when this program ends any other way, the relay stops the server.
 // The server leads a session and process group of its own, which signals reach whole.
-class ServerChild : public QObject {
+class ServerChild : public ServerProcess {
     Q_OBJECT
   public:
     // Starts the program; throws TervaneError naming the program or the log file.
-    ServerChild(const ProcessStart& process, const ConsoleLogSpec& log,
+    ServerChild(const ProcessStart& process, const ConsoleLogSpec& log, const QString& input,
                 std::chrono::milliseconds grace, QObject* parent = nullptr);
     // A child that was not released is killed with its process group and reaped.
     ~ServerChild() override;
 
-    // The server's process, which leads its process group.
-    qint64 pid() const { return m_pid; }
+    qint64 pid() const override { return m_pid; }
     // Where this run's output starts in the log file.
     qint64 logStart() const { return m_logStart; }
     bool isRunning() const { return m_relay > 0 && !m_reaped; }
-    // Sends `signal` to the server's whole process group.
-    void sendSignal(int signal);
-    // Queues bytes on the server's standard input; throws when it takes no more.
-    void write(const QByteArray& bytes);
-    // Stops watching; the server goes on by itself.
-    void release();
-
-  signals:
-    // The server ended; `waitStatus` as waitpid gives it for the server.
-    void finished(int waitStatus);
+    void sendSignal(int signal) override;
+    void write(const QByteArray& bytes) override;
+    void release() override;
 
   private:
     void reap();

@@ -2,12 +2,15 @@
 
 #include "platform/errors.h"
 #include "platform/textfile.h"
+#include "server/foundserver.h"
 #include "server/portcheck.h"
 #include "server/portlock.h"
 #include "server/processgroup.h"
 #include "server/serverchild.h"
+#include "server/serverregistry.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileSystemWatcher>
 #include <QTimer>
 
@@ -37,6 +40,18 @@ bool meaningful(const QString& line) {
     return std::any_of(line.begin(), line.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
+// Where to start showing a found server's log: its last lines, from a line's start.
+qint64 recentOutputStart(const QString& logFile) {
+    constexpr qint64 kShown = 64 * 1024;
+    QFile file(logFile);
+    if (!file.open(QIODevice::ReadOnly) || file.size() <= kShown)
+        return 0;
+    const qint64 from = file.size() - kShown;
+    file.seek(from);
+    const qsizetype lineEnd = file.read(kShown).indexOf('\n');
+    return lineEnd < 0 ? file.size() : from + lineEnd + 1;
+}
+
 QString signalName(int signal) {
     return QStringLiteral("%1 (%2)").arg(signal).arg(QString::fromLocal8Bit(strsignal(signal)));
 }
@@ -44,6 +59,9 @@ QString signalName(int signal) {
 } // namespace
 
 QString describeEnding(const ServerEnding& ending) {
+    if (!ending.known)
+        return ending.stop == ServerEnding::Stop::None ? tr("ended, at %1").arg(clock(ending.at))
+                                                       : tr("stopped, at %1").arg(clock(ending.at));
     const QString how = ending.signalled ? tr("signal %1").arg(signalName(ending.code))
                                          : tr("exit code %1").arg(ending.code);
     switch (ending.stop) {
@@ -95,7 +113,11 @@ void Supervisor::start(const SupervisedStart& start) {
     m_restarts = 0;
     m_refusals = 0;
     m_gaveUp = false;
+    m_adopted = false;
     m_lastDelay.reset();
+    m_record = std::make_unique<RecordKeeper>(start.process.workingDirectory, start.port,
+                                              start.process.program, start.process.arguments,
+                                              start.logFile);
     try {
         spawn(true);
     } catch (...) {
@@ -105,27 +127,73 @@ void Supervisor::start(const SupervisedStart& start) {
     emit runStarted();
 }
 
-void Supervisor::spawn(bool freshLog) {
-    if (const auto problem = udpPortProblem(m_start.address, m_start.port))
-        throw TervaneError(*problem);
-    const QString& log = m_start.logFile;
-    auto* process = new ServerChild(m_start.process, {log, freshLog, m_logLimit}, m_grace, this);
+void Supervisor::adopt(const ServerRecord& record) {
+    if (isActive())
+        throw TervaneError(tr("A server is still running."));
+    auto* process = new FoundServer(record, this);
+    m_start = {};
+    m_start.process.program = record.program;
+    m_start.process.arguments = record.arguments;
+    m_start.process.workingDirectory = record.folder;
+    m_start.logFile = record.logFile;
+    m_start.port = record.port;
+    m_restarts = 0;
+    m_refusals = 0;
+    m_gaveUp = false;
+    m_adopted = true;
+    m_lastDelay.reset();
+    m_record = std::make_unique<RecordKeeper>(record.folder, record.port, record.program,
+                                              record.arguments, record.logFile);
     try {
-        m_tail.open(log, process->logStart());
+        watch(process, recentOutputStart(record.logFile));
     } catch (...) {
         delete process;
         throw;
     }
-    m_process = process;
-    connect(m_process, &ServerChild::finished, this, &Supervisor::processFinished);
-    m_watcher->addPath(log);
+    m_startedAt = record.startedAt;
+    readOutput();
+    note(tr("Found running: process %1, port %2, started %3 by another Tervane.")
+             .arg(record.pid)
+             .arg(record.port)
+             .arg(clock(record.startedAt)));
+    setState(State::Running);
+    emit runStarted();
+}
+
+void Supervisor::spawn(bool freshLog) {
+    if (const auto problem = udpPortProblem(m_start.address, m_start.port))
+        throw TervaneError(*problem);
+    const QString& log = m_start.logFile;
+    auto* process = new ServerChild(m_start.process, {log, freshLog, m_logLimit},
+                                    registry::inputFor(m_start.port), m_grace, this);
+    try {
+        watch(process, process->logStart());
+    } catch (...) {
+        delete process;
+        throw;
+    }
     m_startedAt = QDateTime::currentDateTime();
+    m_adopted = false;
+    note(tr("Server started: process %1, port %2.").arg(m_process->pid()).arg(m_start.port));
+    m_record->started(m_process->pid());
+    noteRecordFailure();
+    setState(State::Running);
+}
+
+void Supervisor::watch(ServerProcess* process, qint64 logStart) {
+    m_tail.open(m_start.logFile, logStart);
+    m_process = process;
+    connect(m_process, &ServerProcess::finished, this, &Supervisor::processFinished);
+    m_watcher->addPath(m_start.logFile);
     m_runTime.start();
     m_stopSent = ServerEnding::Stop::None;
     m_failure.clear();
     m_lastOutput.clear();
-    note(tr("Server started: process %1, port %2.").arg(m_process->pid()).arg(m_start.port));
-    setState(State::Running);
+}
+
+void Supervisor::noteRecordFailure() {
+    if (!m_record->failure().isEmpty())
+        note(tr("Other Tervanes will not find this server: %1").arg(m_record->failure()));
 }
 
 void Supervisor::spawnOrEnd() {
@@ -134,6 +202,7 @@ void Supervisor::spawnOrEnd() {
     } catch (const TervaneError& error) {
         m_failure = error.message();
         note(m_failure);
+        m_record->stopped(m_failure);
         endRun();
     }
 }
@@ -148,6 +217,7 @@ void Supervisor::stop() {
     } else if (m_state == State::WaitingToRestart) {
         m_restartTimer->stop();
         note(tr("Restart cancelled."));
+        m_record->stopped(tr("restart cancelled"));
         endRun();
     }
 }
@@ -195,6 +265,8 @@ void Supervisor::leaveRunning() {
                  .arg(m_start.logFile));
         m_process->release();
         dropProcess();
+        if (!m_adopted)
+            m_record->released();
     }
     m_portLock.reset();
     setState(State::Idle);
@@ -206,8 +278,11 @@ void Supervisor::processFinished(int waitStatus) {
     const qint64 group = m_process->pid();
     ServerEnding ending;
     ending.stop = m_stopSent;
-    ending.signalled = WIFSIGNALED(waitStatus);
-    ending.code = ending.signalled ? WTERMSIG(waitStatus) : WEXITSTATUS(waitStatus);
+    ending.known = waitStatus != ServerProcess::kUnknownStatus;
+    ending.signalled = ending.known && WIFSIGNALED(waitStatus);
+    ending.code = !ending.known      ? 0
+                  : ending.signalled ? WTERMSIG(waitStatus)
+                                     : WEXITSTATUS(waitStatus);
     ending.at = QDateTime::currentDateTime();
     const std::chrono::milliseconds ranFor{m_runTime.elapsed()};
     ending.refused = ending.stop == ServerEnding::Stop::None && ending.failed() &&
@@ -229,6 +304,7 @@ void Supervisor::processFinished(int waitStatus) {
             note(tr("Server %1. It refused to run %2 times in a row: no more restarts.")
                      .arg(describeEnding(ending))
                      .arg(m_refusals));
+            m_record->refused(ending.reason.isEmpty() ? describeEnding(ending) : ending.reason);
             endRun();
             return;
         }
@@ -239,9 +315,11 @@ void Supervisor::processFinished(int waitStatus) {
                  .arg(m_restarts)
                  .arg(seconds(*m_lastDelay)));
         m_restartTimer->start(*m_lastDelay);
+        m_record->restarting(m_refusals);
         setState(State::WaitingToRestart);
     } else {
         note(tr("Server %1.").arg(describeEnding(ending)));
+        m_record->stopped(describeEnding(ending));
         endRun();
     }
 }

@@ -17,7 +17,9 @@
 class PortLock;
 class QFileSystemWatcher;
 class QTimer;
-class ServerChild;
+class RecordKeeper;
+class ServerProcess;
+struct ServerRecord;
 
 // A start the supervisor runs: the program as found, the log file its output goes to,
 // and the address and UDP port it serves.
@@ -35,6 +37,8 @@ struct ServerEnding {
     Stop stop = Stop::None;
     bool signalled = false;
     int code = 0; // the exit code, or the signal's number when signalled
+    // False for a server found running, not started here: how it ended is not known.
+    bool known = true;
     QDateTime at;
 
     // Failed within RestartTiming::refusedWithin of its start, by itself: the server
@@ -42,7 +46,7 @@ struct ServerEnding {
     bool refused = false;
     QString reason;
 
-    bool failed() const { return signalled || code != 0; }
+    bool failed() const { return known && (signalled || code != 0); }
 };
 
 QString describeEnding(const ServerEnding& ending);
@@ -52,7 +56,9 @@ QString describeEnding(const ServerEnding& ending);
 // A server that fails within the first seconds is reported as refused, with the reason
 // it printed; restarts stop after a few refusals in a row. While a run is active it holds
 // the lock of its port (PortLock). Stop signals the server's whole process group, and
-// whatever of that group outlives the server is reported (and killed after a Stop).
+// whatever of that group outlives the server is reported (and killed after a Stop). Each
+// run is recorded in the registry, so that another Tervane finds it; a server another
+// Tervane left running can be taken over (adopt) to be watched, sent lines and stopped.
 class Supervisor : public QObject {
     Q_OBJECT
   public:
@@ -74,6 +80,12 @@ class Supervisor : public QObject {
     void start(const SupervisedStart& start);
     // SIGTERM, then SIGKILL after the grace time; a restart that is waiting is cancelled.
     void stop();
+    // Watches a server found in the registry as if started here (without restarts, as how
+    // it ends is not known), its console showing the last lines of its log. Only while
+    // nothing is active; throws TervaneError when it runs no more.
+    void adopt(const ServerRecord& record);
+    // Whether the server watched was found rather than started here.
+    bool adopted() const { return m_adopted; }
     // Stops the server if it runs, then starts it again with the same start.
     void restart();
     // Sends the line to the server's standard input; throws when it cannot.
@@ -116,10 +128,14 @@ class Supervisor : public QObject {
     void setState(State state);
     void endRun();
     void dropProcess();
+    void watch(ServerProcess* process, qint64 logStart);
+    void noteRecordFailure();
 
     SupervisedStart m_start;
     State m_state = State::Idle;
-    ServerChild* m_process = nullptr;
+    ServerProcess* m_process = nullptr;
+    std::unique_ptr<RecordKeeper> m_record;
+    bool m_adopted = false;
     OutputTail m_tail;
     QFileSystemWatcher* m_watcher = nullptr;
     QTimer* m_graceTimer = nullptr;

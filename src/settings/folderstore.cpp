@@ -26,4 +26,17 @@ void setValue(const QString& folder, const QString& key, const QVariant& value) 
     QSettings(fileName(), QSettings::IniFormat).setValue(keyOf(folder, key), value);
 }
 
+QStringList folders() {
+    QStringList found;
+    for (const QString& key : QSettings(fileName(), QSettings::IniFormat).allKeys()) {
+        // A folder, then the value's name; the settings file drops the folder's first "/".
+        const qsizetype slash = key.lastIndexOf(QLatin1Char('/'));
+        if (slash > 0)
+            found.append(QLatin1Char('/') + key.left(slash));
+    }
+    found.sort();
+    found.removeDuplicates();
+    return found;
+}
+
 } // namespace folderstore

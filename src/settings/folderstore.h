@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // Choices kept per server folder across runs in the user's configuration folder
@@ -11,5 +12,7 @@ QString fileName();
 // `folder`'s value of `key`, else `fallback`.
 QVariant value(const QString& folder, const QString& key, const QVariant& fallback = {});
 void setValue(const QString& folder, const QString& key, const QVariant& value);
+// Every folder a value is kept for, sorted.
+QStringList folders();
 
 } // namespace folderstore

@@ -24,6 +24,8 @@ pid, terminal = pty.fork()
 if pid == 0:
     env = {k: v for k, v in os.environ.items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "TERVANE_STANDIN")}
+    # Its port lock and server record stay out of the user's.
+    env["XDG_RUNTIME_DIR"] = os.path.join(folder, "runtime")
     os.execve(tervane, [tervane, "--run", "--dir", folder], env)
 
 output = b""

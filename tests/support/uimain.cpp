@@ -15,6 +15,10 @@ int main(int argc, char** argv) {
     // server versions have tests of their own.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    // Port locks and the records of running servers too: the user's own stay untouched.
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(runtime.path() + QStringLiteral("/state")));
     QDir(config.path()).mkpath(QStringLiteral("tervane"));
     QFile folders(config.filePath(QStringLiteral("tervane/folders.ini")));
     if (folders.open(QIODevice::WriteOnly))

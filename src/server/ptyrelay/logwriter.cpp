@@ -8,13 +8,17 @@
 #include <unistd.h>
 #include <utility>
 
-LogWriter::LogWriter(std::string path, long long limit) : m_path(std::move(path)), m_limit(limit) {
+LogWriter::LogWriter(std::string path, long long limit, int echo)
+    : m_path(std::move(path)), m_limit(limit), m_echo(echo) {
+    if (m_echo >= 0)
+        fcntl(m_echo, F_SETFD, FD_CLOEXEC);
     struct stat info {};
     if (!m_path.empty() && fstat(STDOUT_FILENO, &info) == 0)
         m_size = info.st_size;
 }
 
 void LogWriter::write(const char* data, size_t size) {
+    echo(data, size);
     if (!m_path.empty() && m_size >= m_limit)
         rotate();
     if (m_broken)
@@ -30,6 +34,21 @@ void LogWriter::write(const char* data, size_t size) {
         data += written;
         size -= static_cast<size_t>(written);
         m_size += written;
+    }
+}
+
+void LogWriter::echo(const char* data, size_t size) {
+    while (m_echo >= 0 && size > 0) {
+        const ssize_t written = ::write(m_echo, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            ::close(m_echo);
+            m_echo = -1;
+            return;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
     }
 }
 

@@ -12,7 +12,8 @@ class LogWriter {
     static constexpr int kKeptOld = 3;
 
     // Writes to standard output; with a path, that is the log file opened for appending.
-    explicit LogWriter(std::string path = {}, long long limit = kDefaultLimit);
+    // With an echo fd, everything goes there too.
+    explicit LogWriter(std::string path = {}, long long limit = kDefaultLimit, int echo = -1);
 
     // Writes every byte or drops them (a full disk, a closed pipe): the server never waits.
     void write(const char* data, size_t size);
@@ -20,9 +21,11 @@ class LogWriter {
 
   private:
     void rotate();
+    void echo(const char* data, size_t size);
 
     std::string m_path;
     long long m_limit;
     long long m_size = 0;
     bool m_broken = false;
+    int m_echo;
 };

@@ -16,6 +16,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/signalfd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -107,9 +108,10 @@ void reportStart(int statusFd, char kind, long value) {
 
 class Relay {
   public:
-    Relay(pid_t server, int master, int signals, const RelayOptions& options, LogWriter& log)
+    Relay(pid_t server, int master, int signals, int fifo, const RelayOptions& options,
+          LogWriter& log)
         : m_server(server), m_master(master), m_signals(signals), m_control(options.controlFd),
-          m_grace(options.graceMs), m_log(log) {}
+          m_fifo(fifo), m_grace(options.graceMs), m_log(log) {}
 
     int run();
 
@@ -117,7 +119,7 @@ class Relay {
     void onSignal();
     void readTerminal();
     void writeTerminal();
-    void readInput();
+    void readInput(int fd, bool& open);
     void readControl();
     int timeout() const;
 
@@ -125,11 +127,13 @@ class Relay {
     int m_master;
     int m_signals;
     int m_control;
+    int m_fifo;
     milliseconds m_grace;
     LogWriter& m_log;
     bool m_running = true;
     bool m_terminalOpen = true;
     bool m_inputOpen = true;
+    bool m_fifoOpen = true;
     int m_waitStatus = 0;
     std::string m_pending;
     Clock::time_point m_killAt = Clock::time_point::max();
@@ -149,14 +153,16 @@ int Relay::timeout() const {
 
 int Relay::run() {
     while (!m_drained) {
-        pollfd fds[4] = {
+        const bool room = m_pending.size() < kPendingInputMax;
+        pollfd fds[5] = {
             {m_signals, POLLIN, 0},
             {m_terminalOpen ? m_master : -1,
              static_cast<short>(POLLIN | (m_pending.empty() ? 0 : POLLOUT)), 0},
-            {m_inputOpen && m_pending.size() < kPendingInputMax ? STDIN_FILENO : -1, POLLIN, 0},
+            {m_inputOpen && room ? STDIN_FILENO : -1, POLLIN, 0},
             {m_control, POLLIN, 0},
+            {m_fifoOpen && room ? m_fifo : -1, POLLIN, 0},
         };
-        const int ready = poll(fds, 4, timeout());
+        const int ready = poll(fds, 5, timeout());
         if (ready < 0 && errno != EINTR)
             break;
         if (ready <= 0) {
@@ -175,9 +181,11 @@ int Relay::run() {
         if (fds[1].revents & (POLLIN | POLLHUP | POLLERR))
             readTerminal();
         if (fds[2].revents)
-            readInput();
+            readInput(STDIN_FILENO, m_inputOpen);
         if (fds[3].revents)
             readControl();
+        if (fds[4].revents)
+            readInput(m_fifo, m_fifoOpen);
         if (!m_running && Clock::now() >= m_drainEnd)
             break;
     }
@@ -227,14 +235,14 @@ void Relay::writeTerminal() {
         m_pending.clear();
 }
 
-void Relay::readInput() {
+void Relay::readInput(int fd, bool& open) {
     char buffer[4096];
-    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got > 0 && m_terminalOpen)
         m_pending.append(buffer, static_cast<size_t>(got));
     // The end of this input is not passed on: the server never sees end of input.
     else if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN))
-        m_inputOpen = false;
+        open = false;
 }
 
 void Relay::readControl() {
@@ -264,6 +272,9 @@ int runRelay(char** argv, const RelayOptions& options, LogWriter& log) {
     sigset_t original;
     sigprocmask(SIG_BLOCK, &handled, &original);
     signal(SIGPIPE, SIG_IGN);
+    // Standard input may be a terminal this relay runs in the background of: a read there
+    // fails rather than stopping the relay.
+    signal(SIGTTIN, SIG_IGN);
     const int signals = signalfd(-1, &handled, SFD_CLOEXEC);
     // The server gets the terminal and nothing else of the relay's.
     for (const int fd : {options.statusFd, options.controlFd})
@@ -281,6 +292,19 @@ int runRelay(char** argv, const RelayOptions& options, LogWriter& log) {
         return 127;
     }
     fcntl(master, F_SETFD, FD_CLOEXEC);
+    // Opened for reading and writing, so that it never ends when a writer closes it.
+    int fifo = -1;
+    if (options.inputFifo) {
+        fifo = ::open(options.inputFifo, O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        struct stat info {};
+        if (fifo < 0 || fstat(fifo, &info) != 0 || !S_ISFIFO(info.st_mode)) {
+            const int error = fifo < 0 ? errno : EINVAL;
+            std::fprintf(stderr, "tervane-pty: no input FIFO \"%s\": %s\n", options.inputFifo,
+                         std::strerror(error));
+            reportStart(options.statusFd, 'E', error);
+            return 127;
+        }
+    }
     setUpTerminal(terminal);
     const pid_t server = fork();
     if (server == 0) {
@@ -306,6 +330,6 @@ int runRelay(char** argv, const RelayOptions& options, LogWriter& log) {
     }
     reportStart(options.statusFd, 'P', server);
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    Relay relay(server, master, signals, options, log);
+    Relay relay(server, master, signals, fifo, options, log);
     endLike(relay.run());
 }

@@ -6,6 +6,8 @@ struct RelayOptions {
     int statusFd = -1;
     int controlFd = -1;
     int graceMs = 10000;
+    // A FIFO that any writer may send the server lines through, besides standard input.
+    const char* inputFifo = nullptr;
 };
 
 // Starts argv[0] on a new pseudo-terminal and relays until it has ended. Returns the exit

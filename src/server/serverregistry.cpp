@@ -1,0 +1,382 @@
+#include "server/serverregistry.h"
+
+#include "platform/errors.h"
+#include "platform/textfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace registry {
+
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("ServerRegistry", text);
+}
+
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+const QString kRecordName = QStringLiteral("record");
+
+// A folder only this user may enter: made so, and refused when someone else could.
+void makePrivateFolder(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+        throw IoError(path, tr("the folder cannot be made: %1").arg(systemReason(errno)));
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0)
+        throw IoError(path, systemReason(errno));
+    if (!S_ISDIR(info.st_mode))
+        throw IoError(path, tr("this is no folder"));
+    if (info.st_uid != ::getuid())
+        throw IoError(path, tr("the folder belongs to another user"));
+    if ((info.st_mode & 077) != 0 && ::chmod(name.constData(), 0700) != 0)
+        throw IoError(path, tr("others may enter the folder, and its mode cannot be set to "
+                               "0700: %1")
+                                .arg(systemReason(errno)));
+}
+
+QString phaseWord(ServerRecord::Phase phase) {
+    switch (phase) {
+    case ServerRecord::Phase::Running:
+        return QStringLiteral("running");
+    case ServerRecord::Phase::Restarting:
+        return QStringLiteral("restarting");
+    case ServerRecord::Phase::Refused:
+        return QStringLiteral("refused");
+    case ServerRecord::Phase::Stopped:
+        break;
+    }
+    return QStringLiteral("stopped");
+}
+
+std::optional<ServerRecord::Phase> phaseOf(const QString& word) {
+    for (const auto phase : {ServerRecord::Phase::Running, ServerRecord::Phase::Restarting,
+                             ServerRecord::Phase::Refused, ServerRecord::Phase::Stopped})
+        if (phaseWord(phase) == word)
+            return phase;
+    return std::nullopt;
+}
+
+QByteArray field(const char* key, const QString& value) {
+    return QByteArray(key) + '=' + QUrl::toPercentEncoding(value, "/ :") + '\n';
+}
+
+QByteArray arguments(const QStringList& words) {
+    QByteArray text;
+    for (const QString& word : words)
+        text += field("arg", word);
+    return text;
+}
+
+QByteArray field(const char* key, quint64 value) {
+    return QByteArray(key) + '=' + QByteArray::number(value) + '\n';
+}
+
+} // namespace
+
+QString runtimeFolder() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime))
+        return runtime + QStringLiteral("/tervane");
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (QDir::isAbsolutePath(state))
+        return state + QStringLiteral("/tervane");
+    return QDir::homePath() + QStringLiteral("/.local/state/tervane");
+}
+
+QString folder() {
+    const QString base = runtimeFolder();
+    if (!QDir().mkpath(base))
+        throw IoError(base, tr("the folder cannot be made"));
+    makePrivateFolder(base);
+    const QString servers = base + QStringLiteral("/servers");
+    makePrivateFolder(servers);
+    return servers;
+}
+
+QString entryFolder(int port) {
+    const QString path = folder() + QStringLiteral("/port-%1").arg(port);
+    makePrivateFolder(path);
+    return path;
+}
+
+QString inputFor(int port) {
+    const QString path = entryFolder(port) + QStringLiteral("/input");
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) == 0) {
+        // Kept from an earlier run, so that a writer that holds it open reaches the new one.
+        if (S_ISFIFO(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 0777) == 0600)
+            return path;
+        ::unlink(name.constData());
+    }
+    if (::mkfifo(name.constData(), 0600) != 0 || ::chmod(name.constData(), 0600) != 0)
+        throw IoError(path, tr("the server's input cannot be made: %1").arg(systemReason(errno)));
+    return path;
+}
+
+QByteArray recordText(const ServerRecord& record) {
+    return field("folder", record.folder) + field("port", quint64(record.port)) +
+           field("program", record.program) + arguments(record.arguments) +
+           field("log", record.logFile) + field("pid", quint64(record.pid)) +
+           field("pidStart", record.pidStart) + field("boot", record.bootId) +
+           field("started", record.startedAt.toUTC().toString(Qt::ISODate)) +
+           field("supervisor", quint64(record.supervisorPid)) +
+           field("supervisorStart", record.supervisorStart) +
+           field("phase", phaseWord(record.phase)) + field("refusals", quint64(record.refusals)) +
+           field("note", record.note);
+}
+
+ServerRecord readRecord(const QByteArray& text, const QString& origin) {
+    QHash<QByteArray, QString> values;
+    QStringList words;
+    for (const QByteArray& line : text.split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals <= 0)
+            continue;
+        const QString value = QUrl::fromPercentEncoding(line.mid(equals + 1));
+        if (line.left(equals) == "arg")
+            words.append(value);
+        else
+            values.insert(line.left(equals), value);
+    }
+    const auto number = [&](const char* key, quint64 most) {
+        bool ok = false;
+        const quint64 value = values.value(key).toULongLong(&ok);
+        if (!ok || value > most)
+            throw TervaneError(tr("\"%1\": the field \"%2\" is missing or no number: \"%3\".")
+                                   .arg(origin, QLatin1String(key), values.value(key)));
+        return value;
+    };
+    ServerRecord record;
+    record.folder = values.value("folder");
+    record.port = static_cast<int>(number("port", 65535));
+    record.program = values.value("program");
+    record.arguments = words;
+    record.logFile = values.value("log");
+    record.pid = static_cast<qint64>(number("pid", 1u << 30));
+    record.pidStart = number("pidStart", ~quint64(0));
+    record.bootId = values.value("boot");
+    record.startedAt = QDateTime::fromString(values.value("started"), Qt::ISODate);
+    record.supervisorPid = static_cast<qint64>(number("supervisor", 1u << 30));
+    record.supervisorStart = number("supervisorStart", ~quint64(0));
+    const std::optional<ServerRecord::Phase> phase = phaseOf(values.value("phase"));
+    if (!phase)
+        throw TervaneError(
+            tr("\"%1\": the phase \"%2\" is unknown.").arg(origin, values.value("phase")));
+    record.phase = *phase;
+    record.refusals = static_cast<int>(number("refusals", 1000));
+    record.note = values.value("note");
+    if (record.folder.isEmpty())
+        throw TervaneError(tr("\"%1\": no folder.").arg(origin));
+    return record;
+}
+
+void write(const ServerRecord& record) {
+    textfile::writeBytes(entryFolder(record.port) + QLatin1Char('/') + kRecordName,
+                         recordText(record), textfile::NewFile::OwnerOnly);
+}
+
+std::optional<ServerRecord> find(int port) {
+    const QString path = folder() + QStringLiteral("/port-%1/").arg(port) + kRecordName;
+    if (!QFile::exists(path))
+        return std::nullopt;
+    try {
+        return readRecord(textfile::readBytes(path), path);
+    } catch (const TervaneError&) {
+        return std::nullopt;
+    }
+}
+
+QList<ServerRecord> list() {
+    QList<int> ports;
+    for (const QString& name : QDir(folder()).entryList({QStringLiteral("port-*")}, QDir::Dirs)) {
+        bool ok = false;
+        const int port = name.mid(5).toInt(&ok);
+        if (ok)
+            ports.append(port);
+    }
+    std::sort(ports.begin(), ports.end());
+    QList<ServerRecord> records;
+    for (const int port : ports)
+        if (std::optional<ServerRecord> record = find(port))
+            records.append(*record);
+    return records;
+}
+
+QList<ServerRecord> forFolder(const QString& dir) {
+    const QString wanted = QDir::cleanPath(QDir(dir).absolutePath());
+    QList<ServerRecord> records;
+    for (const ServerRecord& record : list())
+        if (QDir::cleanPath(record.folder) == wanted)
+            records.append(record);
+    std::stable_sort(records.begin(), records.end(),
+                     [](const auto& a, const auto& b) { return a.startedAt > b.startedAt; });
+    return records;
+}
+
+void remove(int port) {
+    QDir(folder() + QStringLiteral("/port-%1").arg(port)).removeRecursively();
+}
+
+quint64 processStart(qint64 pid) {
+    if (pid <= 0)
+        return 0;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // The name in parentheses may hold spaces and parentheses: the fields follow the last ")".
+    const qsizetype nameEnd = text.lastIndexOf(')');
+    if (nameEnd < 0)
+        return 0;
+    const QList<QByteArray> fields = text.mid(nameEnd + 2).split(' ');
+    // Field 22 of the file, the start time, is the 20th after the name.
+    return fields.size() > 19 ? fields.at(19).toULongLong() : 0;
+}
+
+QString bootId() {
+    QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.readAll().trimmed());
+}
+
+bool alive(qint64 pid, quint64 start, const QString& boot) {
+    return pid > 0 && start != 0 && boot == bootId() && processStart(pid) == start;
+}
+
+ServerState state(const ServerRecord& record) {
+    if (alive(record.pid, record.pidStart, record.bootId))
+        return ServerState::Running;
+    const bool supervised = alive(record.supervisorPid, record.supervisorStart, record.bootId);
+    switch (record.phase) {
+    case ServerRecord::Phase::Refused:
+        return ServerState::Refused;
+    case ServerRecord::Phase::Restarting:
+        return supervised ? ServerState::Restarting : ServerState::Stopped;
+    case ServerRecord::Phase::Running:
+    case ServerRecord::Phase::Stopped:
+        break;
+    }
+    return ServerState::Stopped;
+}
+
+QString stateName(ServerState state) {
+    switch (state) {
+    case ServerState::Running:
+        return tr("running");
+    case ServerState::Restarting:
+        return tr("restarting");
+    case ServerState::Refused:
+        return tr("refused");
+    case ServerState::Stopped:
+        break;
+    }
+    return tr("stopped");
+}
+
+void sendLine(const ServerRecord& record, const QByteArray& line) {
+    if (!alive(record.pid, record.pidStart, record.bootId))
+        throw TervaneError(tr("The server on port %1 is not running.").arg(record.port));
+    const QString path = folder() + QStringLiteral("/port-%1/input").arg(record.port);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw TervaneError(
+            tr("The server on port %1 takes no commands: %2")
+                .arg(record.port)
+                .arg(errno == ENXIO ? tr("nothing reads its input") : systemReason(errno)));
+    const QByteArray bytes = line.endsWith('\n') ? line : line + '\n';
+    // A reader that goes between the open and the write must not end this program.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+    const ssize_t written = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size()));
+    const int error = errno;
+    ::close(fd);
+    if (written < 0 && error == EPIPE) {
+        const timespec now{0, 0};
+        sigtimedwait(&pipeSignal, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (written != bytes.size())
+        throw TervaneError(tr("The server on port %1 takes no more commands: %2")
+                               .arg(record.port)
+                               .arg(written < 0 ? systemReason(error) : tr("its input is full")));
+}
+
+bool signalServer(const ServerRecord& record, int signal) {
+    if (!alive(record.pid, record.pidStart, record.bootId))
+        return false;
+    return ::kill(-static_cast<pid_t>(record.pid), signal) == 0;
+}
+
+} // namespace registry
+
+RecordKeeper::RecordKeeper(const QString& folder, int port, const QString& program,
+                           const QStringList& arguments, const QString& logFile) {
+    m_record.folder = QDir::cleanPath(QDir(folder).absolutePath());
+    m_record.port = port;
+    m_record.program = program;
+    m_record.arguments = arguments;
+    m_record.logFile = logFile;
+}
+
+void RecordKeeper::started(qint64 pid) {
+    m_record.pid = pid;
+    m_record.pidStart = registry::processStart(pid);
+    m_record.bootId = registry::bootId();
+    m_record.startedAt = QDateTime::currentDateTime();
+    m_record.supervisorPid = ::getpid();
+    m_record.supervisorStart = registry::processStart(m_record.supervisorPid);
+    m_record.refusals = 0;
+    m_record.note.clear();
+    save(ServerRecord::Phase::Running);
+}
+
+void RecordKeeper::restarting(int refusals) {
+    m_record.refusals = refusals;
+    save(ServerRecord::Phase::Restarting);
+}
+
+void RecordKeeper::refused(const QString& reason) {
+    m_record.note = reason;
+    save(ServerRecord::Phase::Refused);
+}
+
+void RecordKeeper::stopped(const QString& how) {
+    m_record.note = how;
+    save(ServerRecord::Phase::Stopped);
+}
+
+void RecordKeeper::released() {
+    m_record.supervisorPid = 0;
+    m_record.supervisorStart = 0;
+    save(m_record.phase);
+}
+
+void RecordKeeper::save(ServerRecord::Phase phase) {
+    m_record.phase = phase;
+    try {
+        registry::write(m_record);
+        m_failure.clear();
+    } catch (const TervaneError& error) {
+        m_failure = error.message();
+    }
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// A server started by Tervane (a window, --run, a service), as recorded for every Tervane of
+// this user to find: one record per UDP port, as one server serves each port. The records
+// live in "servers" beside the port locks ($XDG_RUNTIME_DIR/tervane, else the state
+// folder), a folder only the user can enter; each port has a folder of its own holding the
+// record and the FIFO that is the server's input (mode 0600).
+struct ServerRecord {
+    // What its supervisor last said of it.
+    enum class Phase { Running, Restarting, Refused, Stopped };
+
+    QString folder; // the folder the server runs in
+    int port = 0;
+    QString program;
+    QStringList arguments;
+    QString logFile;      // the console log its output goes to
+    qint64 pid = 0;       // the server, leader of its process group
+    quint64 pidStart = 0; // its start time in clock ticks since boot: a reused pid differs
+    QString bootId;       // the boot it was started in
+    QDateTime startedAt;
+    qint64 supervisorPid = 0; // the Tervane that restarts it after a crash, 0 when none
+    quint64 supervisorStart = 0;
+    Phase phase = Phase::Running;
+    int refusals = 0; // quick failures in a row, while restarting
+    QString note;     // why it was refused, or how it ended
+};
+
+// What a record's server is doing now, as found on this machine.
+enum class ServerState { Running, Restarting, Refused, Stopped };
+
+namespace registry {
+
+// Tervane's folder for what lasts while the user is logged in: $XDG_RUNTIME_DIR/tervane, else
+// tervane in the state folder. The port locks and the records live there.
+QString runtimeFolder();
+// The folder of the records, made (mode 0700) when missing. Throws IoError naming it when it
+// cannot be made, or when it belongs to another user or others may enter it.
+QString folder();
+// The folder of one port's record and input.
+QString entryFolder(int port);
+// The server's input: a FIFO (mode 0600) in the port's folder, made when missing.
+QString inputFor(int port);
+
+// Written whole (IoError naming the file otherwise).
+void write(const ServerRecord& record);
+// Every record, in port order; a record that cannot be read is left out.
+QList<ServerRecord> list();
+std::optional<ServerRecord> find(int port);
+// The records of a folder (one per port it ran on), the latest start first.
+QList<ServerRecord> forFolder(const QString& folder);
+// Forgets the record and its input.
+void remove(int port);
+
+// The record's text and back; read throws TervaneError naming `origin` when a field is
+// missing or malformed.
+QByteArray recordText(const ServerRecord& record);
+ServerRecord readRecord(const QByteArray& text, const QString& origin);
+
+// The process's start in clock ticks since boot, 0 when there is no such process.
+quint64 processStart(qint64 pid);
+QString bootId();
+// Whether the recorded process is the one alive now: same boot, same start time.
+bool alive(qint64 pid, quint64 start, const QString& boot);
+ServerState state(const ServerRecord& record);
+QString stateName(ServerState state);
+
+// Sends a line to the server's input; throws TervaneError when it runs no more or the line
+// cannot go.
+void sendLine(const ServerRecord& record, const QByteArray& line);
+// Sends `signal` to the server's process group, when it is the recorded one.
+bool signalServer(const ServerRecord& record, int signal);
+
+} // namespace registry
+
+// Keeps the record of one server up to date as its supervisor (this program) runs it. A
+// record that cannot be written never stops the server: the failure is kept for the
+// supervisor to tell.
+class RecordKeeper {
+  public:
+    RecordKeeper(const QString& folder, int port, const QString& program,
+                 const QStringList& arguments, const QString& logFile);
+
+    // A run began: the server is `pid`, supervised by this program.
+    void started(qint64 pid);
+    void restarting(int refusals);
+    void refused(const QString& reason);
+    void stopped(const QString& how);
+    // The server goes on alone: nobody restarts it now.
+    void released();
+
+    const ServerRecord& record() const { return m_record; }
+    // The last write's failure, empty when it went well.
+    const QString& failure() const { return m_failure; }
+
+  private:
+    void save(ServerRecord::Phase phase);
+
+    ServerRecord m_record;
+    QString m_failure;
+};
