@@ -73,9 +73,12 @@ SchedulerJob schedulerJob(const LaunchPlan& plan, QTime now) {
                 {}};
     }
     const AtTiming timing = atTiming(target, now);
-    const QString run = plan.batchFile.isEmpty()
-                            ? shellRunText(plan.process, plan.restartIfCrashed)
-                            : QStringLiteral("exec ") + shellQuote(batchPath(plan));
+    QString run = QStringLiteral("exec ") + shellQuote(batchPath(plan));
+    if (plan.batchFile.isEmpty() && !plan.runner.isEmpty())
+        run = QStringLiteral("exec %1 --run --dir %2")
+                  .arg(shellQuote(plan.runner), shellQuote(plan.process.workingDirectory));
+    else if (plan.batchFile.isEmpty())
+        run = shellRunText(plan.process, plan.restartIfCrashed);
     const QString job = atqueue::markerLine(plan.process.workingDirectory, plan.port) +
                         QStringLiteral("sleep %1\n%2\n").arg(timing.sleepSeconds).arg(run);
     return {{timing.when}, QFile::encodeName(job)};

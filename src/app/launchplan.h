@@ -22,6 +22,9 @@ struct LaunchPlan {
     // Starts outside the supervisor run the server through the restart loop.
     bool restartIfCrashed = false;
     int port = 0; // the server's UDP port, which names a queued start with its folder
+    // The Tervane program a queued start runs as "PROGRAM --run --dir DIR", which reads the
+    // saved files then; empty: the job runs the launch itself.
+    QString runner;
 
     bool operator==(const LaunchPlan&) const = default;
 };
@@ -33,7 +36,7 @@ QString batchPath(const LaunchPlan& plan);
 // The batch file's bytes on the plan's system.
 QByteArray batchFileBytes(const LaunchPlan& plan);
 // The job that starts the server at plan.startAt when it is queued at `now`: it runs
-// the batch file when one is written, else the launch itself. On Linux it begins with the
+// the batch file when one is written, else the runner's --run, else the launch itself. On Linux it begins with the
 // line that marks it as Tervane's start for the folder and port.
 SchedulerJob schedulerJob(const LaunchPlan& plan, QTime now);
 

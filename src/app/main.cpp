@@ -397,6 +397,7 @@ void TfrmMain::enableAndEditMaplist() {
 }
 
 void TfrmMain::showServerConsole() {
+    m_server->findRunning(m_startupDir, m_settings.sePort);
     m_server->console().showConsole();
 }
 

@@ -26,6 +26,7 @@
 #include "platform/textfile.h"
 #include "server/commandwindow.h"
 #include "server/servercontrol.h"
+#include "server/supervisor.h"
 #include "serverfiles/filechoice.h"
 #include "serverfiles/saveguard.h"
 #include "serverfiles/saveload.h"
@@ -160,6 +161,10 @@ void TfrmMain::scanAndLoadOnFirstActivation() {
     // over it. A failing load is reported and the start goes on.
     runGuarded(m_prompter, [this, &listing] { loadAtStart(listing); });
     markSaved();
+    if (m_server->findRunning(m_startupDir, m_settings.sePort))
+        statusBar()->showMessage(
+            tr("This folder's server runs, started earlier: %1. Ctrl+L shows its console.")
+                .arg(m_server->supervisor().statusText()));
     cbGtype->setFocus(Qt::OtherFocusReason);
 }
 
@@ -377,6 +382,8 @@ void TfrmMain::deleteProgramData() {
 }
 
 void TfrmMain::startServer() {
+    // A server of this folder left running earlier is stopped or kept, not run twice.
+    m_server->findRunning(m_startupDir, m_settings.sePort);
     if (!m_server->readyToRun([this] { startServer(); }) || !checkBeforeRun())
         return;
     QString done;

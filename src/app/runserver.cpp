@@ -91,6 +91,7 @@ bool runServer(const ServerSettings& settings, const QString& startupDir,
             if (!confirmAnotherStart(launcher, prompter, plan))
                 return false;
             const QDateTime now = QDateTime::currentDateTime();
+            plan.runner = launcher.runner();
             const QString number = launcher.schedule(schedulerJob(plan, now.time()));
             if (job)
                 *job = number;
@@ -104,7 +105,18 @@ bool runServer(const ServerSettings& settings, const QString& startupDir,
             supervisor->start(supervisedStart(plan, settings));
         } else {
             checkPortFree(settings);
-            launcher.start(plan.restartIfCrashed ? restartLoopStart(plan.process) : plan.process);
+            // Tervane's own run records the server, restarts it and logs it as the window
+            // would; the settings it reads were saved above.
+            const QString runner = launcher.runner();
+            if (!runner.isEmpty())
+                launcher.start({runner,
+                                {QStringLiteral("--run"), QStringLiteral("--dir"),
+                                 plan.process.workingDirectory},
+                                plan.process.workingDirectory,
+                                plan.process.hidden});
+            else
+                launcher.start(plan.restartIfCrashed ? restartLoopStart(plan.process)
+                                                     : plan.process);
         }
         if (done)
             *done = what;

@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/savedfolder.h"
+#include "cli/servercommands.h"
 #include "cli/userservice.h"
 #include "platform/errors.h"
 #include "platform/systemlauncher.h"
@@ -38,9 +39,14 @@ struct Options {
                                tr("Write the systemd user unit tervane-NAME.service."), tr("NAME")};
     QCommandLineOption remove{QStringLiteral("remove-service"),
                               tr("Remove the unit tervane-NAME.service written here."), tr("NAME")};
+    QCommandLineOption status{QStringLiteral("status"),
+                              tr("List the servers Tervane started, with their state.")};
+    QCommandLineOption stop{QStringLiteral("stop"), tr("Stop the server of the folder.")};
+    QCommandLineOption attach{QStringLiteral("attach"),
+                              tr("Show the server's output and send it typed lines.")};
 
     QList<const QCommandLineOption*> commands() const {
-        return {&printCommand, &check, &run, &at, &install, &remove};
+        return {&printCommand, &check, &run, &at, &install, &remove, &status, &stop, &attach};
     }
 };
 
@@ -98,11 +104,18 @@ int runCommand(const QCommandLineParser& parser, const Options& o,
     }
     if (&command == &o.remove)
         return removeService(parser.value(o.remove));
+    const QString dir = parser.isSet(o.dir) ? parser.value(o.dir) : QDir::currentPath();
+    if (&command == &o.status)
+        return parser.isSet(o.dir) ? usageError(tr("--status takes no --dir."), parser) : status();
+    if (&command == &o.stop)
+        return stop(dir);
+    if (&command == &o.attach)
+        return attach(dir);
 
     const std::unique_ptr<SystemLauncher> launcher = makeSystemLauncher();
     SavedFolder folder;
     try {
-        folder = loadSavedFolder(parser.isSet(o.dir) ? parser.value(o.dir) : QDir::currentPath());
+        folder = loadSavedFolder(dir);
     } catch (const TervaneError& error) {
         complain(error.message());
         return 1;

@@ -118,6 +118,7 @@ int at(const SavedFolder& folder, SystemLauncher& launcher, QTime time) {
         // Nothing is written: the job carries the launch rather than a batch file.
         plan.batchFile.clear();
         plan.startAt = time;
+        plan.runner = launcher.runner();
         // A command asks nobody: a start queued already is only named.
         try {
             for (const atqueue::QueuedStart& start : atqueue::sameServer(

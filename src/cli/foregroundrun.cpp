@@ -238,7 +238,9 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
         const Clock::time_point started = Clock::now();
         const Ending ending = waitForEnd(spawned.relay, blocked);
         const QString ended = tr("Server ended with status %1.").arg(ending.status);
-        if (ending.stopSignal != 0 || !restartIfCrashed || ending.status == 0) {
+        // Stopped by another Tervane or --stop: on purpose, so not started again.
+        const bool stopRequested = record && registry::takeStopRequest(record->port);
+        if (ending.stopSignal != 0 || stopRequested || !restartIfCrashed || ending.status == 0) {
             keep([&](RecordKeeper& k) { k.stopped(ended); });
             return ending.status;
         }

@@ -51,6 +51,10 @@ class SystemLauncher {
     virtual QList<atqueue::QueuedStart> queuedStarts() = 0;
     // Takes one of them out of the queue; any other job number is refused.
     virtual void cancelQueued(const QString& number) = 0;
+    // The Tervane program that a queued start runs as "PROGRAM --run --dir DIR", so that
+    // the server it starts is recorded as every other; empty when the queued job is to run
+    // the launch itself.
+    virtual QString runner() const { return {}; }
 };
 
 Os hostOs();

@@ -52,6 +52,11 @@ bool isRoutineAtLine(const QString& line) {
 
 class LinuxLauncher : public SystemLauncher {
   public:
+    // Only this program when it is Tervane itself: a test program runs no servers.
+    QString runner() const override {
+        const QString self = QCoreApplication::applicationFilePath();
+        return QFileInfo(self).fileName() == QLatin1String("tervane") ? self : QString();
+    }
     QString findProgram(const QString& program, const QString& workingDirectory) const override {
         QString path = QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(program));
         if (!program.contains(QLatin1Char('/')) && !QFileInfo(path).isFile())

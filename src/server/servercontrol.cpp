@@ -1,11 +1,14 @@
 #include "server/servercontrol.h"
 
+#include "platform/errors.h"
 #include "server/quitsignals.h"
 #include "server/serverconsole.h"
+#include "server/serverregistry.h"
 #include "server/supervisedrun.h"
 #include "server/supervisor.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 ServerControl::ServerControl(Prompter& prompter, QWidget* mainWindow)
     : QObject(mainWindow), m_prompter(prompter), m_supervisor(new Supervisor(this)),
@@ -31,6 +34,22 @@ void ServerControl::quitOnSignal(int signal) {
     }
     m_supervisor->stop();
     quit();
+}
+
+bool ServerControl::findRunning(const QString& folder, int port) {
+    if (m_supervisor->isActive())
+        return false;
+    try {
+        const std::optional<ServerRecord> record = registry::find(port);
+        if (!record || QDir::cleanPath(record->folder) != QDir::cleanPath(folder) ||
+            registry::state(*record) != ServerState::Running)
+            return false;
+        m_supervisor->adopt(*record);
+        return true;
+    } catch (const TervaneError&) {
+        // A registry that cannot be read hides nothing the user can act on here.
+        return false;
+    }
 }
 
 bool ServerControl::readyToRun(const std::function<void()>& then) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
 
@@ -21,6 +22,10 @@ class ServerControl : public QObject {
 
     Supervisor& supervisor() { return *m_supervisor; }
     TfrmServerConsole& console() { return *m_console; }
+
+    // Takes over the server of `folder` on `port` that another Tervane (or this one, earlier)
+    // started and left running, when nothing runs from here; true when it did.
+    bool findRunning(const QString& folder, int port);
 
     bool readyToRun(const std::function<void()>& then);
     bool readyToQuit(const std::function<void()>& then);

@@ -327,6 +327,37 @@ bool signalServer(const ServerRecord& record, int signal) {
     return ::kill(-static_cast<pid_t>(record.pid), signal) == 0;
 }
 
+namespace {
+
+QString stopRequestFile(int port) {
+    return folder() + QStringLiteral("/port-%1/stop").arg(port);
+}
+
+} // namespace
+
+void askToStop(int port) {
+    try {
+        textfile::writeBytes(stopRequestFile(port), {}, textfile::NewFile::OwnerOnly);
+    } catch (const TervaneError&) {
+        // The signal still stops it; only a supervisor that restarts it would not know.
+    }
+}
+
+bool requestStop(const ServerRecord& record) {
+    if (!alive(record.pid, record.pidStart, record.bootId))
+        return false;
+    askToStop(record.port);
+    return signalServer(record, SIGTERM);
+}
+
+bool takeStopRequest(int port) {
+    try {
+        return QFile::remove(stopRequestFile(port));
+    } catch (const TervaneError&) {
+        return false;
+    }
+}
+
 } // namespace registry
 
 RecordKeeper::RecordKeeper(const QString& folder, int port, const QString& program,
@@ -339,6 +370,8 @@ RecordKeeper::RecordKeeper(const QString& folder, int port, const QString& progr
 }
 
 void RecordKeeper::started(qint64 pid) {
+    // A request to stop an earlier run must not end this one's restarts.
+    registry::takeStopRequest(m_record.port);
     m_record.pid = pid;
     m_record.pidStart = registry::processStart(pid);
     m_record.bootId = registry::bootId();

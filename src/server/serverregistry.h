@@ -77,6 +77,14 @@ QString stateName(ServerState state);
 void sendLine(const ServerRecord& record, const QByteArray& line);
 // Sends `signal` to the server's process group, when it is the recorded one.
 bool signalServer(const ServerRecord& record, int signal);
+// Asks the server to stop for good: its supervisor, wherever it runs, finds the request
+// when the server ends and does not start it again; then SIGTERM goes to its group.
+// False when it runs no more.
+bool requestStop(const ServerRecord& record);
+// The request alone, for a stop sent by other means.
+void askToStop(int port);
+// Whether a stop was asked for the server on `port` since its start; the request is used up.
+bool takeStopRequest(int port);
 
 } // namespace registry
 

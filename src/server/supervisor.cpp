@@ -209,6 +209,8 @@ void Supervisor::spawnOrEnd() {
 
 void Supervisor::stop() {
     if (m_state == State::Running) {
+        // So that a supervisor elsewhere, of a server found here, does not start it again.
+        registry::askToStop(m_start.port);
         m_stopSent = ServerEnding::Stop::Term;
         note(tr("Stop: SIGTERM sent to process %1.").arg(m_process->pid()));
         m_process->sendSignal(SIGTERM);
@@ -275,6 +277,11 @@ void Supervisor::leaveRunning() {
 void Supervisor::processFinished(int waitStatus) {
     m_graceTimer->stop();
     addOutput(m_tail.finish());
+    // Stopped from elsewhere (another Tervane, --stop): ended on purpose, not restarted. A
+    // server found here is restarted by nobody: the request is its supervisor's to take.
+    if (!m_adopted && registry::takeStopRequest(m_start.port) &&
+        m_stopSent == ServerEnding::Stop::None)
+        m_stopSent = ServerEnding::Stop::Term;
     const qint64 group = m_process->pid();
     ServerEnding ending;
     ending.stop = m_stopSent;

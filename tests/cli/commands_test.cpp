@@ -1,16 +1,21 @@
 #include "app/launchplan.h"
 #include "cli/userservice.h"
+#include "server/serverregistry.h"
 #include "serverfiles/saveload.h"
 #include "serverfixture.h"
 #include "settings/serversettings.h"
 #include "support/atdaemon.h"
 #include "support/dialects.h"
+#include "support/scopedenv.h"
 #include "support/tempdir.h"
 #include "support/wadbuilder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QtCore/qtestsupport_core.h>
 #include <QTime>
 
 #include <csignal>
@@ -132,7 +137,7 @@ TEST_F(Commands, HelpListsEveryCommandOnALineOfItsOwn) {
     }
     EXPECT_EQ(names.join(QLatin1Char(' ')),
               QStringLiteral("-h, -v, --dir --print-command --check --run --at --install-service "
-                             "--remove-service"));
+                             "--remove-service --status --stop --attach"));
 }
 
 TEST_F(Commands, PrintCommandGivesALaunchThatPastesIntoAShell) {
@@ -329,6 +334,80 @@ TEST_F(Commands, RunPassesInputAndSignalsOn) {
     }
 }
 
+// Two servers run by --run are listed, attached to, stopped from the outside without a
+// restart, and one killed with its supervisor is said to be down.
+TEST_F(Commands, ServersStartedByRunAreListedAttachedAndStopped) {
+    // The records this test reads are the ones the program writes.
+    const ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(path(QStringLiteral("run"))));
+    settings.cbAutoRestart = true;
+    saveWithWads();
+    makeDir(QStringLiteral("srv2"));
+    for (const char* wad : {"srv2/DOOM2.WAD", "srv2/a.wad", "srv2/b.wad"})
+        QFile::copy(path(QStringLiteral("srv/") + QFileInfo(QString::fromLatin1(wad)).fileName()),
+                    path(QString::fromLatin1(wad)));
+    settings.sePort = freeUdpPort();
+    serverfiles::SaveSettings(settings, path(QStringLiteral("srv2")), {}, {}, zserv108());
+    const QString srv2 = QDir(path(QStringLiteral("srv2"))).canonicalPath();
+
+    QProcess runs[2];
+    const QString dirs[2] = {srv(), srv2};
+    for (int i = 0; i < 2; ++i) {
+        start(runs[i], {QStringLiteral("--run"), QStringLiteral("--dir"), dirs[i]});
+        QByteArray output;
+        while (!output.contains("ready\n") && runs[i].waitForReadyRead(30000))
+            output += runs[i].readAllStandardOutput();
+        ASSERT_TRUE(output.contains("ready\n")) << output.toStdString();
+    }
+    Result r = run({QStringLiteral("--status")});
+    EXPECT_EQ(r.status, 0) << r;
+    for (const QString& dir : dirs)
+        EXPECT_TRUE(r.out.contains(
+            QRegularExpression(QRegularExpression::escape(dir) +
+                               QStringLiteral(" +\\d+ +\\d+ +00:00:\\d\\d  running"))))
+            << r.out.toStdString();
+
+    QProcess attached;
+    start(attached, {QStringLiteral("--attach"), QStringLiteral("--dir"), srv()});
+    QByteArray seen;
+    while (!seen.contains("ready\n") && attached.waitForReadyRead(30000))
+        seen += attached.readAllStandardOutput();
+    attached.write("hello from outside\n");
+    while (!seen.contains("echo: hello from outside\n") && attached.waitForReadyRead(30000))
+        seen += attached.readAllStandardOutput();
+    EXPECT_TRUE(seen.contains("echo: hello from outside\n")) << seen.toStdString();
+    attached.closeWriteChannel();
+    ASSERT_TRUE(attached.waitForFinished(30000));
+    EXPECT_EQ(attached.exitCode(), 0);
+
+    r = run({QStringLiteral("--stop"), QStringLiteral("--dir"), srv()});
+    EXPECT_EQ(r.status, 0) << r;
+    ASSERT_TRUE(runs[0].waitForFinished(30000));
+    EXPECT_EQ(runs[0].exitCode(), 128 + SIGTERM);
+    EXPECT_EQ(runs[0].readAllStandardOutput().count("standin started"), 0);
+    r = run({QStringLiteral("--status")});
+    EXPECT_EQ(r.status, 0) << r;
+    EXPECT_TRUE(r.out.contains(QRegularExpression(QRegularExpression::escape(srv()) +
+                                                  QStringLiteral(" +\\d+ +- +-  stopped"))))
+        << r.out.toStdString();
+
+    // Everything killed at once, as a crash of the machine's session would.
+    const std::optional<ServerRecord> second = registry::find(settings.sePort);
+    ASSERT_TRUE(second);
+    ::kill(static_cast<pid_t>(runs[1].processId()), SIGKILL);
+    ::kill(-static_cast<pid_t>(second->pid), SIGKILL);
+    ASSERT_TRUE(runs[1].waitForFinished(30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !registry::alive(second->pid, second->pidStart, second->bootId); }, 10000));
+    r = run({QStringLiteral("--status")});
+    EXPECT_EQ(r.status, 3) << r;
+    EXPECT_TRUE(r.out.contains(QRegularExpression(QRegularExpression::escape(srv2) +
+                                                  QStringLiteral(" +\\d+ +- +-  stopped"))))
+        << r.out.toStdString();
+    r = run({QStringLiteral("--stop"), QStringLiteral("--dir"), srv2});
+    EXPECT_EQ(r.status, 1) << r;
+    EXPECT_TRUE(r.err.contains(srv2)) << r;
+}
+
 TEST_F(Commands, AtQueuesTheLaunchWithTheRealScheduler) {
     AtDaemon daemon;
     if (const QString why = daemon.ensureRunning(); !why.isEmpty())
@@ -350,9 +429,10 @@ TEST_F(Commands, AtQueuesTheLaunchWithTheRealScheduler) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, QStringLiteral("Task added! The server starts at %1 (job %2).\n")
                          .arg(time.toString(QStringLiteral("HH:mm:00")), added.first()));
-    // The launch itself, not the batch file, which is not written.
-    const ProcessStart launch{standinServer(), {QStringLiteral("@default.rsp")}, srv(), false};
-    EXPECT_TRUE(queued.contains(QStringLiteral("sleep 0\n") + shellLaunchLine(launch) + "\n"))
+    // Tervane's own run, which records the server, not the batch file, which is not written.
+    EXPECT_TRUE(
+        queued.contains(QStringLiteral("sleep 0\nexec %1 --run --dir %2\n")
+                            .arg(shellQuote(QStringLiteral(TERVANE_PROGRAM)), shellQuote(srv()))))
         << queued.right(300).toStdString();
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("srv/myserver.bat"))));
 }

@@ -203,6 +203,12 @@ TEST(ShellForms, SchedulerJobRunsTheLaunchWhenNoBatchFileIsWritten) {
     EXPECT_EQ(schedulerJob(plan, QTime(12, 0)).input,
               QByteArray("# tervane-start port=10667 folder=/srv/zd\nsleep 9\ncd -- '/srv/zd' && "
                          "exec '/srv/zd/zserv' '@a '\\''b'\\''.rsp'\n"));
+    // With Tervane to run it, the job leaves the start to Tervane's own run, which records
+    // the server for the other Tervanes.
+    plan.runner = QStringLiteral("/usr/bin/ter vane");
+    EXPECT_EQ(schedulerJob(plan, QTime(12, 0)).input,
+              QByteArray("# tervane-start port=10667 folder=/srv/zd\nsleep 9\n"
+                         "exec '/usr/bin/ter vane' --run --dir '/srv/zd'\n"));
 }
 
 TEST(ShellForms, TheQueueListingReadsAsJobsAndTimes) {

@@ -137,6 +137,29 @@ TEST_F(RunServerTest, ScheduledWithoutBatchFileTheJobRunsTheLaunch) {
                                                      "/zserv' '@default.rsp'\n"));
 }
 
+// With Tervane to run it, a start outside the window and a queued one both go through
+// "tervane --run", which records the server for the other Tervanes.
+TEST_F(RunServerTest, StartsOutsideTheWindowGoThroughTervanesOwnRun) {
+    launcher.runnerProgram = QStringLiteral("/usr/bin/tervane");
+    settings.setCbBatch(false);
+    settings.edtBatch.clear();
+    settings.cbBackground = true;
+    EXPECT_FALSE(run());
+    ASSERT_EQ(launcher.started.size(), 1);
+    EXPECT_EQ(launcher.started[0],
+              (ProcessStart{QStringLiteral("/usr/bin/tervane"),
+                            {QStringLiteral("--run"), QStringLiteral("--dir"), startupDir},
+                            startupDir,
+                            true}));
+    settings.cbDelay = true;
+    settings.dtpDelay = QTime(3, 0, 7);
+    EXPECT_FALSE(run());
+    ASSERT_EQ(launcher.scheduled.size(), 1);
+    EXPECT_TRUE(launcher.scheduled[0].input.endsWith("\nexec '/usr/bin/tervane' --run --dir '" +
+                                                     startupDir.toUtf8() + "'\n"))
+        << launcher.scheduled[0].input.toStdString();
+}
+
 // A start already queued for this folder and port is named before another is queued.
 TEST_F(RunServerTest, ASecondQueuedStartOfTheSameServerIsAskedAbout) {
     struct Case {

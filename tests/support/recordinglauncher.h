@@ -53,8 +53,11 @@ class RecordingLauncher : public SystemLauncher {
                 QStringLiteral("Job \"%1\" is no start that Tervane queued").arg(number));
     }
 
+    QString runner() const override { return runnerProgram; }
+
     mutable QStringList calls;
     Fail fail = Fail::Nothing;
+    QString runnerProgram; // what runner() gives
     QList<ProcessStart> started;
     QList<SchedulerJob> scheduled;
     QList<atqueue::QueuedStart> queue; // what the scheduler lists as Tervane's

@@ -1,0 +1,219 @@
+#include "cli/servercommands.h"
+
+#include "cli/commands.h"
+#include "cli/userservice.h"
+#include "platform/errors.h"
+#include "platform/textfile.h"
+#include "server/serverregistry.h"
+#include "server/supervisor.h"
+#include "settings/folderstore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace cli {
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("cli", text);
+}
+
+QString uptime(const QDateTime& since) {
+    qint64 left = std::max<qint64>(since.secsTo(QDateTime::currentDateTime()), 0);
+    const qint64 days = left / 86400;
+    left %= 86400;
+    const QString time = QStringLiteral("%1:%2:%3")
+                             .arg(left / 3600, 2, 10, QLatin1Char('0'))
+                             .arg(left % 3600 / 60, 2, 10, QLatin1Char('0'))
+                             .arg(left % 60, 2, 10, QLatin1Char('0'));
+    return days > 0 ? QStringLiteral("%1d %2").arg(days).arg(time) : time;
+}
+
+struct StatusRow {
+    QString folder;
+    QString port;
+    QString state;
+    QString pid;
+    QString up;
+    bool missing = false; // should run and does not
+};
+
+QList<StatusRow> statusRows() {
+    QList<StatusRow> rows;
+    QStringList folders;
+    for (const ServerRecord& record : registry::list()) {
+        const ServerState state = registry::state(record);
+        StatusRow row{record.folder, QString::number(record.port), registry::stateName(state),
+                      QStringLiteral("-"), QStringLiteral("-")};
+        if (state == ServerState::Running) {
+            row.pid = QString::number(record.pid);
+            row.up = uptime(record.startedAt);
+        } else if (state == ServerState::Refused && !record.note.isEmpty()) {
+            row.state += QStringLiteral(": ") + record.note;
+        }
+        const std::optional<QString> unit = userservice::unitFor(record.folder);
+        const bool atLogin = unit && userservice::isEnabled(*unit);
+        row.missing = state != ServerState::Running &&
+                      (record.phase != ServerRecord::Phase::Stopped || atLogin);
+        folders.append(QDir::cleanPath(record.folder));
+        rows.append(row);
+    }
+    // A folder that starts at login should run though it never ran since the boot.
+    for (const QString& folder : folderstore::folders()) {
+        if (folders.contains(folder))
+            continue;
+        const std::optional<QString> unit = userservice::unitFor(folder);
+        if (unit && userservice::isEnabled(*unit))
+            rows.append({folder, QStringLiteral("-"), registry::stateName(ServerState::Stopped),
+                         QStringLiteral("-"), QStringLiteral("-"), true});
+    }
+    return rows;
+}
+
+// A server that ends between the check and the signal is fine: it was to stop anyway.
+bool waitForEnd(qint64 pid, std::chrono::milliseconds within) {
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+    if (fd < 0)
+        return true;
+    pollfd wait{fd, POLLIN, 0};
+    int ready = 0;
+    while ((ready = ::poll(&wait, 1, static_cast<int>(within.count()))) < 0 && errno == EINTR) {
+    }
+    ::close(fd);
+    return ready > 0;
+}
+
+QList<ServerRecord> runningIn(const QString& dir) {
+    QList<ServerRecord> running;
+    for (const ServerRecord& record : registry::forFolder(dir))
+        if (registry::state(record) == ServerState::Running)
+            running.append(record);
+    if (running.isEmpty())
+        complain(tr("no server started by Tervane runs in \"%1\".")
+                     .arg(QDir::cleanPath(QDir(dir).absolutePath())));
+    return running;
+}
+
+void printLines(const QStringList& lines) {
+    for (const QString& line : lines)
+        std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int status() {
+    QList<StatusRow> rows;
+    try {
+        rows = statusRows();
+    } catch (const TervaneError& error) {
+        complain(error.message());
+        return 1;
+    }
+    QList<StatusRow> table{{tr("FOLDER"), tr("PORT"), tr("STATE"), tr("PID"), tr("UPTIME")}};
+    table += rows;
+    int widths[4] = {};
+    for (const StatusRow& row : table) {
+        const QString cells[4] = {row.folder, row.port, row.pid, row.up};
+        for (int i = 0; i < 4; ++i)
+            widths[i] = std::max(widths[i], static_cast<int>(cells[i].size()));
+    }
+    bool allRun = true;
+    for (const StatusRow& row : table) {
+        allRun = allRun && !row.missing;
+        const QString line = QStringLiteral("%1  %2  %3  %4  %5")
+                                 .arg(row.folder, -widths[0])
+                                 .arg(row.port, widths[1])
+                                 .arg(row.pid, widths[2])
+                                 .arg(row.up, widths[3])
+                                 .arg(row.state);
+        printLines({line});
+    }
+    if (rows.isEmpty())
+        printLines({tr("No server started by Tervane is recorded.")});
+    return allRun ? 0 : 3;
+}
+
+int stop(const QString& dir, std::chrono::milliseconds grace) {
+    QList<ServerRecord> running;
+    try {
+        running = runningIn(dir);
+    } catch (const TervaneError& error) {
+        complain(error.message());
+        return 1;
+    }
+    if (running.isEmpty())
+        return 1;
+    for (const ServerRecord& record : running) {
+        if (!registry::requestStop(record))
+            continue;
+        if (waitForEnd(record.pid, grace)) {
+            printLines({tr("Stopped the server of \"%1\" on port %2 (process %3).")
+                            .arg(record.folder)
+                            .arg(record.port)
+                            .arg(record.pid)});
+            continue;
+        }
+        registry::signalServer(record, SIGKILL);
+        printLines({tr("The server of \"%1\" on port %2 did not end within %3 s: killed.")
+                        .arg(record.folder)
+                        .arg(record.port)
+                        .arg(grace.count() / 1000.0)});
+    }
+    return 0;
+}
+
+int attach(const QString& dir) {
+    Supervisor supervisor;
+    try {
+        const QList<ServerRecord> running = runningIn(dir);
+        if (running.isEmpty())
+            return 1;
+        supervisor.adopt(running.constFirst());
+    } catch (const TervaneError& error) {
+        complain(error.message());
+        return 1;
+    }
+    std::vector<QString> shown(supervisor.lines().begin(), supervisor.lines().end());
+    printLines(QStringList(shown.begin(), shown.end()));
+    complain(tr("attached: lines typed go to the server; Ctrl+D leaves it running."));
+    QObject::connect(&supervisor, &Supervisor::linesAdded, &supervisor, &printLines);
+    QObject::connect(&supervisor, &Supervisor::ended, &supervisor,
+                     [] { QCoreApplication::exit(0); });
+
+    QByteArray typed;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &supervisor, [&] {
+        char buffer[4096];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            return;
+        if (got <= 0) {
+            input.setEnabled(false);
+            QCoreApplication::exit(0);
+            return;
+        }
+        typed.append(buffer, got);
+        for (qsizetype end; (end = typed.indexOf('\n')) >= 0; typed.remove(0, end + 1)) {
+            try {
+                supervisor.sendLine(textfile::decode(typed.left(end)));
+            } catch (const TervaneError& error) {
+                complain(error.message());
+            }
+        }
+    });
+    const int result = QCoreApplication::exec();
+    supervisor.leaveRunning();
+    return result;
+}
+
+} // namespace cli
