@@ -366,6 +366,35 @@ TEST_F(ServerConsole, QuittingCanLeaveTheServerRunningIntoItsNamedLog) {
     waitpid(pid, nullptr, 0);
 }
 
+// The next window on the folder finds the server left running: Ctrl+L shows its output
+// and takes commands, and Stop ends it.
+TEST_F(ServerConsole, AServerLeftRunningIsFoundByTheNextWindow) {
+    open("");
+    runToReady();
+    const auto pid = static_cast<pid_t>(supervisor->processId());
+    const int port = window->settings().sePort;
+    prompter.queueButton(Prompter::Button::No);
+    EXPECT_TRUE(window->close());
+    window.reset();
+
+    open("");
+    window->settings().sePort = port;
+    window->showSettings();
+    press(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(waitForOutput(QStringLiteral("Found running: process %1").arg(pid)))
+        << output().toStdString();
+    EXPECT_TRUE(output().contains(QStringLiteral("\nready"))) << output().toStdString();
+    EXPECT_TRUE(status().contains(QStringLiteral("Running: process %1").arg(pid)));
+    auto* command = find<QLineEdit>("edtCommand");
+    QTest::keyClicks(command, QStringLiteral("say found you"));
+    QTest::keyClick(command, Qt::Key_Return);
+    EXPECT_TRUE(waitForOutput(QStringLiteral("\necho: say found you")));
+
+    QTest::mouseClick(find<QPushButton>("btnStop"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(pid, 0) != 0; }, 10000));
+    EXPECT_TRUE(waitForStatus(QStringLiteral("Ended")));
+}
+
 } // namespace
 
 namespace {
