@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -129,6 +130,37 @@ TEST_F(UnitFiles, RemoveTakesOnlyItsOwnUnitAndNotWhileEnabled) {
     ASSERT_TRUE(QFile::remove(link));
     EXPECT_EQ(userservice::remove(QStringLiteral("zd")), unit());
     EXPECT_FALSE(QFile::exists(unit()));
+}
+
+// The start-at-login tick: a unit per folder, found again by its folder, linked where the
+// user's service manager looks at its start, and gone again when the tick is taken off.
+TEST_F(UnitFiles, StartAtLoginInstallsEnablesAndRemovesTheFoldersUnit) {
+    const QString tervane = QStringLiteral("/usr/bin/tervane");
+    const QString dm = QStringLiteral("/srv/games/dm");
+    const QString otherDm = QStringLiteral("/home/x/dm");
+    EXPECT_FALSE(userservice::unitFor(dm));
+
+    EXPECT_EQ(userservice::enableFor(dm, tervane), QStringLiteral("dm"));
+    // Another folder of the same name gets a unit of its own.
+    EXPECT_EQ(userservice::enableFor(otherDm, tervane), QStringLiteral("dm-2"));
+    EXPECT_EQ(userservice::unitFor(dm), QStringLiteral("dm"));
+    EXPECT_EQ(userservice::unitFor(otherDm), QStringLiteral("dm-2"));
+    EXPECT_FALSE(userservice::unitFor(QStringLiteral("/srv/games")));
+    EXPECT_TRUE(userservice::isEnabled(QStringLiteral("dm")));
+    const QString link =
+        path(QStringLiteral("config/systemd/user/default.target.wants/tervane-dm.service"));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(),
+              path(QStringLiteral("config/systemd/user/tervane-dm.service")));
+    EXPECT_EQ(readFile(QStringLiteral("config/systemd/user/tervane-dm.service")),
+              userservice::unitText(QStringLiteral("dm"), tervane, dm));
+    // Ticking it again changes nothing.
+    EXPECT_EQ(userservice::enableFor(dm, tervane), QStringLiteral("dm"));
+
+    userservice::disableFor(dm);
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("config/systemd/user/tervane-dm.service"))));
+    EXPECT_FALSE(userservice::unitFor(dm));
+    EXPECT_TRUE(userservice::isEnabled(QStringLiteral("dm-2")));
 }
 
 // systemd's own reading of the unit, for a folder whose name holds what its syntax treats
