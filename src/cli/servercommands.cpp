@@ -183,8 +183,7 @@ int attach(const QString& dir) {
         complain(error.message());
         return 1;
     }
-    std::vector<QString> shown(supervisor.lines().begin(), supervisor.lines().end());
-    printLines(QStringList(shown.begin(), shown.end()));
+    printLines(QStringList(supervisor.lines().begin(), supervisor.lines().end()));
     complain(tr("attached: lines typed go to the server; Ctrl+D leaves it running."));
     QObject::connect(&supervisor, &Supervisor::linesAdded, &supervisor, &printLines);
     QObject::connect(&supervisor, &Supervisor::ended, &supervisor,
