@@ -17,9 +17,14 @@
 #include "server/checkwindow.h"
 #include "server/commandwindow.h"
 #include "server/queuedstarts.h"
+#include "server/serverconsole.h"
+#include "server/servercontrol.h"
+#include "server/serverswindow.h"
 #include "server/serverwads.h"
 #include "wads/dirsetup.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QMenuBar>
 #include <QStatusBar>
 
@@ -54,6 +59,30 @@ TfrmQueuedStarts& TfrmMain::queuedStartsWindow() {
         });
         return window;
     });
+}
+
+TfrmServers& TfrmMain::serversWindow() {
+    return made(frmServers, [this] {
+        ServersWindowSetup setup;
+        setup.program = QCoreApplication::applicationFilePath();
+        setup.queuedStarts = [launcher = &m_launcher] { return launcher->queuedStarts(); };
+        setup.ownFolder = QDir::cleanPath(m_startupDir);
+        setup.ownSupervisor = &m_server->supervisor();
+        setup.ownConsole = &m_server->console();
+        setup.showOwnSettings = [this] {
+            show();
+            raise();
+            activateWindow();
+        };
+        return new TfrmServers(m_prompter, setup, this);
+    });
+}
+
+void TfrmMain::showServers() {
+    TfrmServers& window = serversWindow();
+    window.show();
+    window.raise();
+    window.activateWindow();
 }
 
 TfrmMaplist& TfrmMain::maplistWindow() {
