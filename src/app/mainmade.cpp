@@ -12,6 +12,7 @@
 #include "editors/dmcalc.h"
 #include "editors/maplist.h"
 #include "editors/motd.h"
+#include "editors/windowplace.h"
 #include "ftp/ftpsetup.h"
 #include "ftp/remotebans.h"
 #include "server/checkwindow.h"
@@ -80,6 +81,10 @@ TfrmServers& TfrmMain::serversWindow() {
 
 void TfrmMain::showServers() {
     TfrmServers& window = serversWindow();
+    if (!window.isVisible()) {
+        window.select(QDir::cleanPath(m_startupDir));
+        windowplace::centreOver(window, *this);
+    }
     window.show();
     window.raise();
     window.activateWindow();

@@ -172,7 +172,8 @@ void ServersModel::readDirtyLogs() {
             continue;
         row.lastLine = lastLogLine(row.record->logFile);
         row.logFiles = serverLogFiles(row.folder, row.facts.logKinds);
-        emit dataChanged(index(i, LastLine), index(i, Logs));
+        emit dataChanged(index(i, LastLine), index(i, LastLine));
+        emit dataChanged(index(i, Logs), index(i, Logs));
         // Renamed away when it rotated: the new file is watched instead.
         if (!m_watcher->files().contains(row.record->logFile))
             rewatch.append(row.record->logFile);

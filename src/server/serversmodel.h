@@ -19,7 +19,8 @@ class QTimer;
 class ServersModel : public QAbstractTableModel {
     Q_OBJECT
   public:
-    enum Column { Name, Folder, Port, GameType, Version, State, LastLine, AtLogin, Logs, Columns };
+    // What changes comes first; what a folder's files say after it.
+    enum Column { Name, Folder, Port, State, LastLine, AtLogin, GameType, Version, Logs, Columns };
 
     explicit ServersModel(QObject* parent = nullptr);
     ~ServersModel() override;

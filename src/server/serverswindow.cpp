@@ -16,11 +16,13 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <csignal>
 
 struct TfrmServers::FoundConsole {
@@ -50,6 +52,7 @@ TfrmServers::TfrmServers(Prompter& prompter, ServersWindowSetup setup, QWidget* 
     gridServers->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridServers->verticalHeader()->hide();
     gridServers->horizontalHeader()->setStretchLastSection(true);
+    gridServers->setTextElideMode(Qt::ElideRight);
     gridServers->setWordWrap(false);
     gridServers->setContextMenuPolicy(Qt::CustomContextMenu);
 
@@ -91,6 +94,16 @@ TfrmServers::TfrmServers(Prompter& prompter, ServersWindowSetup setup, QWidget* 
     connect(gridServers, &QTableView::doubleClicked, this, &TfrmServers::btnConsoleClick);
     connect(m_model, &ServersModel::loginTickRequested, this, &TfrmServers::setLogin);
     connect(m_model, &ServersModel::listed, this, &TfrmServers::listed);
+    // A row that came or went moves the others: the selection stays on its server.
+    connect(m_model, &ServersModel::modelAboutToBeReset, this, [this] {
+        const ServerRow* row = selected();
+        m_selectedKey = row ? std::pair(row->folder, row->port) : std::pair(QString(), 0);
+    });
+    connect(m_model, &ServersModel::modelReset, this, [this] {
+        const int index = m_model->find(m_selectedKey.first, m_selectedKey.second);
+        if (index >= 0)
+            gridServers->selectRow(index);
+    });
     connect(gridServers->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmServers::showButtons);
     if (m_setup.ownSupervisor)
@@ -104,8 +117,17 @@ TfrmServers::TfrmServers(Prompter& prompter, ServersWindowSetup setup, QWidget* 
     queueTimer->start();
 
     m_model->refresh();
-    gridServers->resizeColumnsToContents();
-    resize(1000, 400);
+    // A long name is cut short (its tooltip holds it whole); the last output changes, so its
+    // column keeps one width.
+    const int widest = fontMetrics().averageCharWidth() * 30;
+    for (int column = 0; column < ServersModel::Logs; ++column) {
+        gridServers->resizeColumnToContents(column);
+        gridServers->setColumnWidth(column, std::min(gridServers->columnWidth(column), widest));
+    }
+    gridServers->setColumnWidth(ServersModel::LastLine, widest);
+    const QSize room = screen()->availableGeometry().size();
+    resize(std::min(fontMetrics().averageCharWidth() * 160, room.width() * 9 / 10),
+           std::min(fontMetrics().height() * 20, room.height() * 9 / 10));
 }
 
 TfrmServers::~TfrmServers() {

@@ -89,4 +89,5 @@ class TfrmServers : public QWidget {
     QHash<int, std::shared_ptr<FoundConsole>> m_consoles;
     // Folders and ports to start again once their server has ended, with when it ended.
     QHash<std::pair<QString, int>, qint64> m_restarts;
+    std::pair<QString, int> m_selectedKey; // across a reset of the rows
 };
