@@ -11,6 +11,7 @@
 #include "server/serversmodel.h"
 #include "server/serverswindow.h"
 #include "serverfiles/saveload.h"
+#include "serverfiles/serverdialect.h"
 #include "settings/serversettings.h"
 
 #include <QApplication>

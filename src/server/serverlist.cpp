@@ -45,6 +45,16 @@ std::pair<QDateTime, QDateTime> unitStamp() {
             QFileInfo(dir + QStringLiteral("/default.target.wants")).lastModified()};
 }
 
+ServerRow rowOf(const ServerRecord& record) {
+    ServerRow row;
+    row.folder = cleanFolder(record.folder);
+    row.port = record.port;
+    row.record = record;
+    row.state = registry::state(record);
+    row.lastLine = lastLogLine(record.logFile);
+    return row;
+}
+
 } // namespace
 
 QString ServerRow::stateText(const QDateTime& now) const {
@@ -108,18 +118,36 @@ const userservice::UnitIndex& ServerList::units() {
     return *m_units;
 }
 
+std::optional<ServerRow> ServerList::recordRow(int port,
+                                               const QList<atqueue::QueuedStart>& queued) {
+    const std::optional<ServerRecord> record = registry::find(port);
+    if (!record)
+        return std::nullopt;
+    ServerRow row = rowOf(*record);
+    complete(row, queued);
+    return row;
+}
+
+void ServerList::complete(ServerRow& row, const QList<atqueue::QueuedStart>& queued) {
+    row.facts = m_facts.facts(row.folder);
+    if (!row.record)
+        row.port = row.facts.port;
+    row.logFiles = serverLogFiles(row.folder, row.facts.logKinds);
+    row.unit = units().unitFor(row.folder);
+    row.atLogin = row.unit && userservice::isEnabled(*row.unit);
+    if (!row.active()) {
+        for (const atqueue::QueuedStart& start : atqueue::sameServer(queued, row.folder, row.port))
+            if (!row.scheduledAt || start.when < *row.scheduledAt)
+                row.scheduledAt = start.when;
+    }
+}
+
 QList<ServerRow> ServerList::list(const QList<atqueue::QueuedStart>& queued) {
     QList<ServerRow> rows;
     QSet<QString> listed;
     for (const ServerRecord& record : registry::list()) {
-        ServerRow row;
-        row.folder = cleanFolder(record.folder);
-        row.port = record.port;
-        row.record = record;
-        row.state = registry::state(record);
-        row.lastLine = lastLogLine(record.logFile);
-        listed.insert(row.folder);
-        rows.append(row);
+        rows.append(rowOf(record));
+        listed.insert(rows.constLast().folder);
     }
     for (const QString& folder : folderstore::folders()) {
         const QString clean = cleanFolder(folder);
@@ -130,21 +158,8 @@ QList<ServerRow> ServerList::list(const QList<atqueue::QueuedStart>& queued) {
         row.folder = clean;
         rows.append(row);
     }
-    const userservice::UnitIndex& index = units();
-    for (ServerRow& row : rows) {
-        row.facts = m_facts.facts(row.folder);
-        if (!row.record)
-            row.port = row.facts.port;
-        row.logFiles = serverLogFiles(row.folder, row.facts.logKinds);
-        row.unit = index.unitFor(row.folder);
-        row.atLogin = row.unit && userservice::isEnabled(*row.unit);
-        if (!row.active()) {
-            for (const atqueue::QueuedStart& start :
-                 atqueue::sameServer(queued, row.folder, row.port))
-                if (!row.scheduledAt || start.when < *row.scheduledAt)
-                    row.scheduledAt = start.when;
-        }
-    }
+    for (ServerRow& row : rows)
+        complete(row, queued);
     std::stable_sort(rows.begin(), rows.end(),
                      [](const ServerRow& a, const ServerRow& b) { return a.folder < b.folder; });
     return rows;

@@ -53,11 +53,16 @@ class ServerList {
     // Reads the registry, the saved folders, the units and the last lines of the console
     // logs; `queued` are the scheduler's starts.
     QList<ServerRow> list(const QList<atqueue::QueuedStart>& queued);
+    // The row of the record of `port` as it is now, to bring one row up to date; nothing when
+    // the port has no record.
+    std::optional<ServerRow> recordRow(int port, const QList<atqueue::QueuedStart>& queued);
     // The folder's facts, from the cache.
     const FolderFacts& facts(const QString& folder) { return m_facts.facts(folder); }
 
   private:
     const userservice::UnitIndex& units();
+    // Fills in what the row's folder, the units and the queue say.
+    void complete(ServerRow& row, const QList<atqueue::QueuedStart>& queued);
 
     FolderFactsCache m_facts;
     std::unique_ptr<userservice::UnitIndex> m_units;

@@ -39,12 +39,13 @@ QString logList(const QList<ServerLogFile>& files, const QString& separator) {
 
 ServersModel::ServersModel(QObject* parent) : QAbstractTableModel(parent) {
     m_watcher = new QFileSystemWatcher(this);
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &ServersModel::refreshSoon);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this,
+            &ServersModel::directoryChanged);
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &ServersModel::logChanged);
     m_soon = new QTimer(this);
     m_soon->setSingleShot(true);
     m_soon->setInterval(50);
-    connect(m_soon, &QTimer::timeout, this, &ServersModel::refresh);
+    connect(m_soon, &QTimer::timeout, this, &ServersModel::update);
     m_logTimer = new QTimer(this);
     m_logTimer->setSingleShot(true);
     m_logTimer->setInterval(1000);
@@ -61,12 +62,58 @@ void ServersModel::setQueued(const QList<atqueue::QueuedStart>& queued) {
 }
 
 void ServersModel::refreshSoon() {
+    m_listingDue = true;
     if (!m_soon->isActive())
         m_soon->start();
 }
 
+void ServersModel::directoryChanged(const QString& path) {
+    // A port's folder: its record was written. Anything else may add or remove rows.
+    const QFileInfo info(path);
+    bool ok = false;
+    const int port =
+        info.fileName().startsWith(QLatin1String("port-")) ? info.fileName().mid(5).toInt(&ok) : 0;
+    if (ok)
+        m_dirtyPorts.insert(port);
+    else
+        m_listingDue = true;
+    if (!m_soon->isActive())
+        m_soon->start();
+}
+
+void ServersModel::update() {
+    if (m_listingDue)
+        refresh();
+    else
+        updatePorts();
+}
+
+// Only the rows whose records changed are read again: with many servers a whole listing
+// takes long enough to be felt.
+void ServersModel::updatePorts() {
+    const QSet<int> ports = std::exchange(m_dirtyPorts, {});
+    for (const int port : ports) {
+        std::optional<ServerRow> row;
+        try {
+            row = m_list.recordRow(port, m_queued);
+        } catch (const TervaneError&) {
+        }
+        const int index = row ? find(row->folder, row->port) : -1;
+        if (index < 0) {
+            refresh();
+            return;
+        }
+        m_rows[index] = *row;
+        emit dataChanged(this->index(index, 0), this->index(index, Columns - 1));
+    }
+    watch();
+    emit listed();
+}
+
 void ServersModel::refresh() {
     m_soon->stop();
+    m_listingDue = false;
+    m_dirtyPorts.clear();
     QList<ServerRow> rows;
     try {
         rows = m_list.list(m_queued);
@@ -139,22 +186,31 @@ void ServersModel::watchEnd(const ServerRow& row) {
     const std::pair<qint64, quint64> key{row.record->pid, row.record->pidStart};
     if (m_ends.count(key))
         return;
+    const int port = row.port;
+    const auto ended = [this, port] {
+        m_dirtyPorts.insert(port);
+        if (!m_soon->isActive())
+            m_soon->start();
+    };
     const int fd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(key.first), 0));
     if (fd < 0) {
-        refreshSoon(); // ended already
+        ended(); // already
         return;
     }
     auto notifier = std::make_unique<EndWatch>(fd, this);
-    connect(notifier.get(), &QSocketNotifier::activated, this, [this, key] {
+    connect(notifier.get(), &QSocketNotifier::activated, this, [this, key, ended] {
         // Once ended, the pidfd stays readable: it is dropped at once.
         if (const auto end = m_ends.find(key); end != m_ends.end())
             end->second->setEnabled(false);
-        refreshSoon();
+        ended();
     });
+    // The pid may have gone to another process before the pidfd was taken; a pidfd of an
+    // ended process is always readable, so it is not watched.
+    if (!registry::alive(key.first, key.second, row.record->bootId)) {
+        notifier->setEnabled(false);
+        ended();
+    }
     m_ends.emplace(key, std::move(notifier));
-    // The pid may have gone to another process before the pidfd was taken.
-    if (!registry::alive(key.first, key.second, row.record->bootId))
-        refreshSoon();
 }
 
 void ServersModel::logChanged(const QString& path) {

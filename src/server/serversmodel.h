@@ -51,6 +51,9 @@ class ServersModel : public QAbstractTableModel {
     void listed();
 
   private:
+    void update();
+    void updatePorts();
+    void directoryChanged(const QString& path);
     void watch();
     void watchEnd(const ServerRow& row);
     void readDirtyLogs();
@@ -63,6 +66,9 @@ class ServersModel : public QAbstractTableModel {
     QTimer* m_soon = nullptr;
     QTimer* m_logTimer = nullptr;
     QSet<QString> m_dirtyLogs;
+    // What changed since the last listing: a record's folder, or more.
+    QSet<int> m_dirtyPorts;
+    bool m_listingDue = false;
     // A pidfd per running server, by its pid and start time.
     std::map<std::pair<qint64, quint64>, std::unique_ptr<QSocketNotifier>> m_ends;
 };

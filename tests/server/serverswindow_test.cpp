@@ -20,6 +20,7 @@
 
 #include <csignal>
 #include <memory>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,33 @@ TEST_F(ServersWindow, AServerStartedFromItRunsAndStopEndsIt) {
         EXPECT_FALSE(registry::alive(record.pid, record.pidStart, record.bootId)) << c.what;
         window.reset();
     }
+}
+
+// Nothing rewrites the record when its supervisor and server are killed: the pidfd tells.
+TEST_F(ServersWindow, AServerKilledWithItsSupervisorShowsStopped) {
+    open();
+    click("btnStart");
+    QTRY_VERIFY_WITH_TIMEOUT(hasRow() && row().state == ServerState::Running, 30000);
+    const ServerRecord record = *row().record;
+    ASSERT_EQ(::kill(static_cast<pid_t>(record.supervisorPid), SIGKILL), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !registry::alive(record.supervisorPid, record.supervisorStart, record.bootId), 3000);
+    ASSERT_TRUE(registry::signalServer(record, SIGKILL));
+    QTRY_VERIFY_WITH_TIMEOUT(row().state == ServerState::Stopped, 2000);
+    EXPECT_EQ(registry::find(settings.sePort)->phase, ServerRecord::Phase::Running);
+}
+
+TEST_F(ServersWindow, RestartStartsANewRunOnceTheOldHasEnded) {
+    open();
+    click("btnStart");
+    QTRY_VERIFY_WITH_TIMEOUT(hasRow() && row().state == ServerState::Running, 30000);
+    const ServerRecord first = *row().record;
+    window->select(folder);
+    click("btnRestart");
+    QTRY_VERIFY_WITH_TIMEOUT(row().state == ServerState::Running && row().record->pid != first.pid,
+                             30000);
+    EXPECT_FALSE(registry::alive(first.pid, first.pidStart, first.bootId));
+    EXPECT_TRUE(prompter.messages.isEmpty());
 }
 
 TEST_F(ServersWindow, TheLoginTickEnablesAndRemovesTheFoldersUnit) {
