@@ -151,6 +151,8 @@ void TfrmMain::buildMenu() {
     addItem(server, "Run1", tr("Run"), Qt::Key_F9, &TfrmMain::pressRun);
     addItem(server, "ServerConsole1", tr("Server Console"), Qt::CTRL | Qt::Key_L,
             &TfrmMain::showServerConsole);
+    addItem(server, "Servers1", tr("Servers"), Qt::CTRL | Qt::SHIFT | Qt::Key_L,
+            &TfrmMain::showServers);
     addItem(server, "Save1", tr("Save"), Qt::Key_F2, &TfrmMain::pressSave);
     addItem(server, "Load1", tr("Load"), Qt::Key_F3, &TfrmMain::pressLoad);
     addItem(server, "Reset1", tr("Reset"), Qt::Key_F8, &TfrmMain::pressReset);

@@ -33,6 +33,7 @@ class TfrmBanlist;
 class TfrmBotSetup;
 class TfrmCheck;
 class TfrmQueuedStarts;
+class TfrmServers;
 class QTimer;
 class TfrmCommand;
 class TfrmDirSetup;
@@ -158,6 +159,7 @@ class TfrmMain : public QMainWindow {
     void showAbout();
     void showKeysHelp();
     void showServerConsole();
+    void showServers();
     void showCommandPreview();
     void showSettingsCheck();
     void showQueuedStarts();
@@ -209,6 +211,7 @@ class TfrmMain : public QMainWindow {
     TfrmCommand& commandWindow();
     TfrmCheck& checkWindow();
     TfrmQueuedStarts& queuedStartsWindow();
+    TfrmServers& serversWindow();
     void connectButton(const char* name, void (TfrmMain::*handler)());
     // Save Settings behind the question about files this run has not seen; false when the
     // user chose not to save.
@@ -283,6 +286,7 @@ class TfrmMain : public QMainWindow {
     TfrmCommand* frmCommand = nullptr;
     TfrmCheck* frmCheck = nullptr;
     TfrmQueuedStarts* frmQueuedStarts = nullptr;
+    TfrmServers* frmServers = nullptr;
     QString m_queuedJob;  // the job of the last start queued here
     QString m_queuedSaid; // what the status bar said about it
     QTimer* m_queueWatch = nullptr;

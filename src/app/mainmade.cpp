@@ -12,14 +12,20 @@
 #include "editors/dmcalc.h"
 #include "editors/maplist.h"
 #include "editors/motd.h"
+#include "editors/windowplace.h"
 #include "ftp/ftpsetup.h"
 #include "ftp/remotebans.h"
 #include "server/checkwindow.h"
 #include "server/commandwindow.h"
 #include "server/queuedstarts.h"
+#include "server/serverconsole.h"
+#include "server/servercontrol.h"
+#include "server/serverswindow.h"
 #include "server/serverwads.h"
 #include "wads/dirsetup.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QMenuBar>
 #include <QStatusBar>
 
@@ -54,6 +60,34 @@ TfrmQueuedStarts& TfrmMain::queuedStartsWindow() {
         });
         return window;
     });
+}
+
+TfrmServers& TfrmMain::serversWindow() {
+    return made(frmServers, [this] {
+        ServersWindowSetup setup;
+        setup.program = QCoreApplication::applicationFilePath();
+        setup.queuedStarts = [launcher = &m_launcher] { return launcher->queuedStarts(); };
+        setup.ownFolder = QDir::cleanPath(m_startupDir);
+        setup.ownSupervisor = &m_server->supervisor();
+        setup.ownConsole = &m_server->console();
+        setup.showOwnSettings = [this] {
+            show();
+            raise();
+            activateWindow();
+        };
+        return new TfrmServers(m_prompter, setup, this);
+    });
+}
+
+void TfrmMain::showServers() {
+    TfrmServers& window = serversWindow();
+    if (!window.isVisible()) {
+        window.select(QDir::cleanPath(m_startupDir));
+        windowplace::centreOver(window, *this);
+    }
+    window.show();
+    window.raise();
+    window.activateWindow();
 }
 
 TfrmMaplist& TfrmMain::maplistWindow() {

@@ -143,9 +143,10 @@ QString nameFromFolder(const QString& dir) {
 } // namespace
 
 std::optional<QString> unitFor(const QString& dir) {
-    const QByteArray wanted =
-        (execWord(QStringLiteral("--dir")) + QLatin1Char(' ') + execWord(QDir::cleanPath(dir)))
-            .toUtf8();
+    return UnitIndex().unitFor(dir);
+}
+
+UnitIndex::UnitIndex() {
     const QDir units(unitDirectory());
     for (const QString& file :
          units.entryList({QStringLiteral("tervane-*.service")}, QDir::Files, QDir::Name)) {
@@ -153,9 +154,18 @@ std::optional<QString> unitFor(const QString& dir) {
         if (!unit.open(QIODevice::ReadOnly) || !unit.readLine().startsWith(kMark))
             continue;
         for (const QByteArray& line : unit.readAll().split('\n'))
-            if (line.startsWith("ExecStart=") && line.endsWith(wanted))
-                return file.mid(8, file.size() - 8 - 8);
+            if (line.startsWith("ExecStart="))
+                m_execLines.append({file.mid(8, file.size() - 8 - 8), line});
     }
+}
+
+std::optional<QString> UnitIndex::unitFor(const QString& dir) const {
+    const QByteArray wanted =
+        (execWord(QStringLiteral("--dir")) + QLatin1Char(' ') + execWord(QDir::cleanPath(dir)))
+            .toUtf8();
+    for (const auto& [name, line] : m_execLines)
+        if (line.endsWith(wanted))
+            return name;
     return std::nullopt;
 }
 

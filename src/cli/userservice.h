@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // A systemd user unit "tervane-NAME.service" that runs "tervane --run --dir DIR", so the
 // system's service manager starts the server at boot and again after a failure.
@@ -34,6 +36,15 @@ QString remove(const QString& name);
 // start; nothing is started now.
 // The NAME of the unit this program wrote for `dir`, if there is one.
 std::optional<QString> unitFor(const QString& dir);
+// The units this program wrote, read once, for looking up many folders.
+class UnitIndex {
+  public:
+    UnitIndex();
+    std::optional<QString> unitFor(const QString& dir) const;
+
+  private:
+    QList<std::pair<QString, QByteArray>> m_execLines; // NAME, its ExecStart= line
+};
 bool isEnabled(const QString& name);
 // Installs the unit of `dir` when it has none (named after the folder, made unique) and
 // enables it; returns its NAME. Throws TervaneError naming the file at fault.

@@ -1,0 +1,194 @@
+#include "cli/userservice.h"
+#include "server/serverconsole.h"
+#include "server/serversmodel.h"
+#include "server/serverswindow.h"
+#include "server/supervisor.h"
+#include "serverfiles/saveload.h"
+#include "serverfixture.h"
+#include "settings/serversettings.h"
+#include "support/dialects.h"
+#include "support/scopedenv.h"
+#include "support/scriptedprompter.h"
+#include "support/tempdir.h"
+#include "support/wadbuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ServersWindow : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        m_env.push_back(
+            std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", QFile::encodeName(path("run"))));
+        m_env.push_back(
+            std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", QFile::encodeName(path("config"))));
+        m_env.push_back(std::make_unique<ScopedEnv>("TERVANE_STANDIN", QByteArray()));
+        settings.leCustomExe = standinServer();
+        settings.customIwad = QStringLiteral("doom2.wad");
+        settings.sePort = freeUdpPort();
+        settings.leLocalIP = QStringLiteral("127.0.0.1");
+        makeDir(QStringLiteral("srv"));
+        writeFile(QStringLiteral("srv/DOOM2.WAD"), wadbuilder::build({}, "IWAD"));
+        serverfiles::SaveSettings(settings, path(QStringLiteral("srv")), {}, {}, zserv110());
+        QDir::setCurrent(m_dir.path());
+        folder = QDir(path(QStringLiteral("srv"))).canonicalPath();
+    }
+    void TearDown() override {
+        window.reset();
+        // A failed test leaves no server behind.
+        for (const ServerRecord& record : registry::list())
+            registry::signalServer(record, SIGKILL);
+        m_env.clear();
+        TempDirTest::TearDown();
+    }
+    TfrmServers& open(ServersWindowSetup setup = {}) {
+        setup.program = QStringLiteral(TERVANE_PROGRAM);
+        setup.grace = std::chrono::milliseconds(500);
+        window = std::make_unique<TfrmServers>(prompter, setup);
+        window->show();
+        EXPECT_TRUE(window->select(folder));
+        return *window;
+    }
+    const ServerRow& row() {
+        return window->model().row(window->model().find(folder, settings.sePort));
+    }
+    bool hasRow() { return window->model().find(folder, settings.sePort) >= 0; }
+    void click(const char* name) {
+        auto* button = window->findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(button->isEnabled()) << name;
+        button->click();
+    }
+
+    ServerSettings settings;
+    QString folder;
+    ScriptedPrompter prompter;
+    std::unique_ptr<TfrmServers> window;
+    std::vector<std::unique_ptr<ScopedEnv>> m_env;
+};
+
+// The row changes with no refresh asked: the registry's folder, the pidfd and the log are
+// watched.
+TEST_F(ServersWindow, AServerStartedFromItRunsAndStopEndsIt) {
+    const struct {
+        const char* what;
+        QByteArray standin;
+    } cases[] = {{"ends on SIGTERM", ""},
+                 {"ignores SIGTERM: killed after the grace time", "ignore-term"}};
+    for (const auto& c : cases) {
+        qputenv("TERVANE_STANDIN", c.standin);
+        open();
+        click("btnStart");
+        QTRY_VERIFY_WITH_TIMEOUT(hasRow() && row().state == ServerState::Running, 30000);
+        const ServerRecord record = *row().record;
+        EXPECT_TRUE(registry::alive(record.pid, record.pidStart, record.bootId));
+        QTRY_COMPARE_WITH_TIMEOUT(row().lastLine, QStringLiteral("ready"), 3000);
+        EXPECT_TRUE(prompter.messages.isEmpty());
+
+        window->select(folder);
+        click("btnStop");
+        QTRY_VERIFY_WITH_TIMEOUT(row().state == ServerState::Stopped, 10000);
+        EXPECT_FALSE(registry::alive(record.pid, record.pidStart, record.bootId)) << c.what;
+        window.reset();
+    }
+}
+
+// Nothing rewrites the record when its supervisor and server are killed: the pidfd tells.
+TEST_F(ServersWindow, AServerKilledWithItsSupervisorShowsStopped) {
+    open();
+    click("btnStart");
+    QTRY_VERIFY_WITH_TIMEOUT(hasRow() && row().state == ServerState::Running, 30000);
+    const ServerRecord record = *row().record;
+    ASSERT_EQ(::kill(static_cast<pid_t>(record.supervisorPid), SIGKILL), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !registry::alive(record.supervisorPid, record.supervisorStart, record.bootId), 3000);
+    ASSERT_TRUE(registry::signalServer(record, SIGKILL));
+    QTRY_VERIFY_WITH_TIMEOUT(row().state == ServerState::Stopped, 2000);
+    EXPECT_EQ(registry::find(settings.sePort)->phase, ServerRecord::Phase::Running);
+}
+
+TEST_F(ServersWindow, RestartStartsANewRunOnceTheOldHasEnded) {
+    open();
+    click("btnStart");
+    QTRY_VERIFY_WITH_TIMEOUT(hasRow() && row().state == ServerState::Running, 30000);
+    const ServerRecord first = *row().record;
+    window->select(folder);
+    click("btnRestart");
+    QTRY_VERIFY_WITH_TIMEOUT(row().state == ServerState::Running && row().record->pid != first.pid,
+                             30000);
+    EXPECT_FALSE(registry::alive(first.pid, first.pidStart, first.bootId));
+    EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+TEST_F(ServersWindow, TheLoginTickEnablesAndRemovesTheFoldersUnit) {
+    open();
+    ServersModel& model = window->model();
+    const QModelIndex tick =
+        model.index(model.find(folder, settings.sePort), ServersModel::AtLogin);
+    ASSERT_TRUE(model.setData(tick, Qt::Checked, Qt::CheckStateRole));
+    ASSERT_TRUE(row().unit);
+    const QString unit =
+        userservice::unitDirectory() + QLatin1Char('/') + userservice::unitName(*row().unit);
+    EXPECT_TRUE(row().atLogin);
+    EXPECT_EQ(model.data(tick, Qt::CheckStateRole), Qt::Checked);
+    EXPECT_TRUE(QFile::exists(unit));
+    EXPECT_TRUE(QFile(unit).open(QIODevice::ReadOnly));
+    EXPECT_TRUE(userservice::isEnabled(*row().unit));
+
+    ASSERT_TRUE(model.setData(tick, Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_FALSE(row().atLogin);
+    EXPECT_FALSE(QFile::exists(unit));
+    EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+TEST_F(ServersWindow, ALoginTickThatCannotBeWrittenNamesTheFile) {
+    writeFile(QStringLiteral("config/systemd/user"), "not a folder");
+    open();
+    ServersModel& model = window->model();
+    const QModelIndex tick =
+        model.index(model.find(folder, settings.sePort), ServersModel::AtLogin);
+    model.setData(tick, Qt::Checked, Qt::CheckStateRole);
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_TRUE(prompter.messages.at(0).text.contains(path(QStringLiteral("config/systemd/user"))))
+        << prompter.messages.at(0).text.toStdString();
+    EXPECT_FALSE(row().atLogin);
+}
+
+TEST_F(ServersWindow, TheMainWindowsOwnServerGoesThroughItsSupervisor) {
+    Supervisor supervisor;
+    TfrmServerConsole console(supervisor, prompter);
+    supervisor.start({{standinServer(), {}, folder, false},
+                      path(QStringLiteral("srv/console.log")),
+                      QStringLiteral("127.0.0.1"),
+                      settings.sePort});
+    ServersWindowSetup setup;
+    setup.ownFolder = folder;
+    setup.ownSupervisor = &supervisor;
+    setup.ownConsole = &console;
+    open(setup);
+    QTRY_VERIFY_WITH_TIMEOUT(hasRow() && row().state == ServerState::Running, 5000);
+    window->select(folder);
+
+    click("btnConsole");
+    EXPECT_TRUE(console.isVisible());
+    EXPECT_EQ(window->findChildren<TfrmServerConsole*>().size(), 0);
+
+    click("btnStop");
+    EXPECT_NE(supervisor.state(), Supervisor::State::Running);
+    QTRY_VERIFY_WITH_TIMEOUT(!supervisor.isActive(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(row().state == ServerState::Stopped, 3000);
+}
+
+} // namespace
