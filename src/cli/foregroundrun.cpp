@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/privatefile.h"
 #include "server/consolelog.h"
+#include "server/serverlist.h"
 #include "server/serverregistry.h"
 
 #include <QCoreApplication>
@@ -252,7 +253,11 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
                     .arg(ending.status)
                     .arg(refusals)
                     .arg(static_cast<double>(timing.refusedWithin.count()) / 1000));
-            keep([&](RecordKeeper& k) { k.refused(ended); });
+            // The server's own last word says why, as the window's console says it.
+            keep([&](RecordKeeper& k) {
+                const QString reason = lastLogLine(record->logFile);
+                k.refused(reason.isEmpty() ? ended : reason);
+            });
             return ending.status;
         }
         delay = restartDelay(delay, ranFor, timing);
