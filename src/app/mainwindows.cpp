@@ -163,7 +163,7 @@ void TfrmMain::scanAndLoadOnFirstActivation() {
     markSaved();
     if (m_server->findRunning(m_startupDir, m_settings.sePort))
         statusBar()->showMessage(
-            tr("This folder's server runs, started earlier: %1. Ctrl+L shows its console.")
+            tr("Found this folder's server, started earlier. %1. Ctrl+L shows its console.")
                 .arg(m_server->supervisor().statusText()));
     cbGtype->setFocus(Qt::OtherFocusReason);
 }

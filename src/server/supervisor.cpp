@@ -156,8 +156,8 @@ void Supervisor::adopt(const ServerRecord& record) {
              .arg(record.pid)
              .arg(record.port)
              .arg(clock(record.startedAt)));
+    // Not a run the user started: nothing is shown for it until asked.
     setState(State::Running);
-    emit runStarted();
 }
 
 void Supervisor::spawn(bool freshLog) {

@@ -108,7 +108,7 @@ class Supervisor : public QObject {
     QString statusText() const;
 
   signals:
-    // The user started a new run.
+    // The user started a new run (a server found running is no new run).
     void runStarted();
     void linesAdded(const QStringList& lines);
     void stateChanged();
