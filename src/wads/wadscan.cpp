@@ -78,45 +78,81 @@ void sortIgnoringCase(QStringList& names) {
     std::sort(names.begin(), names.end(), lessIgnoringCase);
 }
 
-// True when `name` upper-cased from a to z is `upper`.
-bool equalsUpper(QStringView name, QLatin1StringView upper) {
-    if (name.size() != upper.size())
-        return false;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        if (asciiUpperChar(name[i].unicode()) != char16_t(upper[i].unicode()))
-            return false;
-    }
-    return true;
-}
-
 bool isWadName(const QString& name) {
     return name.size() >= 4 && equalIgnoringAsciiCase(name.right(4), QStringLiteral(".WAD"));
+}
+
+bool isAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// `name` against `upper`, an upper-cased ASCII name, in the order the listings sort: a to z
+// folded, then the shorter first. Any other character sorts after ASCII in both the bytes
+// read and the names decoded, so this order holds for every listed name.
+int compareUpper(QStringView name, QStringView upper) {
+    const qsizetype common = std::min(name.size(), upper.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = asciiUpperChar(name[i].unicode());
+        const char16_t y = upper[i].unicode();
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return name.size() < upper.size() ? -1 : name.size() > upper.size() ? 1 : 0;
+}
+
+// Calls `take` with each of `names` equal to `name` ignoring ASCII case, in listing order;
+// stops once it returns true. An ASCII name is found by halving, in a few steps however many
+// names there are.
+template <typename Take> void forEachEqual(const WadNames& names, QStringView name, Take take) {
+    if (!isAscii(name)) {
+        for (const QStringView listed : names) {
+            if (equalIgnoringAsciiCase(listed, name) && take(listed))
+                return;
+        }
+        return;
+    }
+    const QString upper = asciiUpper(name.toString());
+    qsizetype low = 0;
+    qsizetype high = names.size();
+    while (low < high) {
+        const qsizetype middle = low + (high - low) / 2;
+        if (compareUpper(names.at(middle), upper) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    for (qsizetype i = low; i < names.size() && compareUpper(names.at(i), upper) == 0; ++i) {
+        if (take(names.at(i)))
+            return;
+    }
 }
 
 // A "*.wad" name is found among the listing's names; any other name is looked
 // for by reading the directory, as the listing keeps no other names.
 std::optional<QString> entryIn(const QString& base, const QString& part, bool wantDir,
-                               WadListing* listing) {
+                               WadListing& listing) {
     const auto fits = [&](const QString& name) {
         const QFileInfo info(joinPath(base, name));
         return info.exists() && info.isDir() == wantDir;
     };
     if (fits(part))
         return part;
-    QStringList names;
-    if (listing && isWadName(part)) {
-        for (const QStringView name : listing->wadNames(base)) {
-            if (equalIgnoringAsciiCase(name, part))
-                names.append(name.toString());
-        }
-    } else {
-        forEachEntry(base, [&](NativeName native) {
-            QString name = fromNative(native);
-            if (equalIgnoringAsciiCase(name, part))
-                names.append(std::move(name));
+    std::optional<QString> found;
+    if (isWadName(part)) {
+        forEachEqual(listing.wadNames(base), part, [&](QStringView name) {
+            if (fits(name.toString()))
+                found = name.toString();
+            return found.has_value();
         });
-        sortIgnoringCase(names);
+        return found;
     }
+    QStringList names;
+    forEachEntry(base, [&](NativeName native) {
+        QString name = fromNative(native);
+        if (equalIgnoringAsciiCase(name, part))
+            names.append(std::move(name));
+    });
+    sortIgnoringCase(names);
     for (const QString& name : names) {
         if (fits(name))
             return name;
@@ -124,7 +160,7 @@ std::optional<QString> entryIn(const QString& base, const QString& part, bool wa
     return std::nullopt;
 }
 
-std::optional<QString> lookupThrough(const QString& dir, const QString& name, WadListing* listing) {
+std::optional<QString> lookupThrough(const QString& dir, const QString& name, WadListing& listing) {
     if (name.isEmpty() || name.endsWith(QLatin1Char('/')))
         return std::nullopt;
     QStringList parts = name.split(QLatin1Char('/'));
@@ -185,11 +221,12 @@ QString joinPath(QStringView dir, QStringView name) {
 }
 
 std::optional<QString> lookupFile(const QString& dir, const QString& name) {
-    return lookupThrough(dir, name, nullptr);
+    WadListing listing;
+    return lookupThrough(dir, name, listing);
 }
 
 std::optional<QString> lookupFile(const QString& dir, const QString& name, WadListing& listing) {
-    return lookupThrough(dir, name, &listing);
+    return lookupThrough(dir, name, listing);
 }
 
 void ScanIWADs(ServerSettings& settings, const QStringList& dirs) {
@@ -201,11 +238,12 @@ void ScanIWADs(ServerSettings& settings, const QStringList& dirs, WadListing& li
     const auto& table = iwads::table();
     std::array<bool, std::tuple_size_v<std::decay_t<decltype(table)>>> found{};
     const auto mark = [&](const QString& dir) {
-        for (const QStringView name : listing.wadNames(dir)) {
-            for (std::size_t row = 0; row < table.size(); ++row) {
-                if (equalsUpper(name, QLatin1StringView(table[row].upperName)))
-                    found[row] = true;
-            }
+        const WadNames& names = listing.wadNames(dir);
+        for (std::size_t row = 0; row < table.size(); ++row) {
+            forEachEqual(names, QString::fromLatin1(table[row].upperName), [&](QStringView) {
+                found[row] = true;
+                return true;
+            });
         }
     };
     mark(QStringLiteral("."));
