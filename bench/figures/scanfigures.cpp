@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <ctime>
+#include <functional>
 #include <stdexcept>
 
 #include <dirent.h>
@@ -36,23 +38,36 @@ qsizetype scan(const QStringList& dirs) {
 
 } // namespace
 
+// The thread's CPU time of `work` in milliseconds: on a machine others load, wall time
+// also counts the time they ran.
+double cpuMs(const std::function<void()>& work) {
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
+    const double start = now();
+    work();
+    return now() - start;
+}
+
 void scanFigures(const Options& options, const Trees& trees) {
     for (const Tree& tree : trees) {
         const qsizetype expected = tree.wads + 1;
+        const auto scanned = [&] {
+            if (scan(tree.dirs) != expected)
+                throw std::runtime_error("the scan missed WADs");
+        };
+        const auto read = [&] {
+            if (bareReaddir(tree.dirs) != expected + 2 * tree.dirs.size())
+                throw std::runtime_error("readdir missed entries");
+        };
+        const std::string name = "scan, every entry a WAD, " + tree.label() + " vs bare readdir";
         pairs(
-            "scan, every entry a WAD, " + tree.label() + " vs bare readdir", options.pairs,
-            [&] {
-                return timeMs([&] {
-                    if (scan(tree.dirs) != expected)
-                        throw std::runtime_error("the scan missed WADs");
-                });
-            },
-            [&] {
-                return timeMs([&] {
-                    if (bareReaddir(tree.dirs) != expected + 2 * tree.dirs.size())
-                        throw std::runtime_error("readdir missed entries");
-                });
-            });
+            name, options.pairs, [&] { return timeMs(scanned); }, [&] { return timeMs(read); });
+        pairs(
+            name + " (CPU)", options.pairs, [&] { return cpuMs(scanned); },
+            [&] { return cpuMs(read); });
     }
 }
 

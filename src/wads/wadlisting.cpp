@@ -79,12 +79,35 @@ WadNames KeptListings::names(const QString& dir,
     return names;
 }
 
+std::optional<WadNames> KeptListings::keptNames(const QString& dir) {
+    const std::optional<Stamp> stamp = stampOf(dir);
+    if (!stamp)
+        return std::nullopt;
+    const QMutexLocker lock(&m_mutex);
+    const auto it = m_kept.constFind(QStringLiteral("%1:%2").arg(stamp->device).arg(stamp->inode));
+    if (it == m_kept.cend() || it->stamp != *stamp)
+        return std::nullopt;
+    return it->names;
+}
+
 WadListing::WadListing() : WadListing(wadscan::wadNames, KeptListings::shared()) {}
 
 WadListing::WadListing(Reader reader) : m_reader(std::move(reader)) {}
 
 WadListing::WadListing(Reader reader, KeptListings& kept)
     : m_reader(std::move(reader)), m_kept(&kept) {}
+
+bool WadListing::hasNames(const QString& dir) {
+    const QString key = sameDirectoryKey(dir);
+    if (m_names.contains(key))
+        return true;
+    if (!m_kept)
+        return false;
+    std::optional<WadNames> kept = m_kept->keptNames(key);
+    if (kept)
+        m_names.insert(key, std::move(*kept));
+    return kept.has_value();
+}
 
 const WadNames& WadListing::wadNames(const QString& dir) {
     const QString key = sameDirectoryKey(dir);

@@ -22,6 +22,8 @@ class KeptListings {
     // The names as `read` gives them for `dir`, from the kept listing when `dir` has not
     // changed since. A directory that cannot be looked at is read every time.
     WadNames names(const QString& dir, const std::function<WadNames(const QString&)>& read);
+    // The kept names of `dir` when it has not changed since; nothing is read.
+    std::optional<WadNames> keptNames(const QString& dir);
 
   private:
     struct Stamp {
@@ -59,6 +61,8 @@ class WadListing {
 
     // The names as wadscan::wadNames gives them.
     const WadNames& wadNames(const QString& dir);
+    // True when wadNames(dir) reads nothing: this listing or the kept ones have the names.
+    bool hasNames(const QString& dir);
 
   private:
     Reader m_reader;

@@ -15,6 +15,8 @@
 #include <utility>
 
 #include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace wadscan {
 namespace {
@@ -127,8 +129,51 @@ template <typename Take> void forEachEqual(const WadNames& names, QStringView na
     }
 }
 
-// A "*.wad" name is found among the listing's names; any other name is looked
-// for by reading the directory, as the listing keeps no other names.
+bool isAsciiLetter(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+// The spellings of `part` that differ from it only in the case of a to z and exist in `base`,
+// in listing order, each asked of the file system: for a large folder not read yet, a few
+// hundred lookups cost far less than reading every entry (a check of 1,000,000 WADs read
+// them all to find one IWAD). Nothing when reading costs less, or the folder cannot be
+// read (a listing would find nothing there either).
+std::optional<QStringList> probeCaseVariants(const QString& base, const QString& part) {
+    std::vector<qsizetype> letters;
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        if (isAsciiLetter(part[i]))
+            letters.push_back(i);
+    }
+    if (letters.size() > 12)
+        return std::nullopt;
+    const qint64 variants = qint64(1) << letters.size();
+    const QByteArray folder = QFile::encodeName(base + QLatin1Char('/'));
+    struct stat info {};
+    // Directories take some 32 bytes an entry on common file systems (fewer on some, so
+    // this errs towards reading), and a lookup costs about what reading 16 entries does.
+    if (::stat(folder.constData(), &info) != 0 || ::access(folder.constData(), R_OK) != 0 ||
+        variants * 16 * 32 > qint64(info.st_size))
+        return std::nullopt;
+    QStringList found;
+    QString variant = part;
+    for (qint64 mask = 0; mask < variants; ++mask) {
+        for (std::size_t j = 0; j < letters.size(); ++j) {
+            const char16_t c = asciiUpperChar(part[letters[j]].unicode());
+            variant[letters[j]] = QChar(mask >> j & 1 ? c : char16_t(c + 32));
+        }
+        struct stat entry {};
+        if (::stat(QFile::encodeName(joinPath(base, variant)).constData(), &entry) == 0)
+            found.append(variant);
+    }
+    // Equal but for case: code order, as the listing sorts them.
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// A "*.wad" name is found among the listing's names, or by asking for its spellings when
+// the folder is large and not listed yet; any other name is looked for by reading the
+// directory, as the listing keeps no other names.
 std::optional<QString> entryIn(const QString& base, const QString& part, bool wantDir,
                                WadListing& listing) {
     const auto fits = [&](const QString& name) {
@@ -138,6 +183,15 @@ std::optional<QString> entryIn(const QString& base, const QString& part, bool wa
     if (fits(part))
         return part;
     std::optional<QString> found;
+    if (isWadName(part) && !listing.hasNames(base)) {
+        if (const std::optional<QStringList> probed = probeCaseVariants(base, part)) {
+            for (const QString& name : *probed) {
+                if (fits(name))
+                    return name;
+            }
+            return std::nullopt;
+        }
+    }
     if (isWadName(part)) {
         forEachEqual(listing.wadNames(base), part, [&](QStringView name) {
             if (fits(name.toString()))

@@ -6,6 +6,7 @@
 #include "wads/wadscan.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -226,6 +227,38 @@ TEST_F(LookupTest, NamesTheFileAsSpelledOnDisk) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(wadscan::lookupFile(d, c.name), c.found) << c.name.toStdString();
+}
+
+// A large folder not read yet: a name is found by asking for its spellings, with what a
+// listing finds and nothing read.
+TEST_F(LookupTest, ALargeFolderIsNotReadForOneName) {
+    writeFile("d/Foo.wad", "x");
+    writeFile("d/both.wad", "x");
+    writeFile("d/BOTH.wad", "x");
+    makeDir("d/folder.wad");
+    for (int i = 0; i < 3000; ++i)
+        writeFile(QStringLiteral("d/filler%1.txt").arg(i), {});
+    const QString d = path("d");
+    if (QFileInfo(d).size() < 64 * 16 * 32)
+        GTEST_SKIP() << "this file system does not tell a large folder by its size";
+    int reads = 0;
+    WadListing listing([&reads](const QString& dir) {
+        ++reads;
+        return wadscan::wadNames(dir);
+    });
+    const struct {
+        QString name;
+        std::optional<QString> found;
+    } cases[] = {
+        {"Foo.wad", QStringLiteral("Foo.wad")},
+        {"fOO.wAD", QStringLiteral("Foo.wad")},
+        {"Both.wad", QStringLiteral("BOTH.wad")}, // the first in listing order
+        {"folder.wad", std::nullopt},
+        {"missing.wad", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wadscan::lookupFile(d, c.name, listing), c.found) << c.name.toStdString();
+    EXPECT_EQ(reads, 0);
 }
 
 TEST_F(LookupTest, DotIsTheCurrentDirectory) {
