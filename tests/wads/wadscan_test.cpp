@@ -232,14 +232,15 @@ TEST_F(LookupTest, NamesTheFileAsSpelledOnDisk) {
 // A large folder not read yet: a name is found by asking for its spellings, with what a
 // listing finds and nothing read.
 TEST_F(LookupTest, ALargeFolderIsNotReadForOneName) {
-    writeFile("d/Foo.wad", "x");
-    writeFile("d/both.wad", "x");
-    writeFile("d/BOTH.wad", "x");
-    makeDir("d/folder.wad");
+    writeFile("d/Ab1.wad", "x");
+    writeFile("d/b2.wad", "x");
+    writeFile("d/B2.wad", "x");
+    makeDir("d/c3.wad");
     for (int i = 0; i < 3000; ++i)
         writeFile(QStringLiteral("d/filler%1.txt").arg(i), {});
     const QString d = path("d");
-    if (QFileInfo(d).size() < 64 * 16 * 32)
+    // Names of five letters at most: 32 spellings to ask for.
+    if (QFileInfo(d).size() < 32 * 16 * 32)
         GTEST_SKIP() << "this file system does not tell a large folder by its size";
     int reads = 0;
     WadListing listing([&reads](const QString& dir) {
@@ -250,11 +251,11 @@ TEST_F(LookupTest, ALargeFolderIsNotReadForOneName) {
         QString name;
         std::optional<QString> found;
     } cases[] = {
-        {"Foo.wad", QStringLiteral("Foo.wad")},
-        {"fOO.wAD", QStringLiteral("Foo.wad")},
-        {"Both.wad", QStringLiteral("BOTH.wad")}, // the first in listing order
-        {"folder.wad", std::nullopt},
-        {"missing.wad", std::nullopt},
+        {"Ab1.wad", QStringLiteral("Ab1.wad")},
+        {"aB1.WaD", QStringLiteral("Ab1.wad")},
+        {"b2.WAD", QStringLiteral("B2.wad")}, // the first in listing order
+        {"c3.wad", std::nullopt},             // a folder
+        {"x9.wad", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(wadscan::lookupFile(d, c.name, listing), c.found) << c.name.toStdString();
