@@ -95,8 +95,12 @@ QStringList makeWadTree(const QString& root, int total, int folders) {
                 throw std::runtime_error("cannot create " + base + name);
             ::close(fd);
         }
-        if (d == folders)
-            ::close(::open((base + "/doom2.wad").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        // The IWAD spelled as its publisher spelled it, not as the program's table does: the
+        // lookup has to find it ignoring case.
+        if (d == folders) {
+            ::unlink((base + "/doom2.wad").c_str());
+            ::close(::open((base + "/DOOM2.WAD").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        }
         ageFolder(dir);
     }
     return dirs;

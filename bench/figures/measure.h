@@ -34,7 +34,7 @@ Spread pairs(const std::string& figure, int pairs, const std::function<double()>
 void single(const std::string& figure, const Spread& values, const char* unit);
 
 // `total` empty "*.wad" files in `folders` folders "d1".."dN" under `root`, the last also
-// holding "doom2.wad", each folder's times set an hour back as a collection's are.
+// holding "DOOM2.WAD", each folder's times set an hour back as a collection's are.
 QStringList makeWadTree(const QString& root, int total, int folders = 5);
 // The times of `dir` an hour back.
 void ageFolder(const QString& dir);

@@ -76,12 +76,20 @@ struct Window {
         });
     }
 
-    // Picks the IWAD from the list and one PWAD, then saves as the user does.
-    void saveWith(const QString& pwad) {
+    // Picks the IWAD from the list, as the user does in its combo (a load names it by its
+    // path instead).
+    void pickIwad() {
         ServerSettings& s = main->settings();
         s.cbIWAD = int(s.cbIWADItems.indexOf(QStringLiteral("DOOM 2: Hell on Earth")));
         if (s.cbIWAD < 0)
             throw std::runtime_error("DOOM 2 is not offered in " + folder.toStdString());
+        main->showSettings();
+    }
+
+    // Picks the IWAD from the list and one PWAD, then saves as the user does.
+    void saveWith(const QString& pwad) {
+        pickIwad();
+        ServerSettings& s = main->settings();
         s.lbPwads = QStringList{pwad};
         main->showSettings();
         press("btnApply");
@@ -103,7 +111,8 @@ void windowFigures(const Options& options, Trees& trees, const QString& rootPath
     const QDir root(rootPath);
     const QString oneDir = root.filePath(QStringLiteral("one"));
     QDir().mkpath(oneDir);
-    QFile(oneDir + QStringLiteral("/doom2.wad")).open(QIODevice::WriteOnly);
+    QFile::remove(oneDir + QStringLiteral("/doom2.wad"));
+    QFile(oneDir + QStringLiteral("/DOOM2.WAD")).open(QIODevice::WriteOnly);
     QFile(oneDir + QStringLiteral("/map0000007.wad")).open(QIODevice::WriteOnly);
     ageFolder(oneDir);
     const QString small = root.filePath(QStringLiteral("small"));

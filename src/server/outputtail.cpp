@@ -78,7 +78,8 @@ QStringList OutputTail::readLines() {
         return {};
     Batch batch;
     skipBacklog(batch);
-    for (qint64 budget = kMostBacklog; budget > 0;) {
+    // What was there when the call began, from the start of its first line on.
+    for (qint64 budget = std::max(kMostBacklog, m_file->size() - m_file->pos()); budget > 0;) {
         const QByteArray chunk = m_file->read(std::min(kChunk, budget));
         if (!chunk.isEmpty()) {
             budget -= chunk.size();

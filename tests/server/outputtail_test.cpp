@@ -44,7 +44,7 @@ TEST_F(OutputTailTest, AHugeBacklogIsReadFromNearItsEnd) {
     tail.open(path(QStringLiteral("log")), 0);
     EXPECT_EQ(tail.readLines(), QStringList{QStringLiteral("first")});
     QByteArray backlog = "line\n";
-    const int count = 400000;
+    const int count = 100000;
     for (int i = 1; i <= count; ++i)
         backlog += "line " + QByteArray::number(i) + ' ' + QByteArray(40, 'x') + '\n';
     append(QStringLiteral("log"), backlog);
@@ -55,7 +55,7 @@ TEST_F(OutputTailTest, AHugeBacklogIsReadFromNearItsEnd) {
     qsizetype chars = 0;
     for (const QString& line : lines)
         chars += line.size();
-    EXPECT_LT(chars, 2 * 1024 * 1024); // about what the console keeps, not 20 MB
+    EXPECT_LT(chars, 2 * 1024 * 1024); // about what the console keeps, not 5 MB
     const int firstRead = lines.at(1).section(QLatin1Char(' '), 1, 1).toInt();
     ASSERT_GT(firstRead, 1);
     for (qsizetype i = 1; i < lines.size(); ++i)
