@@ -1,9 +1,11 @@
-// The server console under a fast server: the stand-in prints 10,000 lines a second for
-// 10 seconds while the window shows them. Reports the longest stall of the event loop
-// (the longest gap between ticks of a 1 ms timer, less the millisecond) and the memory
-// the program holds. The busiest gap is also given in the thread's own CPU time: on a
-// loaded machine a long gap in wall time can be time the thread was not scheduled at all.
-// Run it from a Release build; arguments: [lines per second] [seconds].
+// The server console under a fast server: by default the stand-in prints 10,000 lines a
+// second for 10 seconds while the window shows them; "flood BYTES" has it print that many
+// bytes of lines as fast as it can. Reports the longest stall of the event loop (the longest
+// gap between ticks of a 1 ms timer, less the millisecond) and the memory the program holds
+// (its peak over what it held before the start). The busiest gap is also given in the
+// thread's own CPU time: on a loaded machine a long gap in wall time can be time the thread
+// was not scheduled at all. Run it from a Release build; arguments: the stand-in's orders,
+// "rate LINES_PER_SECOND SECONDS" or "flood BYTES".
 #include "app/dialogprompter.h"
 #include "loopstall.h"
 #include "server/serverconsole.h"
@@ -23,13 +25,14 @@
 
 namespace {
 
-long residentKiB() {
+// "VmRSS:" now, or "VmHWM:" the peak so far.
+long memoryKiB(const QByteArray& field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toLong();
     }
     return -1;
 }
@@ -51,24 +54,23 @@ int freeUdpPort() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    const QString rate = args.value(1, QStringLiteral("10000"));
-    const QString seconds = args.value(2, QStringLiteral("10"));
+    QStringList orders = QCoreApplication::arguments().mid(1);
+    if (orders.isEmpty())
+        orders = QStringList{QStringLiteral("rate"), QStringLiteral("10000"), QStringLiteral("10")};
 
     QTemporaryDir dir;
     DialogPrompter prompter;
     Supervisor supervisor;
     TfrmServerConsole console(supervisor, prompter);
+    console.show();
     qint64 received = 0;
     QObject::connect(&supervisor, &Supervisor::linesAdded,
                      [&](const QStringList& lines) { received += lines.size(); });
 
     LoopStall stall;
-    const long before = residentKiB();
-    supervisor.start({{QStringLiteral(TERVANE_CONSOLE_STANDIN),
-                       {QStringLiteral("rate"), rate, seconds},
-                       dir.path(),
-                       false},
+    QApplication::processEvents();
+    const long before = memoryKiB("VmRSS:");
+    supervisor.start({{QStringLiteral(TERVANE_CONSOLE_STANDIN), orders, dir.path(), false},
                       dir.filePath(QStringLiteral("console.log")),
                       QStringLiteral("127.0.0.1"),
                       freeUdpPort(),
@@ -81,12 +83,11 @@ int main(int argc, char** argv) {
     app.exec();
 
     const auto* output = console.findChild<QPlainTextEdit*>(QStringLiteral("mOutput"));
-    std::printf("lines read: %lld (the server printed %lld)\n", received - 3,
-                rate.toLongLong() * seconds.toLongLong());
-    std::printf("lines shown: %d\n", output->document()->blockCount());
-    std::printf("longest event-loop stall: %.1f ms wall time\n", stall.longestStallMs());
-    std::printf("most CPU time between two ticks: %.1f ms\n", stall.longestBusyMs());
-    std::printf("memory held: %.1f MiB resident at the end, %.1f MiB more than before the start\n",
-                residentKiB() / 1024.0, (residentKiB() - before) / 1024.0);
+    std::printf("lines_read %lld\n", received);
+    std::printf("lines_shown %d\n", output->document()->blockCount());
+    std::printf("stall_ms %.1f\n", stall.longestStallMs());
+    std::printf("stall_cpu_ms %.1f\n", stall.longestBusyMs());
+    std::printf("memory_end_mib %.1f\n", memoryKiB("VmRSS:") / 1024.0);
+    std::printf("memory_added_mib %.1f\n", (memoryKiB("VmHWM:") - before) / 1024.0);
     return 0;
 }

@@ -3,7 +3,8 @@
 // how long main() took until the event loop first ran and the longest stall of the loop
 // from then on (the longest gap between ticks of a 1 ms timer, less the millisecond; the
 // first "tick" is a call queued before the loop starts, so the first activation, which
-// runs before any timer can fire, counts), in wall time and in the thread's CPU time.
+// runs before any timer can fire, counts), in wall time and in the thread's CPU time, and the
+// longest single event the loop handed out, with its type and receiver.
 #include "app/dialogprompter.h"
 #include "app/main.h"
 #include "loopstall.h"
@@ -34,13 +35,49 @@ class QuitAfterActivation : public QObject {
     bool m_seen = false;
 };
 
+// Times each event the loop hands out (nested ones inside their parent's time): the longest
+// names where a stall comes from.
+class TimedApplication : public QApplication {
+  public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (m_depth > 0)
+            return QApplication::notify(receiver, event);
+        ++m_depth;
+        QElapsedTimer timer;
+        timer.start();
+        const int type = event->type();
+        const QByteArray name = receiver->metaObject()->className() + QByteArray(" ") +
+                                receiver->objectName().toLatin1();
+        const bool done = QApplication::notify(receiver, event);
+        const qint64 ns = timer.nsecsElapsed();
+        --m_depth;
+        if (ns > m_longestNs) {
+            m_longestNs = ns;
+            m_longestType = type;
+            m_longestReceiver = name;
+        }
+        return done;
+    }
+    void report() const {
+        std::printf("longest_event_ms %.1f type %d to %s\n", m_longestNs / 1e6, m_longestType,
+                    m_longestReceiver.constData());
+    }
+
+  private:
+    int m_depth = 0;
+    qint64 m_longestNs = 0;
+    int m_longestType = 0;
+    QByteArray m_longestReceiver;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
     QCoreApplication::setApplicationName(QStringLiteral("Tervane"));
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/%1x%1/apps/org.tervane.Tervane.png").arg(size));
@@ -64,5 +101,6 @@ int main(int argc, char** argv) {
     const int status = QApplication::exec();
     std::printf("before_loop_ms %.1f\nstall_ms %.1f\nstall_cpu_ms %.1f\n", firstTick / 1e6,
                 stall.longestStallMs(), stall.longestBusyMs());
+    app.report();
     return status;
 }

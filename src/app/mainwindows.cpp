@@ -34,6 +34,7 @@
 #include "settings/preferences.h"
 #include "wads/altwadsgroup.h"
 #include "wads/dirsetup.h"
+#include "wads/listingaside.h"
 #include "wads/pwadpanel.h"
 #include "wads/wadlisting.h"
 #include "wads/wadscan.h"
@@ -148,7 +149,7 @@ struct ShowAfter {
 
 void TfrmMain::scanAndLoadOnFirstActivation() {
     // The directory window runs the IWAD scan itself when it closes with OK or Cancel.
-    WadListing listing;
+    WadListing listing = m_dirs.isEmpty() ? WadListing() : wadscan::readAside(m_dirs.entries());
     if (m_dirs.isEmpty()) {
         const QStringList found = firststart::foundWadFolders();
         dirSetupWindow().offerFirstStart(

@@ -7,12 +7,19 @@
 #include <QCoreApplication>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <deque>
 #include <sys/stat.h>
 
 namespace {
 
 constexpr qint64 kChunk = 1024 * 1024;
+// Past this many unread bytes the reading starts near the end: the console keeps only the
+// newest lines, and decoding the whole backlog of a fast server stalled the window. One call
+// reads no more than this either, however fast the file grows meanwhile.
+constexpr qint64 kMostBacklog = 512 * 1024;
+// The step of the backward search for the start of the line the reading starts in.
+constexpr qint64 kBackStep = 64 * 1024;
 // Old log files kept beside the log: LOG.1 .. LOG.3.
 constexpr int kRotated = 3;
 
@@ -27,6 +34,7 @@ struct OutputTail::Batch {
     std::deque<QString> lines;
     qsizetype chars = 0;
     qsizetype skipped = 0;
+    bool unread = false; // lines were skipped without counting them
 
     void add(QString line) {
         chars += line.size();
@@ -40,7 +48,10 @@ struct OutputTail::Batch {
 
     QStringList list() const {
         QStringList result;
-        if (skipped > 0)
+        if (unread)
+            result.append(tr("-- Many lines came faster than they can be shown here; the log "
+                             "file has them."));
+        else if (skipped > 0)
             result.append(tr("-- %1 lines came faster than they can be shown here; the log "
                              "file has them.")
                               .arg(skipped));
@@ -66,9 +77,12 @@ QStringList OutputTail::readLines() {
     if (!m_file)
         return {};
     Batch batch;
-    for (;;) {
-        const QByteArray chunk = m_file->read(kChunk);
+    skipBacklog(batch);
+    // What was there when the call began, from the start of its first line on.
+    for (qint64 budget = std::max(kMostBacklog, m_file->size() - m_file->pos()); budget > 0;) {
+        const QByteArray chunk = m_file->read(std::min(kChunk, budget));
         if (!chunk.isEmpty()) {
+            budget -= chunk.size();
             take(chunk, batch);
             continue;
         }
@@ -76,6 +90,53 @@ QStringList OutputTail::readLines() {
             break;
     }
     return batch.list();
+}
+
+bool OutputTail::hasUnread() const {
+    return m_file && (m_file->pos() < m_file->size() || !m_next.empty());
+}
+
+namespace {
+
+// The position just after the last "\n" in [from, to) of `file`, or -1.
+qint64 afterLastNewline(QFile& file, qint64 from, qint64 to) {
+    for (qint64 end = to; end > from;) {
+        const qint64 start = std::max(from, end - kBackStep);
+        if (!file.seek(start))
+            return -1;
+        const QByteArray bytes = file.read(end - start);
+        const qsizetype at = bytes.lastIndexOf('\n');
+        if (at >= 0)
+            return start + at + 1;
+        end = start;
+    }
+    return -1;
+}
+
+} // namespace
+
+// Seeks past all but the last kMostBacklog bytes, to the start of a line or of a piece of a
+// long line, as reading them all would have split it.
+void OutputTail::skipBacklog(Batch& batch) {
+    const qint64 from = m_file->pos();
+    const qint64 target = m_file->size() - kMostBacklog;
+    if (target <= from)
+        return;
+    qint64 lineStart = afterLastNewline(*m_file, from, target);
+    bool inLine = false; // the skipped bytes end inside the line read last
+    if (lineStart < 0) {
+        lineStart = from - m_partial.size();
+        inLine = true;
+    }
+    // Pieces of a long line start every kLongestLine bytes from its start.
+    const qint64 pieceStart = lineStart + (target - lineStart) / kLongestLine * kLongestLine;
+    if (pieceStart > lineStart && !m_splitting)
+        batch.add(tr("-- The server printed a line longer than %1 bytes: it is shown in pieces.")
+                      .arg(kLongestLine));
+    m_splitting = pieceStart > lineStart || (inLine && m_splitting);
+    m_partial.clear();
+    m_file->seek(pieceStart);
+    batch.unread = true;
 }
 
 namespace {
@@ -122,6 +183,13 @@ void OutputTail::take(const QByteArray& chunk, Batch& batch) {
     while (start < chunk.size()) {
         const qsizetype newline = chunk.indexOf('\n', start);
         const qsizetype stop = newline < 0 ? chunk.size() : newline;
+        // A whole line within the chunk, the usual case, is decoded where it lies.
+        if (newline >= 0 && m_partial.isEmpty() && stop - start <= kLongestLine) {
+            batch.add(decodeLine(QByteArrayView(chunk).sliced(start, stop - start)));
+            m_splitting = false;
+            start = newline + 1;
+            continue;
+        }
         const qsizetype count = std::min(stop - start, kLongestLine - m_partial.size());
         m_partial.append(chunk.constData() + start, count);
         start += count;
@@ -143,6 +211,8 @@ void OutputTail::take(const QByteArray& chunk, Batch& batch) {
 
 QStringList OutputTail::finish() {
     QStringList lines = readLines();
+    while (hasUnread())
+        lines += readLines();
     if (!m_partial.isEmpty())
         lines.append(decodeLine(m_partial));
     m_partial.clear();
@@ -152,10 +222,13 @@ QStringList OutputTail::finish() {
     return lines;
 }
 
-QString OutputTail::decodeLine(QByteArray bytes) {
+QString OutputTail::decodeLine(QByteArrayView bytes) {
     if (bytes.endsWith('\r'))
         bytes.chop(1);
+    // Plain ASCII, most of any server's output, is the same in every encoding read here.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
+        return QString::fromLatin1(bytes);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
-    return utf8.hasError() ? textfile::decode(bytes) : text;
+    return utf8.hasError() ? textfile::decode(bytes.toByteArray()) : text;
 }

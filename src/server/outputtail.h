@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QStringList>
 
@@ -12,7 +13,8 @@
 // renamed away (LOG to LOG.1) and started again, the rest of the old file is read and then
 // the new one. Memory stays bounded whatever the server prints: a line longer than
 // kLongestLine bytes comes in pieces after a note that says so, and one call returns at
-// most kMostChars characters of lines, the newest, after a note of how many were skipped.
+// most kMostChars characters of lines, the newest, after a note of how many were skipped. A
+// large backlog is not read at all: the reading starts near its end.
 class OutputTail {
   public:
     static constexpr qsizetype kLongestLine = 4096;
@@ -22,13 +24,17 @@ class OutputTail {
     void open(const QString& fileName, qint64 from);
     // The lines completed since the last call.
     QStringList readLines();
+    // True when the file holds more than the calls so far read: one call reads a bounded
+    // amount, so the caller asks again.
+    bool hasUnread() const;
     // The rest, an unfinished last line included; the tail is closed afterwards.
     QStringList finish();
 
-    static QString decodeLine(QByteArray bytes);
+    static QString decodeLine(QByteArrayView bytes);
 
   private:
     struct Batch;
+    void skipBacklog(Batch& batch);
     void take(const QByteArray& chunk, Batch& batch);
     bool followRotation(Batch& batch);
 

@@ -362,6 +362,10 @@ void Supervisor::dropProcess() {
 
 void Supervisor::readOutput() {
     addOutput(m_tail.readLines());
+    // One read takes a bounded share of a fast server's output; the rest comes next, after
+    // the window has had its turn.
+    if (m_tail.hasUnread())
+        QMetaObject::invokeMethod(this, &Supervisor::readOutput, Qt::QueuedConnection);
     // A log renamed away at its limit drops the watch on the name: watch the new file.
     if (m_process && !m_watcher->files().contains(m_start.logFile))
         m_watcher->addPath(m_start.logFile);

@@ -10,19 +10,26 @@ unsigned char asciiUpperByte(unsigned char c) {
     return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
 }
 
+// Eight bytes of `name` from `from` upper-cased, most significant first; past the end, zero
+// bytes, which sort first, as a shorter name does.
+std::uint64_t keyAt(std::string_view name, std::size_t from) {
+    std::uint64_t key = 0;
+    for (std::size_t i = from; i < from + 8; ++i) {
+        key <<= 8;
+        if (i < name.size())
+            key |= asciiUpperByte(static_cast<unsigned char>(name[i]));
+    }
+    return key;
+}
+
 } // namespace
 
 void NativeNames::add(std::string_view name) {
-    Span span{static_cast<std::uint32_t>(m_bytes.size()), static_cast<std::uint32_t>(name.size()),
-              0};
-    // The first eight bytes upper-cased, most significant first: most names differ there, so
-    // most comparisons are one integer comparison. Shorter names pad with zero bytes, which
-    // sort first, as a shorter name does.
-    for (std::size_t i = 0; i < 8; ++i) {
-        span.key <<= 8;
-        if (i < name.size())
-            span.key |= asciiUpperByte(static_cast<unsigned char>(name[i]));
-    }
+    // The first sixteen bytes as two integers: most names differ there, so most comparisons
+    // are integer comparisons, also among names that share their first eight bytes (a
+    // folder of "map00001.wad" to "map99999.wad").
+    const Span span{static_cast<std::uint32_t>(m_bytes.size()),
+                    static_cast<std::uint32_t>(name.size()), keyAt(name, 0), keyAt(name, 8)};
     m_bytes.append(name);
     m_spans.push_back(span);
 }
@@ -49,10 +56,12 @@ std::string_view NativeNames::view(const Span& span) const {
 bool NativeNames::less(const Span& a, const Span& b) const {
     if (a.key != b.key)
         return a.key < b.key;
+    if (a.next != b.next)
+        return a.next < b.next;
     const std::string_view x = view(a);
     const std::string_view y = view(b);
     const std::size_t common = std::min(x.size(), y.size());
-    for (std::size_t i = 8; i < common; ++i) {
+    for (std::size_t i = 16; i < common; ++i) {
         const unsigned char p = asciiUpperByte(static_cast<unsigned char>(x[i]));
         const unsigned char q = asciiUpperByte(static_cast<unsigned char>(y[i]));
         if (p != q)

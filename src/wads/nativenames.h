@@ -24,7 +24,8 @@ class NativeNames {
     struct Span {
         std::uint32_t offset;
         std::uint32_t size;
-        std::uint64_t key;
+        std::uint64_t key;  // bytes 0 to 7, upper-cased
+        std::uint64_t next; // bytes 8 to 15
     };
 
     std::string_view view(const Span& span) const;

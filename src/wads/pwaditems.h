@@ -23,13 +23,16 @@ class PwadItems {
     // Equal items in the same order; copies of one scan compare without reading the names.
     friend bool operator==(const PwadItems& a, const PwadItems& b);
 
-  private:
+    // The items of one directory.
     struct Segment {
         QString dir;
         WadNames names;
         qsizetype first; // the index of its first item
         bool operator==(const Segment&) const = default;
     };
+    const QList<Segment>& segments() const { return m_segments; }
+
+  private:
     QList<Segment> m_segments;
     qsizetype m_size = 0;
 };

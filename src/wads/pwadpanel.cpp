@@ -5,13 +5,13 @@
 #include "platform/prompter.h"
 #include "settings/serversettings.h"
 #include "wads/iwads.h"
+#include "wads/pwadcompleter.h"
 #include "wads/pwaditemsmodel.h"
 #include "wads/pwadlist.h"
 #include "wads/waddirs.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QCompleter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +22,21 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
+
+namespace {
+
+// A list for thousands of rows: rows of one height, laid out in batches between events, so
+// that a scan or a key that offers 1,000,000 WADs shows the first rows at once and the
+// window never waits for the rest.
+QListView* fastList(QWidget* parent) {
+    auto* list = new QListView(parent);
+    list->setUniformItemSizes(true);
+    list->setLayoutMode(QListView::Batched);
+    list->setBatchSize(20000);
+    return list;
+}
+
+} // namespace
 
 PwadPanel::PwadPanel(ServerSettings& settings, const WadDirs& dirs, Prompter& prompter,
                      QWidget* parent)
@@ -39,16 +54,10 @@ PwadPanel::PwadPanel(ServerSettings& settings, const WadDirs& dirs, Prompter& pr
     cbPWADS->setModel(m_items);
     cbPWADS->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbPWADS->setMinimumContentsLength(24);
-    auto* popup = new QListView(cbPWADS);
-    popup->setUniformItemSizes(true);
-    cbPWADS->setView(popup);
-    auto* completer = new QCompleter(m_items, cbPWADS);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setFilterMode(Qt::MatchContains);
-    completer->setCompletionMode(QCompleter::PopupCompletion);
+    cbPWADS->setView(fastList(cbPWADS));
+    auto* completer = new PwadCompleter(m_items, cbPWADS);
     // Qt's default popup measures every matching row on each key: seconds with 100,000 WADs.
-    auto* completerPopup = new QListView;
-    completerPopup->setUniformItemSizes(true);
+    auto* completerPopup = fastList(nullptr);
     completer->setPopup(completerPopup);
     cbPWADS->setCompleter(completer);
     // Watched after the completer's own filter, so seen first: Enter and a click on Add

@@ -2,7 +2,13 @@
 
 #include "wads/wadscan.h"
 
+#include <QFile>
+#include <QMutexLocker>
+
+#include <ctime>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,16 +27,92 @@ QString sameDirectoryKey(const QString& dir) {
     return key;
 }
 
+std::int64_t nanoseconds(const timespec& t) {
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Wider than the tick of any local file system's clock and than the skew of most network
+// ones: a directory this young is read again each time.
+constexpr std::int64_t kSettledNs = 2'000'000'000;
+// Past this many directories the kept listings start over: memory stays bounded.
+constexpr qsizetype kMostKept = 256;
+
 } // namespace
 
-WadListing::WadListing() : m_reader(wadscan::wadNames) {}
+KeptListings& KeptListings::shared() {
+    static KeptListings listings;
+    return listings;
+}
+
+std::optional<KeptListings::Stamp> KeptListings::stampOf(const QString& dir) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(dir + QLatin1Char('/')).constData(), &info) != 0)
+        return std::nullopt;
+    return Stamp{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), nanoseconds(info.st_mtim),
+                 nanoseconds(info.st_ctim)};
+}
+
+WadNames KeptListings::names(const QString& dir,
+                             const std::function<WadNames(const QString&)>& read) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    // Taken before the reading: a change during it moves the times past what is kept.
+    const std::optional<Stamp> stamp = stampOf(dir);
+    if (!stamp)
+        return read(dir);
+    const QString key = QStringLiteral("%1:%2").arg(stamp->device).arg(stamp->inode);
+    {
+        const QMutexLocker lock(&m_mutex);
+        const auto it = m_kept.constFind(key);
+        if (it != m_kept.cend() && it->stamp == *stamp)
+            return it->names;
+    }
+    WadNames names = read(dir);
+    const QMutexLocker lock(&m_mutex);
+    if (nanoseconds(now) - stamp->modified < kSettledNs) {
+        m_kept.remove(key);
+        return names;
+    }
+    if (m_kept.size() >= kMostKept)
+        m_kept.clear();
+    m_kept.insert(key, Kept{*stamp, names});
+    return names;
+}
+
+std::optional<WadNames> KeptListings::keptNames(const QString& dir) {
+    const std::optional<Stamp> stamp = stampOf(dir);
+    if (!stamp)
+        return std::nullopt;
+    const QMutexLocker lock(&m_mutex);
+    const auto it = m_kept.constFind(QStringLiteral("%1:%2").arg(stamp->device).arg(stamp->inode));
+    if (it == m_kept.cend() || it->stamp != *stamp)
+        return std::nullopt;
+    return it->names;
+}
+
+WadListing::WadListing() : WadListing(wadscan::wadNames, KeptListings::shared()) {}
 
 WadListing::WadListing(Reader reader) : m_reader(std::move(reader)) {}
+
+WadListing::WadListing(Reader reader, KeptListings& kept)
+    : m_reader(std::move(reader)), m_kept(&kept) {}
+
+bool WadListing::hasNames(const QString& dir) {
+    const QString key = sameDirectoryKey(dir);
+    if (m_names.contains(key))
+        return true;
+    if (!m_kept)
+        return false;
+    std::optional<WadNames> kept = m_kept->keptNames(key);
+    if (kept)
+        m_names.insert(key, std::move(*kept));
+    return kept.has_value();
+}
 
 const WadNames& WadListing::wadNames(const QString& dir) {
     const QString key = sameDirectoryKey(dir);
     auto it = m_names.find(key);
     if (it == m_names.end())
-        it = m_names.insert(key, m_reader(key));
+        it = m_names.insert(key, m_kept ? m_kept->names(key, m_reader) : m_reader(key));
     return *it;
 }

@@ -21,6 +21,9 @@ class WadNames {
     qsizetype size() const { return m_data ? qsizetype(m_data->ends.size()) : 0; }
     bool isEmpty() const { return size() == 0; }
     QStringView at(qsizetype i) const;
+    // Every name end to end, name i ending at endOf(i).
+    QStringView text() const { return m_data ? QStringView(m_data->chars) : QStringView(); }
+    qsizetype endOf(qsizetype i) const { return m_data->ends[std::size_t(i)]; }
     QStringList toStringList() const;
 
     // Equal names in the same order; names shared by copies compare at once.

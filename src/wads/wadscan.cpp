@@ -15,6 +15,8 @@
 #include <utility>
 
 #include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace wadscan {
 namespace {
@@ -78,45 +80,133 @@ void sortIgnoringCase(QStringList& names) {
     std::sort(names.begin(), names.end(), lessIgnoringCase);
 }
 
-// True when `name` upper-cased from a to z is `upper`.
-bool equalsUpper(QStringView name, QLatin1StringView upper) {
-    if (name.size() != upper.size())
-        return false;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        if (asciiUpperChar(name[i].unicode()) != char16_t(upper[i].unicode()))
-            return false;
-    }
-    return true;
-}
-
 bool isWadName(const QString& name) {
     return name.size() >= 4 && equalIgnoringAsciiCase(name.right(4), QStringLiteral(".WAD"));
 }
 
-// A "*.wad" name is found among the listing's names; any other name is looked
-// for by reading the directory, as the listing keeps no other names.
+bool isAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// `name` against `upper`, an upper-cased ASCII name, in the order the listings sort: a to z
+// folded, then the shorter first. Any other character sorts after ASCII in both the bytes
+// read and the names decoded, so this order holds for every listed name.
+int compareUpper(QStringView name, QStringView upper) {
+    const qsizetype common = std::min(name.size(), upper.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = asciiUpperChar(name[i].unicode());
+        const char16_t y = upper[i].unicode();
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return name.size() < upper.size() ? -1 : name.size() > upper.size() ? 1 : 0;
+}
+
+// Calls `take` with each of `names` equal to `name` ignoring ASCII case, in listing order;
+// stops once it returns true. An ASCII name is found by halving, in a few steps however many
+// names there are.
+template <typename Take> void forEachEqual(const WadNames& names, QStringView name, Take take) {
+    if (!isAscii(name)) {
+        for (const QStringView listed : names) {
+            if (equalIgnoringAsciiCase(listed, name) && take(listed))
+                return;
+        }
+        return;
+    }
+    const QString upper = asciiUpper(name.toString());
+    qsizetype low = 0;
+    qsizetype high = names.size();
+    while (low < high) {
+        const qsizetype middle = low + (high - low) / 2;
+        if (compareUpper(names.at(middle), upper) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    for (qsizetype i = low; i < names.size() && compareUpper(names.at(i), upper) == 0; ++i) {
+        if (take(names.at(i)))
+            return;
+    }
+}
+
+bool isAsciiLetter(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+// The spellings of `part` that differ from it only in the case of a to z and exist in `base`,
+// in listing order, each asked of the file system: for a large folder not read yet, a few
+// hundred lookups cost far less than reading every entry (a check of 1,000,000 WADs read
+// them all to find one IWAD). Nothing when reading costs less, or the folder cannot be
+// read (a listing would find nothing there either).
+std::optional<QStringList> probeCaseVariants(const QString& base, const QString& part) {
+    std::vector<qsizetype> letters;
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        if (isAsciiLetter(part[i]))
+            letters.push_back(i);
+    }
+    if (letters.size() > 12)
+        return std::nullopt;
+    const qint64 variants = qint64(1) << letters.size();
+    const QByteArray folder = QFile::encodeName(base + QLatin1Char('/'));
+    struct stat info {};
+    // Directories take some 32 bytes an entry on common file systems (fewer on some, so
+    // this errs towards reading), and a lookup costs about what reading 16 entries does.
+    if (::stat(folder.constData(), &info) != 0 || ::access(folder.constData(), R_OK) != 0 ||
+        variants * 16 * 32 > qint64(info.st_size))
+        return std::nullopt;
+    QStringList found;
+    QString variant = part;
+    for (qint64 mask = 0; mask < variants; ++mask) {
+        for (std::size_t j = 0; j < letters.size(); ++j) {
+            const char16_t c = asciiUpperChar(part[letters[j]].unicode());
+            variant[letters[j]] = QChar(mask >> j & 1 ? c : char16_t(c + 32));
+        }
+        struct stat entry {};
+        if (::stat(QFile::encodeName(joinPath(base, variant)).constData(), &entry) == 0)
+            found.append(variant);
+    }
+    // Equal but for case: code order, as the listing sorts them.
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// A "*.wad" name is found among the listing's names, or by asking for its spellings when
+// the folder is large and not listed yet; any other name is looked for by reading the
+// directory, as the listing keeps no other names.
 std::optional<QString> entryIn(const QString& base, const QString& part, bool wantDir,
-                               WadListing* listing) {
+                               WadListing& listing) {
     const auto fits = [&](const QString& name) {
         const QFileInfo info(joinPath(base, name));
         return info.exists() && info.isDir() == wantDir;
     };
     if (fits(part))
         return part;
-    QStringList names;
-    if (listing && isWadName(part)) {
-        for (const QStringView name : listing->wadNames(base)) {
-            if (equalIgnoringAsciiCase(name, part))
-                names.append(name.toString());
+    std::optional<QString> found;
+    if (isWadName(part) && !listing.hasNames(base)) {
+        if (const std::optional<QStringList> probed = probeCaseVariants(base, part)) {
+            for (const QString& name : *probed) {
+                if (fits(name))
+                    return name;
+            }
+            return std::nullopt;
         }
-    } else {
-        forEachEntry(base, [&](NativeName native) {
-            QString name = fromNative(native);
-            if (equalIgnoringAsciiCase(name, part))
-                names.append(std::move(name));
-        });
-        sortIgnoringCase(names);
     }
+    if (isWadName(part)) {
+        forEachEqual(listing.wadNames(base), part, [&](QStringView name) {
+            if (fits(name.toString()))
+                found = name.toString();
+            return found.has_value();
+        });
+        return found;
+    }
+    QStringList names;
+    forEachEntry(base, [&](NativeName native) {
+        QString name = fromNative(native);
+        if (equalIgnoringAsciiCase(name, part))
+            names.append(std::move(name));
+    });
+    sortIgnoringCase(names);
     for (const QString& name : names) {
         if (fits(name))
             return name;
@@ -124,7 +214,7 @@ std::optional<QString> entryIn(const QString& base, const QString& part, bool wa
     return std::nullopt;
 }
 
-std::optional<QString> lookupThrough(const QString& dir, const QString& name, WadListing* listing) {
+std::optional<QString> lookupThrough(const QString& dir, const QString& name, WadListing& listing) {
     if (name.isEmpty() || name.endsWith(QLatin1Char('/')))
         return std::nullopt;
     QStringList parts = name.split(QLatin1Char('/'));
@@ -185,11 +275,12 @@ QString joinPath(QStringView dir, QStringView name) {
 }
 
 std::optional<QString> lookupFile(const QString& dir, const QString& name) {
-    return lookupThrough(dir, name, nullptr);
+    WadListing listing;
+    return lookupThrough(dir, name, listing);
 }
 
 std::optional<QString> lookupFile(const QString& dir, const QString& name, WadListing& listing) {
-    return lookupThrough(dir, name, &listing);
+    return lookupThrough(dir, name, listing);
 }
 
 void ScanIWADs(ServerSettings& settings, const QStringList& dirs) {
@@ -201,11 +292,12 @@ void ScanIWADs(ServerSettings& settings, const QStringList& dirs, WadListing& li
     const auto& table = iwads::table();
     std::array<bool, std::tuple_size_v<std::decay_t<decltype(table)>>> found{};
     const auto mark = [&](const QString& dir) {
-        for (const QStringView name : listing.wadNames(dir)) {
-            for (std::size_t row = 0; row < table.size(); ++row) {
-                if (equalsUpper(name, QLatin1StringView(table[row].upperName)))
-                    found[row] = true;
-            }
+        const WadNames& names = listing.wadNames(dir);
+        for (std::size_t row = 0; row < table.size(); ++row) {
+            forEachEqual(names, QString::fromLatin1(table[row].upperName), [&](QStringView) {
+                found[row] = true;
+                return true;
+            });
         }
     };
     mark(QStringLiteral("."));

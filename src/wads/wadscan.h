@@ -34,8 +34,10 @@ QString joinPath(QStringView dir, QStringView name);
 // `dir`) inside `dir`. Each part of the name is taken as written when such an entry exists,
 // else the first entry equal ignoring ASCII case, in the order wadNames sorts. Returns `name`
 // spelled as on disk, or nothing when no such file exists; folders do not count as files.
+// The names of "*.wad" entries come from a listing of its own, which reuses the listings the
+// program keeps of directories that have not changed.
 std::optional<QString> lookupFile(const QString& dir, const QString& name);
-// The same, taking the names of "*.wad" entries from `listing` instead of reading directories.
+// The same, taking the names of "*.wad" entries from `listing`.
 std::optional<QString> lookupFile(const QString& dir, const QString& name, WadListing& listing);
 
 // The scans read each directory once per listing; pass one listing to scans that run together.

@@ -37,6 +37,35 @@ TEST_F(OutputTailTest, AnEndlessLineComesInPiecesAndMemoryStaysBounded) {
     EXPECT_EQ(lines.at(lines.size() - 2), QString(7, QLatin1Char('x')));
 }
 
+// A backlog of far more lines than the console keeps: only its end is read, starting at a
+// line's start, after a note; the lines read are the last ones, whole and in order.
+TEST_F(OutputTailTest, AHugeBacklogIsReadFromNearItsEnd) {
+    append(QStringLiteral("log"), "first\nunfinished ");
+    tail.open(path(QStringLiteral("log")), 0);
+    EXPECT_EQ(tail.readLines(), QStringList{QStringLiteral("first")});
+    QByteArray backlog = "line\n";
+    const int count = 100000;
+    for (int i = 1; i <= count; ++i)
+        backlog += "line " + QByteArray::number(i) + ' ' + QByteArray(40, 'x') + '\n';
+    append(QStringLiteral("log"), backlog);
+    const QStringList lines = tail.readLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("lines came faster")))
+        << lines.first().toStdString();
+    qsizetype chars = 0;
+    for (const QString& line : lines)
+        chars += line.size();
+    EXPECT_LT(chars, 2 * 1024 * 1024); // about what the console keeps, not 5 MB
+    const int firstRead = lines.at(1).section(QLatin1Char(' '), 1, 1).toInt();
+    ASSERT_GT(firstRead, 1);
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        ASSERT_EQ(lines.at(i), QStringLiteral("line %1 ").arg(firstRead + i - 1) +
+                                   QString(40, QLatin1Char('x')));
+    EXPECT_EQ(firstRead + lines.size() - 2, count);
+    append(QStringLiteral("log"), "next\n");
+    EXPECT_EQ(tail.readLines(), QStringList{QStringLiteral("next")});
+}
+
 TEST_F(OutputTailTest, ALongLineIsSplitAndSaysSoOnce) {
     append(QStringLiteral("log"), {});
     tail.open(path(QStringLiteral("log")), 0);

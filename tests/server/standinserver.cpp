@@ -6,6 +6,7 @@
 //   crash SIG        end by signal SIG
 //   crash-first SIG FILE   end by SIG when FILE is missing (creating it), else exit 0
 //   rate R S         print R lines a second for S seconds, then exit 0
+//   flood B          print lines of about 80 bytes, B bytes in all, as fast as it can
 //   child            fork a child that prints "child PID" and sleeps until killed; it
 //                    ignores SIGHUP, so it outlives the end of its terminal's session
 //   child-stubborn   the same, the child ignoring SIGTERM too
@@ -52,6 +53,26 @@ void printAtRate(int perSecond, int seconds) {
     for (long i = 0; i < long(perSecond) * seconds; ++i) {
         std::this_thread::sleep_until(start + std::chrono::microseconds(i * 1000000 / perSecond));
         say(STDOUT_FILENO, "tick " + std::to_string(i + 1) + " " + padding);
+    }
+}
+
+// Whole lines in large writes, as a server's buffered output reaches its log.
+void flood(long bytes) {
+    const std::string padding(60, 'x');
+    std::string block;
+    long line = 0;
+    for (long written = 0; written < bytes;) {
+        block += "line " + std::to_string(++line) + " " + padding + "\n";
+        if (block.size() >= 64 * 1024 || written + long(block.size()) >= bytes) {
+            for (std::size_t done = 0; done < block.size();) {
+                const ssize_t n = ::write(STDOUT_FILENO, block.data() + done, block.size() - done);
+                if (n <= 0)
+                    return;
+                done += std::size_t(n);
+            }
+            written += long(block.size());
+            block.clear();
+        }
     }
 }
 
@@ -104,6 +125,9 @@ int main(int argc, char** argv) {
         } else if (word == "rate") {
             const int perSecond = std::stoi(next());
             printAtRate(perSecond, std::stoi(next()));
+            return 0;
+        } else if (word == "flood") {
+            flood(std::stol(next()));
             return 0;
         }
     }

@@ -6,6 +6,7 @@
 #include "wads/wadscan.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -226,6 +227,39 @@ TEST_F(LookupTest, NamesTheFileAsSpelledOnDisk) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(wadscan::lookupFile(d, c.name), c.found) << c.name.toStdString();
+}
+
+// A large folder not read yet: a name is found by asking for its spellings, with what a
+// listing finds and nothing read.
+TEST_F(LookupTest, ALargeFolderIsNotReadForOneName) {
+    writeFile("d/Ab1.wad", "x");
+    writeFile("d/b2.wad", "x");
+    writeFile("d/B2.wad", "x");
+    makeDir("d/c3.wad");
+    for (int i = 0; i < 3000; ++i)
+        writeFile(QStringLiteral("d/filler%1.txt").arg(i), {});
+    const QString d = path("d");
+    // Names of five letters at most: 32 spellings to ask for.
+    if (QFileInfo(d).size() < 32 * 16 * 32)
+        GTEST_SKIP() << "this file system does not tell a large folder by its size";
+    int reads = 0;
+    WadListing listing([&reads](const QString& dir) {
+        ++reads;
+        return wadscan::wadNames(dir);
+    });
+    const struct {
+        QString name;
+        std::optional<QString> found;
+    } cases[] = {
+        {"Ab1.wad", QStringLiteral("Ab1.wad")},
+        {"aB1.WaD", QStringLiteral("Ab1.wad")},
+        {"b2.WAD", QStringLiteral("B2.wad")}, // the first in listing order
+        {"c3.wad", std::nullopt},             // a folder
+        {"x9.wad", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wadscan::lookupFile(d, c.name, listing), c.found) << c.name.toStdString();
+    EXPECT_EQ(reads, 0);
 }
 
 TEST_F(LookupTest, DotIsTheCurrentDirectory) {
