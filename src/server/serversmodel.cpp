@@ -151,9 +151,9 @@ void ServersModel::watch() {
     } catch (const TervaneError&) {
     }
     // A folder saved for the first time, a unit enabled elsewhere.
-    for (const QString& file :
-         {folderstore::fileName(), userservice::unitDirectory() + QStringLiteral("/x")})
-        wanted.append(QFileInfo(file).path());
+    wanted.append(QFileInfo(folderstore::fileName()).path());
+    wanted.append(userservice::unitDirectory());
+    wanted.append(userservice::unitDirectory() + QStringLiteral("/default.target.wants"));
     QStringList logs;
     std::set<std::pair<qint64, quint64>> running;
     for (const ServerRow& row : std::as_const(m_rows)) {
