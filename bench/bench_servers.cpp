@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -43,16 +44,20 @@ int freeUdpPort() {
     return ntohs(address.sin_port);
 }
 
-// Runs the event loop until `done` or `seconds` have passed; whether it was done.
+// Runs the event loop as the program does (exec) until `done` or `seconds` have passed;
+// whether it was done. A loop of processEvents() would hold timers back and be measured
+// as stalls of its own.
 bool runUntil(const std::function<bool()>& done, int seconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > seconds * 1000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(50);
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
 }
 
 int running(const ServersModel& model) {

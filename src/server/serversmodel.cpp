@@ -180,6 +180,19 @@ void ServersModel::watch() {
             added.append(path);
     if (!added.isEmpty())
         m_watcher->addPaths(added);
+    // A record written between the listing and the watch of its folder is read once more.
+    bool portAdded = false;
+    for (const QString& path : std::as_const(added)) {
+        const QString name = QFileInfo(path).fileName();
+        bool ok = false;
+        const int port = name.startsWith(QLatin1String("port-")) ? name.mid(5).toInt(&ok) : 0;
+        if (ok) {
+            m_dirtyPorts.insert(port);
+            portAdded = true;
+        }
+    }
+    if (portAdded && !m_soon->isActive())
+        m_soon->start();
 }
 
 void ServersModel::watchEnd(const ServerRow& row) {
