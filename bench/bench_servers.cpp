@@ -3,7 +3,8 @@
 // their states and last lines. Reports the longest stall of the window's event loop while
 // they start and then while they run, the time of one listing of the rows, and the time of
 // "tervane --status". Everything lives in a temporary folder: the registry, the saved
-// folders and the units. Run it from a Release build; arguments: [servers] [seconds].
+// folders and the units. Run it from a Release build; arguments: [servers] [seconds]
+// [the program whose --status is timed, this build's by default].
 #include "app/dialogprompter.h"
 #include "loopstall.h"
 #include "server/backgroundstart.h"
@@ -144,7 +145,7 @@ int main(int argc, char** argv) {
 
     QProcess status;
     clock.restart();
-    status.start(QStringLiteral(TERVANE_PROGRAM), {QStringLiteral("--status")});
+    status.start(args.value(3, QStringLiteral(TERVANE_PROGRAM)), {QStringLiteral("--status")});
     status.waitForFinished(30000);
     const double statusMs = clock.nsecsElapsed() / 1e6;
     if (status.readAllStandardError().contains("nknown option"))
