@@ -3,7 +3,8 @@
 // their states and last lines. Reports the longest stall of the window's event loop while
 // they start and then while they run, the time of one listing of the rows, and the time of
 // "tervane --status". Everything lives in a temporary folder: the registry, the saved
-// folders and the units. Run it from a Release build; arguments: [servers] [seconds].
+// folders and the units. Run it from a Release build; arguments: [servers] [seconds]
+// [the program whose --status is timed, this build's by default].
 #include "app/dialogprompter.h"
 #include "loopstall.h"
 #include "server/backgroundstart.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -43,16 +45,20 @@ int freeUdpPort() {
     return ntohs(address.sin_port);
 }
 
-// Runs the event loop until `done` or `seconds` have passed; whether it was done.
+// Runs the event loop as the program does (exec) until `done` or `seconds` have passed;
+// whether it was done. A loop of processEvents() would hold timers back and be measured
+// as stalls of its own.
 bool runUntil(const std::function<bool()>& done, int seconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > seconds * 1000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(50);
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
 }
 
 int running(const ServersModel& model) {
@@ -139,7 +145,7 @@ int main(int argc, char** argv) {
 
     QProcess status;
     clock.restart();
-    status.start(QStringLiteral(TERVANE_PROGRAM), {QStringLiteral("--status")});
+    status.start(args.value(3, QStringLiteral(TERVANE_PROGRAM)), {QStringLiteral("--status")});
     status.waitForFinished(30000);
     const double statusMs = clock.nsecsElapsed() / 1e6;
     if (status.readAllStandardError().contains("nknown option"))

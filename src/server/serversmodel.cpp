@@ -151,9 +151,9 @@ void ServersModel::watch() {
     } catch (const TervaneError&) {
     }
     // A folder saved for the first time, a unit enabled elsewhere.
-    for (const QString& file :
-         {folderstore::fileName(), userservice::unitDirectory() + QStringLiteral("/x")})
-        wanted.append(QFileInfo(file).path());
+    wanted.append(QFileInfo(folderstore::fileName()).path());
+    wanted.append(userservice::unitDirectory());
+    wanted.append(userservice::unitDirectory() + QStringLiteral("/default.target.wants"));
     QStringList logs;
     std::set<std::pair<qint64, quint64>> running;
     for (const ServerRow& row : std::as_const(m_rows)) {
@@ -180,6 +180,19 @@ void ServersModel::watch() {
             added.append(path);
     if (!added.isEmpty())
         m_watcher->addPaths(added);
+    // A record written between the listing and the watch of its folder is read once more.
+    bool portAdded = false;
+    for (const QString& path : std::as_const(added)) {
+        const QString name = QFileInfo(path).fileName();
+        bool ok = false;
+        const int port = name.startsWith(QLatin1String("port-")) ? name.mid(5).toInt(&ok) : 0;
+        if (ok) {
+            m_dirtyPorts.insert(port);
+            portAdded = true;
+        }
+    }
+    if (portAdded && !m_soon->isActive())
+        m_soon->start();
 }
 
 void ServersModel::watchEnd(const ServerRow& row) {

@@ -594,9 +594,10 @@ TEST_F(MainWindow, MenuHoldsEveryItemWithItsShortcut) {
     } menus[] = {
         {"File1",
          "Server",
-         {"Run1=Run=F9", "ServerConsole1=Server Console=Ctrl+L", "Save1=Save=F2", "Load1=Load=F3",
-          "Reset1=Reset=F8", "ShowCommand1=Show Command=Ctrl+P", "CheckSettings1=Check Settings=",
-          "QueuedStarts1=Queued Starts...=", "N1", "Exit1=Exit=F10"}},
+         {"Run1=Run=F9", "ServerConsole1=Server Console=Ctrl+L", "Servers1=Servers=Ctrl+Shift+L",
+          "Save1=Save=F2", "Load1=Load=F3", "Reset1=Reset=F8", "ShowCommand1=Show Command=Ctrl+P",
+          "CheckSettings1=Check Settings=", "QueuedStarts1=Queued Starts...=", "N1",
+          "Exit1=Exit=F10"}},
         {"Edit1", "Edit", {"Undo1=Undo=Ctrl+Z"}},
         {"Options1",
          "Options",
