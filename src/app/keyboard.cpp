@@ -333,7 +333,9 @@ void addPageKeys(QWidget& window, QTabWidget& pages) {
     };
     for (const auto& [key, by] : keys) {
         auto* shortcut = new QShortcut(QKeySequence(key), &window);
-        QObject::connect(shortcut, &QShortcut::activated, &pages, [turn, by] { turn(by); });
+        // Copied by name: clang 14, which builds the tests, cannot capture a structured binding.
+        QObject::connect(shortcut, &QShortcut::activated, &pages,
+                         [turn, step = by] { turn(step); });
     }
 }
 

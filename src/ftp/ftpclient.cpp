@@ -104,6 +104,9 @@ FtpClient::Route FtpClient::route(const Settings& s) {
 }
 
 services::FtpRequest FtpClient::prepare(const QString& remotePath) {
+    // First: loading the module on the first operation can take a while, and a Cancel
+    // pressed meanwhile must still end the operation.
+    m_cancel = false;
     if (m_settings.host.isEmpty())
         throw FtpError(QStringLiteral("No FTP server is set."));
     const Route r = route(m_settings);
@@ -111,7 +114,6 @@ services::FtpRequest FtpClient::prepare(const QString& remotePath) {
         m_session = services::module().newFtpSession();
     if (!m_session)
         throw FtpError(QStringLiteral("The FTP client cannot start."));
-    m_cancel = false;
 
     services::FtpRequest request;
     request.url = "ftp://" + urlHost(r.host) + ':' + QByteArray::number(r.port) + '/' +
