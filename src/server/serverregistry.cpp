@@ -250,10 +250,13 @@ quint64 processStart(qint64 pid) {
 }
 
 QString bootId() {
-    QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(file.readAll().trimmed());
+    // It cannot change while this program runs.
+    static const QString id = [] {
+        QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().trimmed())
+                                              : QString();
+    }();
+    return id;
 }
 
 bool alive(qint64 pid, quint64 start, const QString& boot) {
