@@ -292,9 +292,10 @@ void TfrmServers::stop(const ServerRow& row) {
         (*found)->supervisor->stop();
         return;
     }
-    // SIGTERM is a stop on purpose: the supervisor of a --run does not start it again.
+    // Asked as a stop on purpose, so that its supervisor (a --run, another window) does not
+    // start it again.
     const ServerRecord record = *row.record;
-    registry::signalServer(record, SIGTERM);
+    registry::requestStop(record);
     QTimer::singleShot(m_setup.grace, this, [record] { registry::signalServer(record, SIGKILL); });
 }
 
