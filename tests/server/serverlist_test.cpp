@@ -78,7 +78,10 @@ std::pair<qint64, quint64> endedProcess() {
 }
 
 TEST_F(ServerListTest, StateComesFromTheProcessNowNotFromWhatTheRecordSays) {
-    const auto [deadPid, deadStart] = endedProcess();
+    // Named copies: the cases below capture them, which clang does not allow of a binding.
+    const std::pair<qint64, quint64> dead = endedProcess();
+    const qint64 deadPid = dead.first;
+    const quint64 deadStart = dead.second;
     const quint64 ownStart = registry::processStart(::getpid());
     struct Case {
         const char* what;
