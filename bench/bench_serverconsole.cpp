@@ -10,6 +10,7 @@
 #include "loopstall.h"
 #include "server/serverconsole.h"
 #include "server/supervisor.h"
+#include "udpport.h"
 
 #include <QApplication>
 #include <QFile>
@@ -35,18 +36,6 @@ long memoryKiB(const QByteArray& field) {
             return line.mid(field.size()).trimmed().split(' ').value(0).toLong();
     }
     return -1;
-}
-
-int freeUdpPort() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "serverfiles/saveload.h"
 #include "serverfiles/serverdialect.h"
 #include "settings/serversettings.h"
+#include "udpport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,18 +33,6 @@
 #include <unistd.h>
 
 namespace {
-
-int freeUdpPort() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 // Runs the event loop as the program does (exec) until `done` or `seconds` have passed;
 // whether it was done. A loop of processEvents() would hold timers back and be measured

@@ -232,3 +232,9 @@ QString OutputTail::decodeLine(QByteArrayView bytes) {
     QString text = utf8.decode(bytes);
     return utf8.hasError() ? textfile::decode(bytes.toByteArray()) : text;
 }
+
+bool meaningfulLine(const QString& line) {
+    if (line.startsWith(QStringLiteral("-- ")))
+        return false;
+    return std::any_of(line.begin(), line.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}

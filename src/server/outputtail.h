@@ -8,6 +8,10 @@
 #include <deque>
 #include <memory>
 
+// A line of output that says something: not blank, not a rule of dashes, not a note of
+// Tervane's ("-- ...").
+bool meaningfulLine(const QString& line);
+
 // Reads what a server appends to its log file, as whole lines. Text is taken as UTF-8
 // when it is valid UTF-8, else as the 8-bit code page, line by line. When the log is
 // renamed away (LOG to LOG.1) and started again, the rest of the old file is read and then

@@ -20,13 +20,6 @@ QString tr(const char* text) {
     return QCoreApplication::translate("ServerList", text);
 }
 
-// A line that says something: not blank, not a note of ours.
-bool meaningful(const QString& line) {
-    if (line.startsWith(QStringLiteral("-- ")))
-        return false;
-    return std::any_of(line.begin(), line.end(), [](QChar c) { return c.isLetterOrNumber(); });
-}
-
 QString clock(const QDateTime& when, const QDateTime& now) {
     const QLocale locale;
     if (when.date() == now.date())
@@ -100,7 +93,7 @@ QString lastLogLine(const QString& logFile, qint64 most) {
         if (text.endsWith('\r'))
             text.chop(1);
         const QString decoded = OutputTail::decodeLine(text);
-        if (meaningful(decoded))
+        if (meaningfulLine(decoded))
             return decoded.trimmed();
     }
     return {};

@@ -33,13 +33,6 @@ QString seconds(std::chrono::milliseconds wait) {
     return QString::number(wait.count() / 1000.0, 'g', 4);
 }
 
-// A line that says something: not blank, not a rule of dashes, not a note of ours.
-bool meaningful(const QString& line) {
-    if (line.startsWith(QStringLiteral("-- ")))
-        return false;
-    return std::any_of(line.begin(), line.end(), [](QChar c) { return c.isLetterOrNumber(); });
-}
-
 // Where to start showing a found server's log: its last lines, from a line's start.
 qint64 recentOutputStart(const QString& logFile) {
     constexpr qint64 kShown = 64 * 1024;
@@ -373,7 +366,7 @@ void Supervisor::readOutput() {
 
 void Supervisor::addOutput(const QStringList& lines) {
     for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
-        if (meaningful(*line)) {
+        if (meaningfulLine(*line)) {
             m_lastOutput = line->trimmed();
             break;
         }
