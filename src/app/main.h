@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace serverfiles {
 class SaveGuard;
@@ -127,6 +128,8 @@ class TfrmMain : public QMainWindow {
     void chooseSettingsConfig();
     void chooseCustomExecutable();
     void applyServerVersionChoice();
+    void askProgramVersion(const QString& program);
+    void takeVersionAnswer(const QString& program, const QByteArray& answer);
     // Finds the server version again: after a load, a new program, a new choice.
     void updateDialect();
     // Enables what the version has and offers its game types and player counts.
@@ -239,6 +242,7 @@ class TfrmMain : public QMainWindow {
     QGroupBox* buildServerRuntime();
     QGroupBox* buildVoteSetup();
     QGroupBox* buildNewerRules();
+    QGroupBox* buildServerVersion();
 
     QPushButton* button(const char* name, const QString& caption);
     QWidget* slot(const char* name);
@@ -257,7 +261,9 @@ class TfrmMain : public QMainWindow {
     ServerControl* m_server = nullptr;
     std::unique_ptr<serverfiles::SaveGuard> m_saveGuard;
     const ServerDialect* m_dialect = &ServerDialect::newest();
-    QString m_programVersion; // what the server program said it is; empty when unknown
+    QString m_programVersion;  // what the server program said it is; empty when unknown
+    QString m_askingVersionOf; // the program being asked "--version" beside the window
+    std::thread m_versionAsk;
     bool m_shown = false;
     bool m_activated = false;
     SettingsBinder* m_fields = nullptr;

@@ -3,6 +3,7 @@
 #include "app/main.h"
 
 #include "app/statusmessages.h"
+#include "platform/systemlauncher.h"
 #include "server/serverprogram.h"
 #include "serverfiles/serverversion.h"
 #include "settings/settingfields.h"
@@ -33,10 +34,33 @@ void offerItems(QComboBox* box, int count) {
 } // namespace
 
 void TfrmMain::updateDialect() {
-    const FolderDialect found = findDialect(m_settings, m_startupDir, m_launcher);
+    const FolderDialect found = findDialect(m_settings, m_startupDir, m_launcher, Asking::Later);
     m_dialect = found.dialect;
     m_programVersion = found.programVersion;
+    if (!found.toAsk.isEmpty())
+        askProgramVersion(found.toAsk);
     showSettings();
+}
+
+// A program may take its whole time limit to answer, so it is asked beside the window;
+// one at a time, as the answer finds the dialect again and so asks the next.
+void TfrmMain::askProgramVersion(const QString& program) {
+    if (!m_askingVersionOf.isEmpty())
+        return;
+    m_askingVersionOf = program;
+    m_versionAsk = std::thread([this, program] {
+        const QByteArray answer = m_launcher.askVersion(program, kVersionAskLimit);
+        QMetaObject::invokeMethod(
+            this, [this, program, answer] { takeVersionAnswer(program, answer); },
+            Qt::QueuedConnection);
+    });
+}
+
+void TfrmMain::takeVersionAnswer(const QString& program, const QByteArray& answer) {
+    m_versionAsk.join();
+    m_askingVersionOf.clear();
+    serverversion::keepAnswer(program, serverversion::versionFromAnswer(answer));
+    updateDialect();
 }
 
 void TfrmMain::applyServerVersionChoice() {
@@ -77,7 +101,7 @@ void TfrmMain::showDialect() {
                    .arg(m_programVersion);
     else
         said = tr("Files are written for zserv %1.");
-    findChild<QComboBox*>(QStringLiteral("cbServerVersion"))->setToolTip(said.arg(dialect.name()));
+    lbServerVersion->setText(said.arg(dialect.name()));
 }
 
 QList<serverfiles::FieldProblem> TfrmMain::markValueProblems() {

@@ -146,7 +146,7 @@ QWidget* TfrmMain::buildGeneralPage() {
 QWidget* TfrmMain::buildAdvancedPage() {
     m_cvarSlot = slot("cvarSlot");
     m_altWadsSlot = slot("altWadsSlot");
-    QWidget* advanced = page({{buildBots(), buildLogs(), buildServerAccess()},
+    QWidget* advanced = page({{buildBots(), buildLogs(), buildServerAccess(), buildServerVersion()},
                               {buildServerFlags(), m_cvarSlot, buildServerRuntime()},
                               {buildVoteSetup(), buildNewerRules(), m_altWadsSlot}});
     advanced->setObjectName(QStringLiteral("Advanced"));
@@ -229,16 +229,6 @@ QGroupBox* TfrmMain::buildZservOptions() {
     pair->addWidget(rbWin32);
     pair->addWidget(rbConsole);
     pair->addStretch(1);
-    // Which server the files are for sits with the program choice, on the same row.
-    QComboBox* cbServerVersion =
-        m_fields->choice("cbServerVersion", {tr("Automatic"), tr("1.10"), tr("1.08")});
-    connect(cbServerVersion, &QComboBox::activated, this,
-            [this] { runGuardedHandler(&TfrmMain::applyServerVersionChoice); });
-    lbServerVersion = new QLabel(tr("Version:"));
-    lbServerVersion->setObjectName(QStringLiteral("lbServerVersion"));
-    lbServerVersion->setBuddy(cbServerVersion);
-    pair->addWidget(lbServerVersion);
-    pair->addWidget(cbServerVersion);
     rows.add(tr("Run type:"), pair);
 
     rows.add(tr("Output Config:"), m_fields->text("leOutput"), speedButton("btnOutput"));
@@ -446,6 +436,23 @@ QGroupBox* TfrmMain::buildServerRuntime() {
             [this](QTime time) { m_settings.dtpDelay = time; });
     rows.add(cbDelay, dtpDelay);
     rows.addWide(m_fields->switchBox("cbCloseProgram", tr("Close launcher on server start")));
+    return box;
+}
+
+// Which server the files are for, and what was found to decide it.
+QGroupBox* TfrmMain::buildServerVersion() {
+    QGroupBox* box = group(tr("Server Version"));
+    box->setObjectName(QStringLiteral("gbServerVersion"));
+    Rows rows(box);
+    QComboBox* cbServerVersion =
+        m_fields->choice("cbServerVersion", {tr("Automatic"), tr("1.10"), tr("1.08")});
+    connect(cbServerVersion, &QComboBox::activated, this,
+            [this] { runGuardedHandler(&TfrmMain::applyServerVersionChoice); });
+    rows.add(tr("Server version:"), cbServerVersion);
+    lbServerVersion = new QLabel;
+    lbServerVersion->setObjectName(QStringLiteral("lbServerVersion"));
+    lbServerVersion->setWordWrap(true);
+    rows.addWide(lbServerVersion);
     return box;
 }
 

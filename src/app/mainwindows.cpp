@@ -74,7 +74,10 @@ void TfrmMain::Hooks::openDirSetup() {
     m_window.dirSetupWindow().exec();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() {
+    if (m_versionAsk.joinable())
+        m_versionAsk.join();
+}
 
 void TfrmMain::createGroups() {
     m_hooks = std::make_unique<Hooks>(*this);

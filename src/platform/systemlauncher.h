@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 
 enum class Os { Linux, Windows };
@@ -42,6 +43,12 @@ class SystemLauncher {
     // `workingDirectory`, then on the search path; a relative path resolves against
     // `workingDirectory`. Throws when it is missing or not executable.
     virtual QString findProgram(const QString& program, const QString& workingDirectory) const = 0;
+    // What "PROGRAM --version" prints on standard output, for a program that holds no
+    // version mark (a wrapper script). It runs in a session of its own, in the temporary
+    // folder, and is killed with all it started once `limit` has passed: an older server
+    // takes the option for a start. Empty when it printed nothing in time.
+    virtual QByteArray askVersion(const QString& program,
+                                  std::chrono::milliseconds limit) const = 0;
     // Starts the program and returns without waiting for it.
     virtual void start(const ProcessStart& process) = 0;
     // Hands the job to the scheduler and returns its job number (empty when it gave none);

@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -10,6 +11,9 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,6 +71,33 @@ class LinuxLauncher : public SystemLauncher {
         if (!info.isFile() || !info.isExecutable())
             throw TervaneError(tr("Server program \"%1\" is not executable.").arg(path));
         return info.absoluteFilePath();
+    }
+
+    QByteArray askVersion(const QString& program, std::chrono::milliseconds limit) const override {
+        QProcess child;
+        child.setProgram(program);
+        child.setArguments({QStringLiteral("--version")});
+        child.setWorkingDirectory(QDir::tempPath());
+        child.setStandardInputFile(QProcess::nullDevice());
+        child.setStandardErrorFile(QProcess::nullDevice());
+        child.setChildProcessModifier([] { ::setsid(); });
+        child.start();
+        if (!child.waitForStarted(static_cast<int>(limit.count())))
+            return {};
+        QByteArray said;
+        QDeadlineTimer deadline(limit);
+        // Only the first line counts; a server that goes on printing is not waited for.
+        while (child.state() == QProcess::Running && !said.contains('\n') && said.size() < 4096 &&
+               !deadline.hasExpired()) {
+            child.waitForReadyRead(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)));
+            said += child.readAllStandardOutput();
+        }
+        said += child.readAllStandardOutput();
+        if (child.state() != QProcess::NotRunning) {
+            ::kill(-static_cast<pid_t>(child.processId()), SIGKILL);
+            child.waitForFinished();
+        }
+        return said;
     }
 
     void start(const ProcessStart& process) override {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 class SystemLauncher;
 struct ServerSettings;
 
@@ -13,7 +15,15 @@ struct ServerSettings;
 struct FolderDialect {
     const ServerDialect* dialect = &ServerDialect::newest();
     QString programVersion; // what the program said, "1.10.13"; empty when unknown
+    QString toAsk;          // a program to ask "--version", when asking was left for later
 };
 
+// How long a program asked "--version" may take; zserv 1.10 answers at once.
+inline constexpr std::chrono::milliseconds kVersionAskLimit{2000};
+
+// A program without a version mark is asked "--version" once per file: at once, or,
+// with AskLater, by the caller (a window cannot wait), which names it in `toAsk`.
+enum class Asking { Now, Later };
+
 FolderDialect findDialect(const ServerSettings& settings, const QString& startupDir,
-                          const SystemLauncher& launcher);
+                          const SystemLauncher& launcher, Asking asking = Asking::Now);

@@ -54,6 +54,16 @@ QString markedVersion(const QString& path) {
     return {};
 }
 
+// Identifies a file's contents without reading them.
+QString stampOf(const QFileInfo& info) {
+    return QStringLiteral("%1:%2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
+}
+
+QHash<QString, std::pair<QString, ProgramVersion>>& answers() {
+    static QHash<QString, std::pair<QString, ProgramVersion>> kept;
+    return kept;
+}
+
 QString settingsFile() {
     return folderstore::fileName();
 }
@@ -65,8 +75,7 @@ ProgramVersion readProgramVersion(const QString& path) {
     if (!info.isFile())
         return {};
     static QHash<QString, std::pair<QString, ProgramVersion>> known;
-    const QString stamp =
-        QStringLiteral("%1:%2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
+    const QString stamp = stampOf(info);
     const QString key = info.absoluteFilePath();
     if (const auto found = known.constFind(key); found != known.cend() && found->first == stamp)
         return found->second;
@@ -76,6 +85,27 @@ ProgramVersion readProgramVersion(const QString& path) {
     result.version = versionOf(result.text);
     known.insert(key, {stamp, result});
     return result;
+}
+
+ProgramVersion versionFromAnswer(const QByteArray& answer) {
+    static const QRegularExpression number(QStringLiteral("^\\d+\\.\\d+(\\.\\d+)*$"));
+    const QString first = QString::fromLatin1(answer.split('\n').constFirst().left(64)).trimmed();
+    if (!number.match(first).hasMatch())
+        return {};
+    return {first, versionOf(first)};
+}
+
+std::optional<ProgramVersion> keptAnswer(const QString& path) {
+    const QFileInfo info(path);
+    const auto found = answers().constFind(info.absoluteFilePath());
+    if (found == answers().cend() || found->first != stampOf(info))
+        return std::nullopt;
+    return found->second;
+}
+
+void keepAnswer(const QString& path, const ProgramVersion& version) {
+    const QFileInfo info(path);
+    answers().insert(info.absoluteFilePath(), {stampOf(info), version});
 }
 
 std::optional<ServerVersion> configVersion(const QStringList& lines) {

@@ -2,6 +2,7 @@
 
 #include "serverfiles/serverdialect.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,15 @@ struct ProgramVersion {
 // starting it; nothing for a file that is missing or holds no marker (a wrapper script).
 // Results are kept per path, size and time of change.
 ProgramVersion readProgramVersion(const QString& path);
+
+// What a program answered to "--version": its first line, when that is a version number
+// (zserv 1.10 prints "1.10.13"); nothing otherwise.
+ProgramVersion versionFromAnswer(const QByteArray& answer);
+
+// The answer kept for the program at `path` since it was last asked, while it is the same
+// file (size and time of change); nothing when it was never asked.
+std::optional<ProgramVersion> keptAnswer(const QString& path);
+void keepAnswer(const QString& path, const ProgramVersion& version);
 
 // The version a settings config's lines speak: a "gametype" line is 1.10's, a
 // "deathmatch" line 1.08's.

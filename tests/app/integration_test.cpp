@@ -6,6 +6,7 @@
 #include "editors/motd.h"
 #include "modalcloser.h"
 #include "modaldriver.h"
+#include "serverfiles/serverversion.h"
 #include "support/recordinglauncher.h"
 #include "support/scopedenv.h"
 #include "support/scriptedprompter.h"
@@ -205,6 +206,29 @@ TEST_F(Integration, SaveWritesTheFourFilesIntoTheStartupDirectory) {
     EXPECT_EQ(status(), QStringLiteral("Saved default.rsp, default.cfg, zserv.cfg and "
                                        "tervane.ini in ") +
                             m_dir.path() + QStringLiteral(" for zserv 1.08"));
+}
+
+// A wrapper script holds no version mark: the window asks it beside itself and writes
+// for what it answers, asking once.
+TEST_F(Integration, AProgramWithoutAVersionMarkIsAskedAndItsAnswerDecides) {
+    wadDirWith({});
+    serverversion::storeChoice(m_dir.path(), serverversion::Automatic);
+    writeFile(QStringLiteral("zserv"), "#!/bin/sh\nexec /opt/zdaemon/zserv \"$@\"\n");
+    QFile::setPermissions(path(QStringLiteral("zserv")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    launcher.versionAnswers.insert(path(QStringLiteral("zserv")), "1.10.13\n");
+    // Files saved for the older server, loaded at start.
+    writeFile(QStringLiteral("default.rsp"), "+exec default.cfg\r\n");
+    writeFile(QStringLiteral("default.cfg"), "deathmatch 1\r\n");
+    open();
+    auto* said = window->findChild<QLabel*>(QStringLiteral("lbServerVersion"));
+    QTRY_COMPARE(said->text(), QStringLiteral("The server program is zserv 1.10.13: files are "
+                                              "written for zserv 1.10."));
+    EXPECT_FALSE(find<QCheckBox>("cbUnlag")->isEnabled());
+    press(Qt::Key_F2);
+    EXPECT_TRUE(readFile(QStringLiteral("default.cfg")).contains("gametype 0"));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("zserv.cfg"))));
+    EXPECT_EQ(launcher.asked.loadRelaxed(), 1);
 }
 
 TEST_F(Integration, SaveResetLoadBringsTheSettingsBack) {

@@ -218,40 +218,33 @@ class Keyboard : public TempDirTest {
 };
 
 TEST_F(Keyboard, TabFollowsTheReadingOrderOfBothPages) {
-    const QStringList general{"tnOptions",    "cbGtype",         "edtHostname",
-                              "edtURL",       "edtEmail",        "cbAd",
-                              "edtPass",      "sePort",          "cbSkill",
-                              "cbIWAD",       "cbPWADS",         "btnPwads",
-                              "lbPwads",      "btnRmWAD",        "sbUp",
-                              "sbDown",       "btnOptional",     "btnOdWads",
-                              "btnWaddir",    "btnClrPwads",     "edtRcon",
-                              "btnAdvRcon",   "btnMOTD",         "cbMaplist",
-                              "rbWin32",      "cbServerVersion", "leOutput",
-                              "btnOutput",    "leResponse",      "btnResponse",
-                              "leConfig",     "btnConfig",       "leAddParam",
-                              "btnClr",       "cbMaxclients",    "cbMaxplayers",
-                              "cbIPLimit",    "seFraglimit",     "seKillLimit",
-                              "seTimelimit",  "seSpam",          "seSpamW",
-                              "seDeathLimit", "edtGravity",      "sbAircontrol",
-                              "edtDMFlags",   "btnEDMF",         "edtDMFlags2",
-                              "btnEDFM2",     "sbTeamDamage",    "seScorelimit",
-                              "cbMaxteams",   "cbBalance",       "cbOverTime",
-                              "btnRun",       "btnApply",        "btnReset",
-                              "btnLoad",      "btnExit"};
+    const QStringList general{
+        "tnOptions",  "cbGtype",      "edtHostname", "edtURL",       "edtEmail",
+        "cbAd",       "edtPass",      "sePort",      "cbSkill",      "cbIWAD",
+        "cbPWADS",    "btnPwads",     "lbPwads",     "btnRmWAD",     "sbUp",
+        "sbDown",     "btnOptional",  "btnOdWads",   "btnWaddir",    "btnClrPwads",
+        "edtRcon",    "btnAdvRcon",   "btnMOTD",     "cbMaplist",    "rbWin32",
+        "leOutput",   "btnOutput",    "leResponse",  "btnResponse",  "leConfig",
+        "btnConfig",  "leAddParam",   "btnClr",      "cbMaxclients", "cbMaxplayers",
+        "cbIPLimit",  "seFraglimit",  "seKillLimit", "seTimelimit",  "seSpam",
+        "seSpamW",    "seDeathLimit", "edtGravity",  "sbAircontrol", "edtDMFlags",
+        "btnEDMF",    "edtDMFlags2",  "btnEDFM2",    "sbTeamDamage", "seScorelimit",
+        "cbMaxteams", "cbBalance",    "cbOverTime",  "btnRun",       "btnApply",
+        "btnReset",   "btnLoad",      "btnExit"};
     // The time of a scheduled start takes Tab once per part: hours, minutes, seconds.
     const QStringList advanced{
-        "tnOptions",      "cbPermBots",    "cbMinplayers", "cbRmBots",       "btnBotEdit",
-        "cbGenLog",       "cbFragLog",     "cbConnLog",    "cbDbgLog",       "cbWeapLog",
-        "cbDisposal",     "edtACL",        "btnBanlist",   "edtBansUrlText", "btnFTPbans",
-        "cbUnlag",        "cbUnlagReport", "cbResend",     "cbNoDisturb",    "cbRestart",
-        "cbPain",         "cbAutoRestart", "cbUPNP",       "cbBackground",   "leCvarMap",
-        "leCvarCvar",     "leCvarValue",   "lbCvars",      "btnAddCvar",     "btnRemCvar",
-        "btnClearCvars",  "leLocalIP",     "cbBatch",      "edtBatch",       "leCustomExe",
-        "sbOpenZserv",    "cbDelay",       "dtpDelay",     "dtpDelay",       "dtpDelay",
-        "cbCloseProgram", "cbMapReset",    "cbChangeMap",  "seMapPercent",   "semapskip",
-        "cbkick",         "sekickpercent", "sevotelimit",  "sevoteduration", "cbMainWads",
-        "sbGetMainWads",  "mAltWads",      "lbAltWads",    "btnAddAlt",      "btnRemAlt",
-        "btnClrAlt"};
+        "tnOptions",       "cbPermBots",     "cbMinplayers",  "cbRmBots",       "btnBotEdit",
+        "cbGenLog",        "cbFragLog",      "cbConnLog",     "cbDbgLog",       "cbWeapLog",
+        "cbDisposal",      "edtACL",         "btnBanlist",    "edtBansUrlText", "btnFTPbans",
+        "cbServerVersion", "cbUnlag",        "cbUnlagReport", "cbResend",       "cbNoDisturb",
+        "cbRestart",       "cbPain",         "cbAutoRestart", "cbUPNP",         "cbBackground",
+        "leCvarMap",       "leCvarCvar",     "leCvarValue",   "lbCvars",        "btnAddCvar",
+        "btnRemCvar",      "btnClearCvars",  "leLocalIP",     "cbBatch",        "edtBatch",
+        "leCustomExe",     "sbOpenZserv",    "cbDelay",       "dtpDelay",       "dtpDelay",
+        "dtpDelay",        "cbCloseProgram", "cbMapReset",    "cbChangeMap",    "seMapPercent",
+        "semapskip",       "cbkick",         "sekickpercent", "sevotelimit",    "sevoteduration",
+        "cbMainWads",      "sbGetMainWads",  "mAltWads",      "lbAltWads",      "btnAddAlt",
+        "btnRemAlt",       "btnClrAlt"};
     const QList<QStringList> expected{general, advanced};
     for (int page = 0; page < 2; ++page) {
         pages()->setCurrentIndex(page);

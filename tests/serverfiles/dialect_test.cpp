@@ -1,7 +1,9 @@
 // The two server versions: what each is written, what the stand-in servers make of it, and
 // an administrator's own config surviving a load and a save.
 #include "platform/errors.h"
+#include "platform/systemlauncher.h"
 #include "scriptedloadcontext.h"
+#include "server/serverprogram.h"
 #include "serverfiles/responsefile.h"
 #include "serverfiles/saveload.h"
 #include "serverfiles/serverversion.h"
@@ -12,8 +14,10 @@
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -244,7 +248,88 @@ TEST(ServerVersion, TheChoiceThenTheProgramThenTheConfigDecide) {
     EXPECT_EQ(resolve(serverversion::Automatic, std::nullopt, std::nullopt).version(), v110);
 }
 
-TEST_F(DialectTest, TheProgramSaysItsVersionByItsMarkerOrWhenAsked) {
+TEST(ServerVersion, AnAnswerIsAVersionOnlyWhenItsFirstLineIsOne) {
+    const struct {
+        const char* answer;
+        const char* text;
+        std::optional<ServerVersion> version;
+    } cases[] = {
+        {"1.10.13\n", "1.10.13", ServerVersion::V110},
+        {"  1.08.07\r\nmore\n", "1.08.07", ServerVersion::V108},
+        {"2.0", "2.0", ServerVersion::V110},
+        {"", "", std::nullopt},
+        {"Network initialised.\n1.10.13\n", "", std::nullopt},
+        {"zserv 1.10.13\n", "", std::nullopt},
+        {"1.10.13 beta\n", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const serverversion::ProgramVersion got = serverversion::versionFromAnswer(c.answer);
+        EXPECT_EQ(got.text, QLatin1String(c.text)) << c.answer;
+        EXPECT_EQ(got.version, c.version) << c.answer;
+    }
+}
+
+// Whether the process is gone, or ended and waiting for its parent to collect it.
+bool ended(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+TEST_F(DialectTest, AProgramWithoutTheMarkIsAskedOnceAndKilledWhenItDoesNotAnswer) {
+    const std::unique_ptr<SystemLauncher> launcher = makeSystemLauncher();
+    const auto script = [this](const QString& name, const QByteArray& body) {
+        writeFile(name, "#!/bin/sh\n" + body);
+        QFile::setPermissions(path(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path(name);
+    };
+    ServerSettings s;
+    s.loadedConfigLines = {QStringLiteral("deathmatch 1")};
+
+    // A wrapper around the newer server answers for it, and its answer beats the config.
+    s.leCustomExe =
+        script(QStringLiteral("zserv"), "echo run >>'" + path(QStringLiteral("runs")).toUtf8() +
+                                            "'\nexec '" + TERVANE_STANDIN_110 + "' \"$@\"\n");
+    const FolderDialect later = findDialect(s, m_dir.path(), *launcher, Asking::Later);
+    EXPECT_EQ(later.toAsk, s.leCustomExe);
+    EXPECT_EQ(later.dialect->version(), ServerVersion::V108);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("runs"))));
+    FolderDialect found = findDialect(s, m_dir.path(), *launcher);
+    EXPECT_EQ(found.programVersion, QStringLiteral("1.10.13"));
+    EXPECT_EQ(found.dialect->version(), ServerVersion::V110);
+    found = findDialect(s, m_dir.path(), *launcher, Asking::Later);
+    EXPECT_TRUE(found.toAsk.isEmpty());
+    EXPECT_EQ(found.dialect->version(), ServerVersion::V110);
+    EXPECT_EQ(readFile(QStringLiteral("runs")), "run\n");
+
+    // The older server takes the option for a start and says no version: the config decides.
+    s.leCustomExe = script(QStringLiteral("zserv108"),
+                           "exec '" + QByteArray(TERVANE_STANDIN_108) + "' \"$@\"\n");
+    found = findDialect(s, m_dir.path(), *launcher);
+    EXPECT_TRUE(found.programVersion.isEmpty());
+    EXPECT_EQ(found.dialect->version(), ServerVersion::V108);
+
+    // One that never answers is killed at the limit, with what it started.
+    const QString child = path(QStringLiteral("child"));
+    s.leCustomExe = script(QStringLiteral("silent"),
+                           "sleep 60 &\necho $! >'" + child.toUtf8() + "'\nsleep 60\n");
+    QElapsedTimer clock;
+    clock.start();
+    found = findDialect(s, m_dir.path(), *launcher);
+    EXPECT_LT(clock.elapsed(), kVersionAskLimit.count() + 3000);
+    EXPECT_EQ(found.dialect->version(), ServerVersion::V108);
+    const qint64 pid = readFile(QStringLiteral("child")).trimmed().toLongLong();
+    ASSERT_GT(pid, 0);
+    QElapsedTimer gone;
+    gone.start();
+    while (!ended(pid) && gone.elapsed() < 5000)
+        QThread::msleep(20);
+    EXPECT_TRUE(ended(pid));
+}
+
+TEST_F(DialectTest, TheMarkIsReadWithoutStartingTheProgram) {
     const serverversion::ProgramVersion marked =
         serverversion::readProgramVersion(QStringLiteral(TERVANE_STANDIN_110));
     EXPECT_EQ(marked.text, QStringLiteral("1.10.13"));

@@ -3,6 +3,8 @@
 #include "platform/errors.h"
 #include "platform/systemlauncher.h"
 
+#include <QAtomicInt>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -21,6 +23,11 @@ class RecordingLauncher : public SystemLauncher {
         if (fail == Fail::Find)
             throw TervaneError(QStringLiteral("Server program \"%1\" not found.").arg(program));
         return workingDirectory + QLatin1Char('/') + program;
+    }
+    // Not recorded in `calls`: the window asks from a thread of its own.
+    QByteArray askVersion(const QString& program, std::chrono::milliseconds) const override {
+        asked.fetchAndAddOrdered(1);
+        return versionAnswers.value(program);
     }
     void start(const ProcessStart& process) override {
         calls.append(QStringLiteral("start"));
@@ -57,7 +64,9 @@ class RecordingLauncher : public SystemLauncher {
 
     mutable QStringList calls;
     Fail fail = Fail::Nothing;
-    QString runnerProgram; // what runner() gives
+    QString runnerProgram;                     // what runner() gives
+    QHash<QString, QByteArray> versionAnswers; // what each program says to "--version"
+    mutable QAtomicInt asked;                  // how often a program was asked
     QList<ProcessStart> started;
     QList<SchedulerJob> scheduled;
     QList<atqueue::QueuedStart> queue; // what the scheduler lists as Tervane's
