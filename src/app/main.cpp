@@ -103,7 +103,16 @@ void TfrmMain::fitToContents() {
     // of view with them: the Control Panel then stands below the pages.
     placeControlPanel(false);
     const QSize whole = measure();
-    if (!screenfit::fitsScreen(*this, whole)) {
+    const bool fits = screenfit::fitsScreen(*this, whole);
+    // A window sized for every page needs no scroll bar on any: a page not shown yet would
+    // otherwise judge its room before it is laid out, and show both for want of a pixel.
+    for (int page = 0; page < tnOptions->count(); ++page) {
+        auto* area = static_cast<QScrollArea*>(tnOptions->widget(page));
+        const auto policy = fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+        area->setHorizontalScrollBarPolicy(policy);
+        area->setVerticalScrollBarPolicy(policy);
+    }
+    if (!fits) {
         placeControlPanel(true);
         screenfit::fitFixedSize(*this, measure());
     } else {

@@ -451,7 +451,6 @@ QGroupBox* TfrmMain::buildServerVersion() {
     rows.add(tr("Server version:"), cbServerVersion);
     lbServerVersion = new QLabel;
     lbServerVersion->setObjectName(QStringLiteral("lbServerVersion"));
-    lbServerVersion->setWordWrap(true);
     rows.addWide(lbServerVersion);
     return box;
 }

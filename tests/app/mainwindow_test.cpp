@@ -315,6 +315,17 @@ TEST_F(MainWindow, FrameIsFixedCentredAndTitled) {
     EXPECT_EQ(tabs()->tabText(0), QStringLiteral("General"));
     EXPECT_EQ(tabs()->tabText(1), QStringLiteral("Advanced"));
     EXPECT_EQ(tabs()->currentIndex(), 0);
+    // Each page shows whole, with no scroll bar, though only one sets the window's width.
+    for (int index = 0; index < 2; ++index) {
+        showPage(index);
+        auto* area = qobject_cast<QScrollArea*>(tabs()->widget(index));
+        ASSERT_NE(area, nullptr);
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << index;
+        EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << index;
+        EXPECT_TRUE(
+            QRect(QPoint(0, 0), area->viewport()->size()).contains(area->widget()->geometry()))
+            << index;
+    }
 }
 
 // Too large for the screen, here through a large font: resizable, within the screen, and
