@@ -89,7 +89,10 @@ QString versionText(const QString& dir, const ServerSettings& settings, const QS
         break;
     }
     if (!program.isEmpty()) {
-        const serverversion::ProgramVersion version = serverversion::readProgramVersion(program);
+        // A wrapper script is not asked here; an answer it gave the main window counts.
+        serverversion::ProgramVersion version = serverversion::readProgramVersion(program);
+        if (version.text.isEmpty())
+            version = serverversion::keptAnswer(program).value_or(version);
         if (!version.text.isEmpty())
             return version.text;
     }
