@@ -10,11 +10,11 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <memory>
 #include <string_view>
 #include <utility>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,15 +47,23 @@ bool endsWithWad(NativeName name) {
 
 // Calls `take` with every entry name of the directory, hidden and system ones
 // included, by its native spelling; a directory that cannot be read has none.
-// Read with readdir() itself: a path object per entry cost more than the
-// reading.
+// Read with getdents64() itself: a path object per entry cost more than the
+// reading, and readdir() takes a lock and a call for every entry.
 template <typename Take> void forEachEntry(const QString& dir, Take take) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> stream(
-        opendir(QFile::encodeName(dir + QLatin1Char('/')).constData()), closedir);
-    if (!stream)
+    const int fd = ::open(QFile::encodeName(dir + QLatin1Char('/')).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return;
-    while (const dirent* entry = readdir(stream.get()))
-        take(NativeName(entry->d_name));
+    alignas(dirent64) char buffer[32 * 1024];
+    ssize_t got;
+    while ((got = ::getdents64(fd, buffer, sizeof buffer)) > 0) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            take(NativeName(entry->d_name));
+            at += entry->d_reclen;
+        }
+    }
+    ::close(fd);
 }
 
 // The order a Windows folder listing shows: ignoring case, ties in code order
