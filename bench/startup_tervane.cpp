@@ -6,6 +6,7 @@
 // first "tick" is a call queued before the loop starts, so the first paint and activation,
 // which run before any timer can fire, count), in wall time and in the thread's CPU time, and the
 // longest single event the loop handed out, with its type and receiver.
+#include "app/appicon.h"
 #include "app/dialogprompter.h"
 #include "app/main.h"
 #include "loopstall.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QIcon>
 #include <QTimer>
 
 #include <cstdio>
@@ -97,10 +97,7 @@ int main(int argc, char** argv) {
     const bool listEvents = QCoreApplication::arguments().contains(QStringLiteral("--events"));
     if (listEvents)
         app.listEvents(clock);
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/org.tervane.Tervane.png").arg(size));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(applicationIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tervane.Tervane"));
 
     DialogPrompter prompter;
