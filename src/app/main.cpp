@@ -78,11 +78,6 @@ TfrmMain::TfrmMain(Prompter& prompter, SystemLauncher& launcher, QWidget* parent
     // which reads the preferences they depend on.
     setUpWindows(*this, *tnOptions);
     m_setUp = true;
-    // Qt asks every new widget to polish itself, and a push button answers by asking the
-    // layouts again: the whole window would be laid out anew just after its first paint.
-    // Showing the window polishes every widget in it.
-    for (QPushButton* each : findChildren<QPushButton*>())
-        QCoreApplication::removePostedEvents(each, QEvent::PolishRequest);
     qApp->installEventFilter(this);
     m_queueWatch = new QTimer(this);
     m_queueWatch->setObjectName(QStringLiteral("queueWatch"));
