@@ -1,6 +1,8 @@
 #include "app/appicon.h"
 
+#include <QGuiApplication>
 #include <QIconEngine>
+#include <QPainter>
 
 #include <array>
 
@@ -8,31 +10,30 @@ namespace {
 
 constexpr std::array kSizes{16, 32, 48, 64, 128, 256};
 
-// Answers what sizes there are from the list; anything else reads the images first.
+// Knows the sizes from the list; the first pixmap asked for reads the images. Sizes are in
+// device pixels, as the engine of an icon made from the files takes them.
 class ShippedIconEngine : public QIconEngine {
   public:
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override {
-        read().paint(painter, rect, Qt::AlignCenter, mode, state);
+        const QPaintDevice* device = painter->device();
+        const qreal ratio = device ? device->devicePixelRatio() : qApp->devicePixelRatio();
+        painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
     }
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return read().actualSize(size, mode, state);
+        return pixmap(size, mode, state).size();
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return read().pixmap(size, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
-                         qreal scale) override {
-        return read().pixmap(size, scale, mode, state);
+        // At a ratio of 1 the icon hands the size to its engine as it is.
+        return read().pixmap(size, 1.0, mode, state);
     }
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        if (m_icon.isNull() && mode == QIcon::Normal && state == QIcon::Off) {
-            QList<QSize> sizes;
+        QList<QSize> sizes;
+        if (mode == QIcon::Normal && state == QIcon::Off) {
             for (const int size : kSizes)
                 sizes.append(QSize(size, size));
-            return sizes;
         }
-        return read().availableSizes(mode, state);
+        return sizes;
     }
     bool isNull() override { return false; }
     QString key() const override { return QStringLiteral("ShippedIconEngine"); }
