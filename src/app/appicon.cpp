@@ -14,6 +14,8 @@ constexpr std::array kSizes{16, 32, 48, 64, 128, 256};
 // device pixels, as the engine of an icon made from the files takes them.
 class ShippedIconEngine : public QIconEngine {
   public:
+    explicit ShippedIconEngine(const QString& pattern) : m_pattern(pattern) {}
+
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override {
         const QPaintDevice* device = painter->device();
@@ -43,17 +45,21 @@ class ShippedIconEngine : public QIconEngine {
     const QIcon& read() {
         if (m_icon.isNull()) {
             for (const int size : kSizes)
-                m_icon.addFile(
-                    QStringLiteral(":/icons/%1x%1/apps/org.tervane.Tervane.png").arg(size));
+                m_icon.addFile(m_pattern.arg(size));
         }
         return m_icon;
     }
 
+    QString m_pattern;
     QIcon m_icon;
 };
 
 } // namespace
 
 QIcon applicationIcon() {
-    return QIcon(new ShippedIconEngine);
+    return iconFromFiles(QStringLiteral(":/icons/%1x%1/apps/org.tervane.Tervane.png"));
+}
+
+QIcon iconFromFiles(const QString& pattern) {
+    return QIcon(new ShippedIconEngine(pattern));
 }

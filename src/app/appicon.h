@@ -6,3 +6,6 @@
 // for one: a window system that shows window icons does so when a window is made, and the
 // others never do, so that start-up does not decode them for nothing.
 QIcon applicationIcon();
+
+// The same for images named by `pattern`, whose "%1" each size replaces.
+QIcon iconFromFiles(const QString& pattern);
