@@ -1,10 +1,12 @@
 // Tervane's start-up as the program runs it, in the current directory, ended once the
-// main window's first activation (the WAD scans and the start-up load) has run. Prints
+// main window's first activation (the WAD scans and the start-up load) has run. With
+// --events it also lists every event of 2 ms or more and when it began. Prints
 // how long main() took until the event loop first ran and the longest stall of the loop
 // from then on (the longest gap between ticks of a 1 ms timer, less the millisecond; the
-// first "tick" is a call queued before the loop starts, so the first activation, which
-// runs before any timer can fire, counts), in wall time and in the thread's CPU time, and the
+// first "tick" is a call queued before the loop starts, so the first paint and activation,
+// which run before any timer can fire, count), in wall time and in the thread's CPU time, and the
 // longest single event the loop handed out, with its type and receiver.
+#include "app/appicon.h"
 #include "app/dialogprompter.h"
 #include "app/main.h"
 #include "loopstall.h"
@@ -12,21 +14,24 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QIcon>
 #include <QTimer>
 
 #include <cstdio>
 
 namespace {
 
-// Ends the program once what the first activation queued has run.
+// Ends the program once what the first activation queued has run and the loop has been
+// free for a timer once more, so that the stall watcher's tick measures the last event too.
 class QuitAfterActivation : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::WindowActivate && !m_seen) {
             m_seen = true;
-            QTimer::singleShot(0, this,
-                               [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); });
+            QTimer::singleShot(0, this, [] {
+                QTimer::singleShot(0, qApp, [] {
+                    QTimer::singleShot(1, Qt::PreciseTimer, qApp, &QCoreApplication::quit);
+                });
+            });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -52,6 +57,9 @@ class TimedApplication : public QApplication {
         const bool done = QApplication::notify(receiver, event);
         const qint64 ns = timer.nsecsElapsed();
         --m_depth;
+        if (m_timeline && ns >= 2000000)
+            std::printf("event at %.1f ms took %.1f ms: type %d to %s\n",
+                        (m_clock.nsecsElapsed() - ns) / 1e6, ns / 1e6, type, name.constData());
         if (ns > m_longestNs) {
             m_longestNs = ns;
             m_longestType = type;
@@ -64,7 +72,15 @@ class TimedApplication : public QApplication {
                     m_longestReceiver.constData());
     }
 
+    // Lists every event of 2 ms or more, when it began from the program's start.
+    void listEvents(const QElapsedTimer& clock) {
+        m_timeline = true;
+        m_clock = clock;
+    }
+
   private:
+    bool m_timeline = false;
+    QElapsedTimer m_clock;
     int m_depth = 0;
     qint64 m_longestNs = 0;
     int m_longestType = 0;
@@ -78,10 +94,10 @@ int main(int argc, char** argv) {
     clock.start();
     QCoreApplication::setApplicationName(QStringLiteral("Tervane"));
     TimedApplication app(argc, argv);
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/org.tervane.Tervane.png").arg(size));
-    QApplication::setWindowIcon(icon);
+    const bool listEvents = QCoreApplication::arguments().contains(QStringLiteral("--events"));
+    if (listEvents)
+        app.listEvents(clock);
+    QApplication::setWindowIcon(applicationIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tervane.Tervane"));
 
     DialogPrompter prompter;
@@ -96,6 +112,8 @@ int main(int argc, char** argv) {
     LoopStall stall;
     QTimer::singleShot(0, [&] {
         firstTick = clock.nsecsElapsed();
+        if (listEvents)
+            std::printf("first tick at %.1f ms\n", firstTick / 1e6);
         stall.start();
     });
     const int status = QApplication::exec();

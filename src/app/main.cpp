@@ -74,9 +74,8 @@ TfrmMain::TfrmMain(Prompter& prompter, SystemLauncher& launcher, QWidget* parent
     // A run that ends or refuses later replaces "Server started".
     connect(m_server, &ServerControl::statusMessage, statusBar(),
             [this](const QString& text) { statusBar()->showMessage(text); });
-    m_settings.cbServerVersion = serverversion::storedChoice(m_startupDir);
-    updateDialect();
-    fitToContents();
+    // The server version, what it enables and the window's size wait for the first show,
+    // which reads the preferences they depend on.
     setUpWindows(*this, *tnOptions);
     m_setUp = true;
     qApp->installEventFilter(this);

@@ -1,24 +1,12 @@
+#include "app/appicon.h"
 #include "app/dialogprompter.h"
 #include "app/main.h"
 #include "cli/commandline.h"
 #include "platform/systemlauncher.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include <optional>
-
-namespace {
-
-// Every window takes the application's icon, so it is set once here.
-QIcon applicationIcon() {
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/org.tervane.Tervane.png").arg(size));
-    return icon;
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("Tervane"));
@@ -34,6 +22,7 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication app(argc, argv);
+    // Every window takes the application's icon, so it is set once here.
     QApplication::setWindowIcon(applicationIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tervane.Tervane"));
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Tervane in a real window under Xvfb, driven by keys from outside: F2 writes the server
-# files, an edited response and config file are loaded with F3 and written again with F2.
+# Tervane in a real window under Xvfb, driven by keys from outside: the window has its icon,
+# F2 writes the server files, an edited response and config file are loaded with F3 and written again with F2.
 #   outside_test.sh PROGRAM
 set -euo pipefail
 program=$(realpath "$1")
@@ -27,6 +27,12 @@ pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tervane$' | head -n1)
 sleep 1
+# The window carries the program's icon in every size it ships.
+if command -v xprop >/dev/null; then
+    icons=$(xprop -len 1000000 -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+    want='Icon (16 x 16) Icon (32 x 32) Icon (48 x 48) Icon (64 x 64) Icon (128 x 128) Icon (256 x 256) '
+    [ "$icons" = "$want" ] || { echo "FAIL: the window's icons are: $icons" >&2; exit 1; }
+fi
 # Waits until `file` exists and holds `text`, or fails after a while.
 wait_for() {
     for _ in $(seq 100); do
