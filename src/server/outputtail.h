@@ -41,7 +41,7 @@ class OutputTail {
 
   private:
     struct Batch;
-    QStringList read(qint64 budget);
+    QStringList read(qint64 most);
     void skipBacklog(Batch& batch);
     void take(const QByteArray& chunk, Batch& batch);
     bool followRotation(Batch& batch);
