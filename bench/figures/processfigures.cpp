@@ -44,15 +44,19 @@ void processFigures(const Options& options, const Trees& trees, const QString& o
     }
 
     Spread stall;
+    Spread busy;
     Spread memory;
     QTemporaryDir dir;
     for (int i = 0; i < options.pairs; ++i) {
         const Run run = runIn(QStringLiteral(TERVANE_CONSOLE_BENCH),
                               {QStringLiteral("flood"), QStringLiteral("50000000")}, dir.path());
         stall.add(figure(run.out, "stall_ms"));
+        busy.add(figure(run.out, "stall_cpu_ms"));
         memory.add(figure(run.out, "memory_added_mib"));
     }
     single("console, server printing 50 MB at once: longest stall", stall, " ms");
+    // What of a stall is the window's own work; the rest is waiting for a core.
+    single("console, server printing 50 MB at once: most CPU between two ticks", busy, " ms");
     single("console, server printing 50 MB at once: memory over idle", memory, " MiB");
 }
 

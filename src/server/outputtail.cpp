@@ -74,12 +74,21 @@ void OutputTail::open(const QString& fileName, qint64 from) {
 }
 
 QStringList OutputTail::readLines() {
+    // What was there when the call began, from the start of its first line on.
+    return read(0);
+}
+
+QStringList OutputTail::readSome(qint64 most) {
+    return read(most);
+}
+
+QStringList OutputTail::read(qint64 most) {
     if (!m_file)
         return {};
     Batch batch;
     skipBacklog(batch);
-    // What was there when the call began, from the start of its first line on.
-    for (qint64 budget = std::max(kMostBacklog, m_file->size() - m_file->pos()); budget > 0;) {
+    qint64 budget = most > 0 ? most : std::max(kMostBacklog, m_file->size() - m_file->pos());
+    while (budget > 0) {
         const QByteArray chunk = m_file->read(std::min(kChunk, budget));
         if (!chunk.isEmpty()) {
             budget -= chunk.size();

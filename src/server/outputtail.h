@@ -28,6 +28,9 @@ class OutputTail {
     void open(const QString& fileName, qint64 from);
     // The lines completed since the last call.
     QStringList readLines();
+    // The same from no more than about `most` bytes, however much is there, so that one call
+    // takes a short time; a backlog past kMostBacklog is still skipped.
+    QStringList readSome(qint64 most);
     // True when the file holds more than the calls so far read: one call reads a bounded
     // amount, so the caller asks again.
     bool hasUnread() const;
@@ -38,6 +41,7 @@ class OutputTail {
 
   private:
     struct Batch;
+    QStringList read(qint64 most);
     void skipBacklog(Batch& batch);
     void take(const QByteArray& chunk, Batch& batch);
     bool followRotation(Batch& batch);

@@ -4,6 +4,7 @@
 #include "editors/windowplace.h"
 #include "server/supervisor.h"
 
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -18,10 +21,12 @@
 
 namespace {
 
-// Output is shown at most this often, at most this many lines at a time: a server that
-// prints faster than the window keeps up costs short slices between other events.
+// Output is shown at most this often. One slice appends a few lines at a time and stops
+// after kSliceNs, so that a server printing faster than the window keeps up costs short
+// slices between other events, whatever the machine's speed.
 constexpr int kFlushMs = 40;
-constexpr int kSliceLines = 300;
+constexpr qint64 kSliceNs = 3'000'000;
+constexpr qsizetype kStepLines = 40;
 
 } // namespace
 
@@ -37,7 +42,9 @@ TfrmServerConsole::TfrmServerConsole(Supervisor& supervisor, Prompter& prompter,
     mOutput->setObjectName(QStringLiteral("mOutput"));
     mOutput->setReadOnly(true);
     mOutput->setLineWrapMode(QPlainTextEdit::NoWrap);
-    mOutput->setMaximumBlockCount(Supervisor::kKeptLines);
+    // The view trims its oldest lines itself (appendOutput): the document's own block limit
+    // lays out every line it removes. Without that limit undo would keep every line.
+    mOutput->setUndoRedoEnabled(false);
     mOutput->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     edtCommand = new QLineEdit(this);
     edtCommand->setObjectName(QStringLiteral("edtCommand"));
@@ -118,15 +125,39 @@ void TfrmServerConsole::linesAdded(const QStringList& lines) {
 }
 
 void TfrmServerConsole::flush() {
-    if (m_pending.isEmpty())
-        return;
-    const qsizetype count = std::min<qsizetype>(m_pending.size(), kSliceLines);
-    mOutput->appendPlainText(m_pending.first(count).join(QLatin1Char('\n')));
-    for (qsizetype i = 0; i < count; ++i)
-        m_pendingChars -= m_pending.at(i).size();
-    m_pending.remove(0, count);
+    QElapsedTimer slice;
+    slice.start();
+    qsizetype done = 0;
+    while (done < m_pending.size() && slice.nsecsElapsed() < kSliceNs) {
+        const qsizetype count = std::min(m_pending.size() - done, kStepLines);
+        appendOutput(m_pending.sliced(done, count).join(QLatin1Char('\n')));
+        for (qsizetype i = done; i < done + count; ++i)
+            m_pendingChars -= m_pending.at(i).size();
+        done += count;
+    }
+    m_pending.remove(0, done);
     if (!m_pending.isEmpty())
         m_flushTimer->start(0);
+}
+
+// Appends and drops the oldest lines past what the supervisor keeps. A reader scrolled
+// back keeps the lines in view where they were.
+void TfrmServerConsole::appendOutput(const QString& text) {
+    mOutput->appendPlainText(text);
+    QTextDocument* document = mOutput->document();
+    const int excess = document->blockCount() - Supervisor::kKeptLines;
+    if (excess <= 0)
+        return;
+    QScrollBar* bar = mOutput->verticalScrollBar();
+    const int top = bar->value();
+    const bool atEnd = top == bar->maximum();
+    // Within an edit block the cursor lays out no line on its way.
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    cursor.setPosition(document->findBlockByNumber(excess).position(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
+    bar->setValue(atEnd ? bar->maximum() : std::max(0, top - excess));
 }
 
 void TfrmServerConsole::showState() {
@@ -142,9 +173,8 @@ void TfrmServerConsole::edtCommandReturn() {
         const QString why = m_supervisor.state() == Supervisor::State::WaitingToRestart
                                 ? tr("the server is waiting to restart.")
                                 : tr("no server is running; Run (F9) starts one.");
-        mOutput->appendPlainText(command.isEmpty()
-                                     ? tr("Nothing sent: %1").arg(why)
-                                     : tr("\"%1\" was not sent: %2").arg(command, why));
+        appendOutput(command.isEmpty() ? tr("Nothing sent: %1").arg(why)
+                                       : tr("\"%1\" was not sent: %2").arg(command, why));
         mOutput->moveCursor(QTextCursor::End);
         return;
     }

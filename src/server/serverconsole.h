@@ -35,6 +35,7 @@ class TfrmServerConsole : public QWidget {
   private:
     void linesAdded(const QStringList& lines);
     void flush();
+    void appendOutput(const QString& text);
     void showState();
 
     Supervisor& m_supervisor;

@@ -45,6 +45,8 @@ qint64 recentOutputStart(const QString& logFile) {
     return lineEnd < 0 ? file.size() : from + lineEnd + 1;
 }
 
+constexpr qint64 kReadSlice = 64 * 1024;
+
 QString signalName(int signal) {
     return QStringLiteral("%1 (%2)").arg(signal).arg(QString::fromLocal8Bit(strsignal(signal)));
 }
@@ -354,9 +356,9 @@ void Supervisor::dropProcess() {
 }
 
 void Supervisor::readOutput() {
-    addOutput(m_tail.readLines());
-    // One read takes a bounded share of a fast server's output; the rest comes next, after
-    // the window has had its turn.
+    // One read takes a small share of a fast server's output, a few hundred lines, so that
+    // it is short; the rest comes next, after the window has had its turn.
+    addOutput(m_tail.readSome(kReadSlice));
     if (m_tail.hasUnread())
         QMetaObject::invokeMethod(this, &Supervisor::readOutput, Qt::QueuedConnection);
     // A log renamed away at its limit drops the watch on the name: watch the new file.

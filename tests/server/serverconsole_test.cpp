@@ -14,8 +14,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTreeWidget>
 
 #include <csignal>
@@ -426,6 +428,83 @@ TEST_F(ServerConsole, SigtermStopsTheServerBeforeTheLauncherEnds) {
     EXPECT_EQ(supervisor->lastEnding()->stop, ServerEnding::Stop::Term);
     EXPECT_TRUE(prompter.messages.isEmpty());
     EXPECT_NE(kill(pid, 0), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The console alone, fed by the supervisor's signal as a fast server's batches feed it.
+class ConsoleView : public ::testing::Test {
+  protected:
+    ConsoleView() : console(supervisor, prompter) {
+        console.show();
+        output = console.findChild<QPlainTextEdit*>(QStringLiteral("mOutput"));
+    }
+
+    // Lines "line FROM".."line TO", in batches of the sizes given, over and over.
+    void feed(int from, int to, const QList<int>& sizes) {
+        for (int next = from, turn = 0; next <= to; ++turn) {
+            QStringList batch;
+            const int size = sizes.at(turn % sizes.size());
+            for (int i = 0; i < size && next <= to; ++i)
+                batch.append(QStringLiteral("line %1").arg(next++));
+            emit supervisor.linesAdded(batch);
+        }
+    }
+
+    static QString lines(int from, int to) {
+        QStringList text;
+        for (int n = from; n <= to; ++n)
+            text.append(QStringLiteral("line %1").arg(n));
+        return text.join(QLatin1Char('\n'));
+    }
+
+    bool shows(int last) {
+        const QString end = QStringLiteral("line %1").arg(last);
+        return QTest::qWaitFor([&] { return output->document()->lastBlock().text() == end; },
+                               20000);
+    }
+
+    QString topLine() const { return output->cursorForPosition(QPoint(4, 4)).block().text(); }
+
+    Supervisor supervisor;
+    ScriptedPrompter prompter;
+    TfrmServerConsole console;
+    QPlainTextEdit* output = nullptr;
+};
+
+// More lines than the console keeps, in batches of every size, shown over many slices: the
+// view holds exactly the newest ones, in order, none lost at the end.
+TEST_F(ConsoleView, KeepsTheNewestLinesInOrderAcrossSlices) {
+    feed(1, 9000, {1, 7, 333});
+    ASSERT_TRUE(shows(9000));
+    EXPECT_EQ(output->toPlainText(), lines(1, 9000));
+    feed(9001, 25003, {4000, 1, 250, 12});
+    ASSERT_TRUE(shows(25003));
+    EXPECT_EQ(output->document()->blockCount(), Supervisor::kKeptLines);
+    EXPECT_EQ(output->toPlainText(), lines(25004 - Supervisor::kKeptLines, 25003));
+}
+
+// Old lines dropped at the top move neither a reader scrolled back nor one at the end.
+TEST_F(ConsoleView, TrimmingKeepsTheLinesInView) {
+    feed(1, Supervisor::kKeptLines, {500});
+    ASSERT_TRUE(shows(Supervisor::kKeptLines));
+    QScrollBar* bar = output->verticalScrollBar();
+    ASSERT_EQ(bar->value(), bar->maximum());
+    bar->setValue(3000);
+    const QString top = topLine();
+    ASSERT_EQ(top, QStringLiteral("line 3001"));
+    feed(Supervisor::kKeptLines + 1, Supervisor::kKeptLines + 120, {1, 50});
+    ASSERT_TRUE(shows(Supervisor::kKeptLines + 120));
+    EXPECT_EQ(topLine(), top);
+    EXPECT_EQ(bar->value(), 3000 - 120);
+
+    bar->setValue(bar->maximum());
+    feed(Supervisor::kKeptLines + 121, Supervisor::kKeptLines + 300, {60});
+    ASSERT_TRUE(shows(Supervisor::kKeptLines + 300));
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(output->document()->firstBlock().text(), QStringLiteral("line 301"));
 }
 
 } // namespace
