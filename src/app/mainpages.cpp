@@ -451,6 +451,10 @@ QGroupBox* TfrmMain::buildServerVersion() {
     rows.add(tr("Server version:"), cbServerVersion);
     lbServerVersion = new QLabel;
     lbServerVersion->setObjectName(QStringLiteral("lbServerVersion"));
+    // What was found changes after the window took its size: the text wraps within the
+    // column instead of widening the page past it.
+    lbServerVersion->setWordWrap(true);
+    lbServerVersion->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     rows.addWide(lbServerVersion);
     return box;
 }

@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -225,6 +226,12 @@ TEST_F(Integration, AProgramWithoutAVersionMarkIsAskedAndItsAnswerDecides) {
     QTRY_COMPARE(said->text(), QStringLiteral("The server program is zserv 1.10.13: files are "
                                               "written for zserv 1.10."));
     EXPECT_FALSE(find<QCheckBox>("cbUnlag")->isEnabled());
+    // The longer text came after the window took its size: it wraps, and the page still fits.
+    auto* advanced = window->findChild<QScrollArea*>(QStringLiteral("AdvancedScroll"));
+    ASSERT_NE(advanced, nullptr);
+    window->findChild<QTabWidget*>()->setCurrentWidget(advanced);
+    QApplication::processEvents();
+    EXPECT_LE(advanced->widget()->sizeHint().width(), advanced->viewport()->width());
     press(Qt::Key_F2);
     EXPECT_TRUE(readFile(QStringLiteral("default.cfg")).contains("gametype 0"));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("zserv.cfg"))));
