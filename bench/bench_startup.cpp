@@ -6,6 +6,7 @@
 // stall of its event loop. The empty start-up folder holds only "waddirs.ini" naming one
 // empty folder, so that no directory window opens.
 // Run it from a Release build; argument: [rounds] (default 7).
+#include "figures/measure.h"
 #include "platform/textfile.h"
 
 #include <QDir>
@@ -13,68 +14,19 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-
 namespace {
 
-struct Run {
-    double wallMs = 0;
-    double cpuMs = 0;
-    long peakKiB = 0;
-    std::string out;
-};
-
-// Starts `program` in `dir` and waits for it; its standard output is collected.
-Run runIn(const char* program, const QString& dir) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        throw std::runtime_error("no pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    const QByteArray where = QFile::encodeName(dir);
-    posix_spawn_file_actions_addchdir_np(&actions, where.constData());
-    char* argv[] = {const_cast<char*>(program), nullptr};
-    const auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program, &actions, nullptr, argv, environ) != 0)
-        throw std::runtime_error(std::string("cannot start ") + program);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    Run run;
-    char buffer[512];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-        run.out.append(buffer, std::size_t(n));
-    close(pipeFds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    run.wallMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+// Starts `program` in `dir` and waits for it; a failure ends the benchmark.
+figures::Run runIn(const char* program, const QString& dir) {
+    figures::Run run = figures::runIn(QString::fromLocal8Bit(program), {}, dir);
+    if (run.status != 0)
         throw std::runtime_error(std::string(program) + " failed");
-    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
-    run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
-    run.peakKiB = usage.ru_maxrss;
     return run;
-}
-
-double figure(const std::string& out, const std::string& name) {
-    const std::size_t at = out.find(name + ' ');
-    if (at == std::string::npos)
-        throw std::runtime_error("no " + name + " in the output");
-    return std::stod(out.substr(at + name.size() + 1));
 }
 
 struct Spread {
@@ -114,8 +66,8 @@ int main(int argc, char** argv) {
 
     Spread bareWall, tervaneWall, wallRatio, cpuRatio, extraPeak;
     for (int round = 0; round < rounds; ++round) {
-        const Run bare = runIn(TERVANE_STARTUP_BARE, empty);
-        const Run tervane = runIn(TERVANE_STARTUP_TERVANE, empty);
+        const figures::Run bare = runIn(TERVANE_STARTUP_BARE, empty);
+        const figures::Run tervane = runIn(TERVANE_STARTUP_TERVANE, empty);
         bareWall.add(bare.wallMs);
         tervaneWall.add(tervane.wallMs);
         wallRatio.add(tervane.wallMs / bare.wallMs);
@@ -143,10 +95,10 @@ int main(int argc, char** argv) {
     writeWadDirs(many, dirs);
     Spread stall, stallCpu, beforeLoop, total;
     for (int round = 0; round < rounds; ++round) {
-        const Run run = runIn(TERVANE_STARTUP_TERVANE, many);
-        stall.add(figure(run.out, "stall_ms"));
-        stallCpu.add(figure(run.out, "stall_cpu_ms"));
-        beforeLoop.add(figure(run.out, "before_loop_ms"));
+        const figures::Run run = runIn(TERVANE_STARTUP_TERVANE, many);
+        stall.add(figures::figure(run.out, "stall_ms"));
+        stallCpu.add(figures::figure(run.out, "stall_cpu_ms"));
+        beforeLoop.add(figures::figure(run.out, "before_loop_ms"));
         total.add(run.wallMs);
     }
     std::printf("100,000 WADs in 5 folders, %d runs:\n", rounds);

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -137,11 +138,15 @@ Run runIn(const QString& program, const QStringList& args, const QString& dir) {
         run.out.append(buffer, std::size_t(n));
     close(pipeFds[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     run.wallMs = msSince(t0);
     if (!WIFEXITED(status))
         throw std::runtime_error(program.toStdString() + " ended by a signal");
     run.status = WEXITSTATUS(status);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+    run.peakKiB = usage.ru_maxrss;
     return run;
 }
 

@@ -39,9 +39,12 @@ QStringList makeWadTree(const QString& root, int total, int folders = 5);
 // The times of `dir` an hour back.
 void ageFolder(const QString& dir);
 
-// Runs `program` with `args` in `dir` and waits; its standard output is returned.
+// Runs `program` with `args` in `dir` and waits; its standard output is returned, with
+// the processor time and the peak memory it used.
 struct Run {
     double wallMs = 0;
+    double cpuMs = 0;
+    long peakKiB = 0;
     int status = 0;
     std::string out;
 };
