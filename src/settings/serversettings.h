@@ -4,6 +4,8 @@
 #include "wads/pwaditems.h"
 
 #include <QChar>
+#include <QHash>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -81,6 +83,7 @@ struct ServerSettings {
     QString stAircontrol = QStringLiteral("0,00390625");
     QString edtDMFlags = QStringLiteral("283652");
     QString edtDMFlags2 = QStringLiteral("1048576");
+    QString edtDMFlags3 = QStringLiteral("0");
     int sbTeamDamage = 0;
     QString stTeamDamage = QStringLiteral("0");
 
@@ -161,9 +164,25 @@ struct ServerSettings {
     std::array<QString, kRconSlots> rconPasswords; // edtRcon1 .. edtRcon9
     std::array<QString, kRconSlots> rconCommands;  // edtCmds1 .. edtCmds9
 
+    // The server's settings that have no field of their own, by name, each as a config line
+    // says it (unquoted): set in the Server Variables window or read from a config. A
+    // setting missing here holds the server's default.
+    QMap<QString, QString> variables;
+
     // The settings config file as it was loaded, line for line: a save keeps the lines it
     // does not model, comments and blank lines included, where they stood.
     QStringList loadedConfigLines;
+    // How that file ended its lines, so that a save keeps its form.
+    bool loadedConfigLf = false;
+    bool loadedConfigFinalEnd = true;
+    // What each setting of that file said once it was read, as a save would write it: a
+    // save of a file Tervane did not write changes only the settings that differ from it.
+    QHash<QString, QString> loadedConfigValues;
+    // Whether that file was laid out as Tervane writes it, every line in its place.
+    bool loadedConfigOwnLayout = false;
+    // Values the file gave that the window cannot show (outside a field's range, a decimal
+    // a slider cannot hold), by setting name: kept as they are until the setting changes.
+    QMap<QString, QString> keptValues;
 
     bool rbConsole() const { return !rbWin32; }
 

@@ -10,8 +10,8 @@ namespace {
 using S = ServerSettings;
 
 constexpr Field text(const char* name, QString S::*field, const char* command = nullptr,
-                     int length = 0) {
-    return {name, Kind::Text, field, nullptr, nullptr, command, {0, 0, 0, length}};
+                     int length = 0, unsigned versions = AllVersions) {
+    return {name, Kind::Text, field, nullptr, nullptr, command, {0, 0, 0, length}, versions};
 }
 constexpr Field quoted(const char* name, QString S::*field, const char* command, int length = 0,
                        unsigned versions = AllVersions) {
@@ -61,6 +61,7 @@ const std::array kFields = {
     onOff("cbOverTime", &S::cbOverTime, "overtime "),
     text("edtDMFlags", &S::edtDMFlags, "dmflags ", 8),
     text("edtDMFlags2", &S::edtDMFlags2, "dmflags2 ", 8),
+    text("edtDMFlags3", &S::edtDMFlags3, "dmflags3 ", 10, V110),
     onOff("cbUnlag", &S::cbUnlag, "sv_unlag ", V108),
     onOff("cbUnlagReport", &S::cbUnlagReport, "sv_unlag_report ", V108),
     onOff("cbResend", &S::cbResend, "sv_resend ", V108),
