@@ -24,13 +24,18 @@ bool commentAt(const QString& line, qsizetype at) {
            (at == 0 || isSpace(line.at(at - 1)));
 }
 
-} // namespace
-
-ConfigLine parseConfigLine(const QString& line) {
+// The command that starts at `from`; `next` is where the one after it starts, or -1 when the
+// line ends with it.
+ConfigLine parseCommandAt(const QString& line, qsizetype from, qsizetype& next) {
     ConfigLine parsed;
-    qsizetype at = skipSpaces(line, 0);
+    next = -1;
+    qsizetype at = skipSpaces(line, from);
     if (at == line.size() || commentAt(line, at))
         return parsed;
+    if (line.at(at) == QLatin1Char(';')) {
+        next = at + 1;
+        return parsed;
+    }
     qsizetype end = wordEnd(line, at);
     if (QStringView(line).mid(at, end - at) == QLatin1String("set") && end < line.size() &&
         isSpace(line.at(end))) {
@@ -53,7 +58,10 @@ ConfigLine parseConfigLine(const QString& line) {
                 inQuotes = false;
         } else if (c == QLatin1Char('"')) {
             inQuotes = true;
-        } else if (c == QLatin1Char(';') || commentAt(line, stop)) {
+        } else if (c == QLatin1Char(';')) {
+            next = stop + 1;
+            break;
+        } else if (commentAt(line, stop)) {
             break;
         }
     }
@@ -61,6 +69,25 @@ ConfigLine parseConfigLine(const QString& line) {
         --stop;
     parsed.valueEnd = stop;
     return parsed;
+}
+
+} // namespace
+
+ConfigLine parseConfigLine(const QString& line) {
+    qsizetype next = 0;
+    return parseCommandAt(line, 0, next);
+}
+
+QList<ConfigLine> parseConfigCommands(const QString& line) {
+    QList<ConfigLine> commands;
+    for (qsizetype at = 0; at >= 0;) {
+        qsizetype next = -1;
+        ConfigLine command = parseCommandAt(line, at, next);
+        if (!command.name.isEmpty())
+            commands.append(command);
+        at = next;
+    }
+    return commands;
 }
 
 QString unquoted(QStringView value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -18,6 +19,9 @@ struct ConfigLine {
 };
 
 ConfigLine parseConfigLine(const QString& line);
+// Every command of the line, as the server splits it: at each ";" outside double quotes,
+// up to a comment. Blank commands are left out.
+QList<ConfigLine> parseConfigCommands(const QString& line);
 
 // A value without its double quotes, `\"` read as a quote; a bare value as it is.
 QString unquoted(QStringView value);

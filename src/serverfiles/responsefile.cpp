@@ -189,7 +189,14 @@ void ReadResponseFile(const QString& fileName, ServerSettings& settings, LoadCon
         settings.leConfig = config;
         if (configsRead)
             configsRead->append(config);
-        ReadSettingsConfig(config, settings);
+        try {
+            ReadSettingsConfig(config, settings);
+        } catch (const ConvertError&) {
+            // The config was read to its end, its faults named: the rest of the load stands.
+            settings.leAddParam =
+                execForm ? lines.mid(i + 1).join(QLatin1Char(' ')) : unknown.join(QLatin1Char(' '));
+            throw;
+        }
     }
     settings.leAddParam =
         execForm ? lines.mid(i + 1).join(QLatin1Char(' ')) : unknown.join(QLatin1Char(' '));

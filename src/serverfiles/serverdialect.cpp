@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -133,6 +134,13 @@ int ServerDialect::clientsValue(int index) const {
     if (index == 0 && m_version == ServerVersion::V110)
         return clientLimit();
     return index;
+}
+
+int ServerDialect::playersValue(int players, int clients) const {
+    if (m_version != ServerVersion::V110)
+        return players;
+    const int most = clientsValue(clients);
+    return players == 0 ? most : std::min(players, most);
 }
 
 QStringList ServerDialect::gameTypeLines(int cbGtype) const {

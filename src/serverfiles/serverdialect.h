@@ -33,6 +33,9 @@ class ServerDialect {
     // The output config file ("cfg_activated 1", named by "-cfg") exists only for 1.08;
     // 1.10 takes the settings config with "-cfg" and needs no "+exec".
     bool hasOutputConfig() const { return m_version == ServerVersion::V108; }
+    // Whether the settings table (every cvar of the release) applies: 1.10 takes each by
+    // name, and a config it did not write is edited in place rather than laid out anew.
+    bool hasServerVariables() const { return m_version == ServerVersion::V110; }
     // Items of the game type choice: the first four are the same in both versions.
     int gameTypeCount() const { return m_version == ServerVersion::V110 ? 8 : 4; }
     // The largest number of clients and players the server takes.
@@ -40,6 +43,9 @@ class ServerDialect {
     // The "maxclients"/"maxplayers" value of a choice index; "Unlimited" (0) is the
     // server's limit for 1.10, which runs 0 as 2.
     int clientsValue(int index) const;
+    // The "maxplayers" value of its choice index beside the clients' one: 1.10 never runs
+    // more players than clients, and "Unlimited" players are as many as the clients.
+    int playersValue(int players, int clients) const;
 
     // The lines that set the game type of the cbGtype index.
     QStringList gameTypeLines(int cbGtype) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -21,6 +22,13 @@ QString serverValue(const ServerSettings& settings, QStringView name);
 // so nothing is clamped. Throws ConvertError naming the value where the server's own rules
 // refuse it.
 void setServerValue(ServerSettings& settings, QStringView name, const QString& value);
+
+// Every setting of the table with its value now, as serverValue gives it.
+QHash<QString, QString> serverValues(const ServerSettings& settings);
+
+// The value a config or setServerValue gave `name` that its field cannot show and that a
+// save keeps in place of the field's own; empty (null) when there is none.
+QString keptValue(const ServerSettings& settings, QStringView name);
 
 // Whether `name` is held by a field of the window's pages (and so shown there too).
 bool hasPageField(QStringView name);

@@ -1,18 +1,25 @@
 #include "serverfiles/settingsconfig.h"
 
 #include "platform/convert.h"
+#include "platform/errors.h"
 #include "platform/textfile.h"
+#include "serverfiles/configedit.h"
 #include "serverfiles/configline.h"
+#include "serverfiles/configvalues.h"
 #include "serverfiles/pwadlists.h"
 #include "serverfiles/serverdialect.h"
+#include "serverfiles/serverversion.h"
 #include "settings/serversettings.h"
+#include "settings/servervariables.h"
 #include "settings/settingfields.h"
 #include "wads/pwadlist.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -58,8 +65,9 @@ QStringList motdLines(QStringView value) {
         lines.append(value.mid(start, at - start).toString());
         start = at + kBreak.size();
     }
-    if (lines.isEmpty())
-        lines.append(value.toString());
+    // The server shows text after the last marker too.
+    if (lines.isEmpty() || start < value.size())
+        lines.append(value.mid(start).toString());
     return lines;
 }
 
@@ -115,7 +123,7 @@ struct Line {
 
     int number() const { return convert::strToInt(value); }
     int lastDigit() const { return convert::strToInt(value.right(1)); }
-    bool lastSwitch() const { return value.endsWith(QLatin1Char('1')); }
+    bool on() const { return servervariables::switchOn(value); }
 };
 
 using Apply = std::function<void(Reader&, const Line&)>;
@@ -131,10 +139,11 @@ int item(int index, int items) {
     return std::clamp(index, 0, items - 1);
 }
 
-// The decimal times the scale must be a whole number once rounded to 15 significant digits.
+// The slider's position nearest to the decimal; a value between two positions is kept as
+// the file gives it (ServerSettings::keptValues).
 int scaledPosition(const QString& decimal, int scale) {
     const double product = convert::strToFloatPoint(decimal) * scale;
-    return convert::strToInt(QString::number(product, 'g', 15));
+    return static_cast<int>(std::lround(std::clamp(product, -1e9, 1e9)));
 }
 
 Apply simple(const settingfields::Field& f) {
@@ -149,7 +158,7 @@ Apply simple(const settingfields::Field& f) {
             r.s.*field = range.clamp(l.number());
         };
     case Kind::Switch:
-        return [field = f.on](Reader& r, const Line& l) { r.s.*field = l.lastSwitch(); };
+        return [field = f.on](Reader& r, const Line& l) { r.s.*field = l.on(); };
     }
     Q_UNREACHABLE();
 }
@@ -262,8 +271,10 @@ QString simpleValue(const settingfields::Field& f, const ServerSettings& s,
     case Kind::Number:
         return QString::number(s.*f.number);
     case Kind::Choice:
-        if (f.number == &ServerSettings::cbMaxclients || f.number == &ServerSettings::cbMaxplayers)
-            return QString::number(dialect.clientsValue(s.*f.number));
+        if (f.number == &ServerSettings::cbMaxclients)
+            return QString::number(dialect.clientsValue(s.cbMaxclients));
+        if (f.number == &ServerSettings::cbMaxplayers)
+            return QString::number(dialect.playersValue(s.cbMaxplayers, s.cbMaxclients));
         return QString::number(s.*f.number);
     case Kind::Switch:
         return switchText(s.*f.on);
@@ -325,6 +336,12 @@ void addSpecialLines(std::string_view after, const ServerSettings& s, const Serv
         }
         add(lines, QStringLiteral("log_disposition"), QString::number(s.cbDisposal));
     } else if (after.empty()) {
+        if (d.hasServerVariables()) {
+            for (auto it = s.variables.cbegin(); it != s.variables.cend(); ++it) {
+                if (it.value() != configvalues::defaultValue(it.key()))
+                    add(lines, it.key(), configvalues::writtenValue(it.key(), it.value(), d));
+            }
+        }
         for (const QString& entry : s.lbCvars)
             add(lines, QStringLiteral("add_cvaroverride"), entry);
         if (s.cbMaplist) {
@@ -346,10 +363,24 @@ Lines canonicalLines(const ServerSettings& s, const ServerDialect& dialect) {
         addSpecialLines(field.command, s, dialect, lines);
     }
     addSpecialLines({}, s, dialect, lines);
+    if (dialect.hasServerVariables() && !s.keptValues.isEmpty()) {
+        for (KeyedLine& line : lines) {
+            const auto kept = s.keptValues.constFind(line.key);
+            if (kept == s.keptValues.cend())
+                continue;
+            const ConfigLine parsed = parseConfigLine(line.line);
+            const QStringView value = parsed.value(line.line);
+            if (unquoted(value) != kept->shown)
+                continue;
+            const QString written =
+                value.startsWith(QLatin1Char('"')) ? dialect.quoted(kept->value) : kept->value;
+            line.line = withValue(line.line, parsed, written);
+        }
+    }
     return lines;
 }
 
-bool isModelled(const QString& name) {
+bool isKnownLine(const QString& name) {
     return rowFor(name) || name == QLatin1String("maplist");
 }
 
@@ -417,7 +448,7 @@ QStringList mergedLines(const ServerSettings& s, const Lines& generated,
     QSet<QString> written;
     for (const QString& line : s.loadedConfigLines) {
         const ConfigLine parsed = parseConfigLine(line);
-        if (parsed.name.isEmpty() || !isModelled(parsed.name)) {
+        if (parsed.name.isEmpty() || !isKnownLine(parsed.name)) {
             out.append(line);
             continue;
         }
@@ -454,6 +485,12 @@ QStringList mergedLines(const ServerSettings& s, const Lines& generated,
 } // namespace
 
 QStringList settingsConfigLines(const ServerSettings& s, const ServerDialect& dialect) {
+    // A file for the older server is said anew in the newer one's words; a file of the
+    // newer one that Tervane did not write is only edited.
+    if (!s.loadedConfigLines.isEmpty() && dialect.hasServerVariables() &&
+        !s.loadedConfigOwnLayout &&
+        serverversion::configVersion(s.loadedConfigLines) != ServerVersion::V108)
+        return editedConfigLines(s, dialect);
     const Lines generated = canonicalLines(s, dialect);
     if (!s.loadedConfigLines.isEmpty())
         return mergedLines(s, generated, dialect);
@@ -466,23 +503,234 @@ QStringList settingsConfigLines(const ServerSettings& s, const ServerDialect& di
 
 void WriteSettingsConfig(const QString& fileName, const ServerSettings& settings,
                          const ServerDialect& dialect) {
+    const QStringList lines = settingsConfigLines(settings, dialect);
+    const bool loaded = !settings.loadedConfigLines.isEmpty();
+    const QString end =
+        loaded && settings.loadedConfigLf ? QStringLiteral("\n") : QStringLiteral("\r\n");
+    QString text = lines.join(end);
+    if (!lines.isEmpty() && (!loaded || settings.loadedConfigFinalEnd))
+        text += end;
     // Holds the join and remote console passwords and the ban URL's FTP password.
-    textfile::writeLines(fileName, settingsConfigLines(settings, dialect), textfile::LineEnd::CrLf,
-                         textfile::NewFile::OwnerOnly);
+    textfile::writeBytes(fileName, textfile::encode(text), textfile::NewFile::OwnerOnly);
 }
 
+namespace {
+
+bool isFlagSwitch(const QString& name) {
+    const servervariables::Variable* v = servervariables::find(name);
+    return v && v->dmflagsWord != 0;
+}
+
+// Whether the file's commands stand one a line in the order a save of these settings writes
+// them, in either version: then it was written by Tervane and keeps that layout.
+bool hasOwnLayout(const ServerSettings& s) {
+    QStringList names;
+    names.reserve(s.loadedConfigLines.size());
+    for (const QString& line : s.loadedConfigLines) {
+        const QList<ConfigLine> commands = parseConfigCommands(line);
+        if (commands.size() != 1 || line.startsWith(QLatin1String("set ")))
+            return false;
+        names.append(commands.constFirst().name);
+    }
+    for (const ServerDialect* dialect :
+         {&ServerDialect::of(ServerVersion::V110), &ServerDialect::of(ServerVersion::V108)}) {
+        const Lines lines = canonicalLines(s, *dialect);
+        if (qsizetype(lines.size()) != names.size())
+            continue;
+        bool same = true;
+        for (qsizetype i = 0; same && i < names.size(); ++i)
+            same = lines[std::size_t(i)].key == names.at(i);
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+QString readError(const QString& fileName, qsizetype line, const QString& command,
+                  const QString& reason) {
+    return QCoreApplication::translate("serverfiles", "%1, line %2: %3 (%4)")
+        .arg(fileName)
+        .arg(line)
+        .arg(reason, command);
+}
+
+} // namespace
+
 void ReadSettingsConfig(const QString& fileName, ServerSettings& settings) {
-    const QStringList lines = textfile::readLines(fileName);
+    const QString text = textfile::decode(textfile::readBytes(fileName));
+    const QStringList lines = textfile::splitLines(text);
     settings.loadedConfigLines = lines;
+    settings.loadedConfigLf = !text.contains(QLatin1String("\r\n")) && text.contains('\n');
+    settings.loadedConfigFinalEnd =
+        text.isEmpty() || text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'));
+    settings.keptValues.clear();
     Reader reader{settings};
-    for (const QString& text : lines) {
-        const ConfigLine parsed = parseConfigLine(text);
-        if (const Row* row = parsed.name.isEmpty() ? nullptr : rowFor(parsed.name)) {
-            const QStringView raw = parsed.value(text);
-            row->apply(reader, Line{raw, unquoted(raw)});
+    // What the file says last of each setting: the value the server ends with.
+    QHash<QString, QString> last;
+    QStringList errors;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        for (const ConfigLine& command : parseConfigCommands(line)) {
+            const QStringView raw = command.value(line);
+            try {
+                if (const Row* row = rowFor(command.name)) {
+                    row->apply(reader, Line{raw, unquoted(raw)});
+                    last.insert(command.name, unquoted(raw));
+                } else {
+                    configvalues::applyValue(settings, command.name, raw);
+                }
+            } catch (const ConvertError& error) {
+                errors << readError(fileName, i + 1,
+                                    (command.name + QLatin1Char(' ') + raw.toString()).trimmed(),
+                                    error.message());
+            }
         }
         applyGameType(reader);
     }
+    // What the window shows is weighed in the words of the server the file was written for.
+    const ServerDialect& dialect = ServerDialect::of(
+        serverversion::configVersion(lines).value_or(ServerDialect::newest().version()));
+    const configvalues::Values shown = configvalues::savedValues(settings, dialect);
+    for (auto it = last.cbegin(); it != last.cend(); ++it) {
+        if (configvalues::isListKey(it.key()) || isFlagSwitch(it.key()) ||
+            !servervariables::find(it.key()))
+            continue;
+        const QString now = configvalues::valueOr(shown, it.key());
+        if (!configvalues::sameReading(it.key(), it.value(), now))
+            settings.keptValues.insert(it.key(), {it.value(), now});
+    }
+    settings.loadedConfigValues.clear();
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        settings.loadedConfigValues.insert(it.key(), it.value().value);
+    settings.loadedConfigOwnLayout = hasOwnLayout(settings);
+    if (!errors.isEmpty())
+        throw ConvertError(errors.join(QLatin1Char('\n')));
 }
+
+namespace configvalues {
+
+Values savedValues(const ServerSettings& s, const ServerDialect& dialect, QStringList* order) {
+    Values values;
+    const auto note = [&](const QString& name) {
+        if (order && !values.contains(name))
+            order->append(name);
+    };
+    for (const KeyedLine& line : canonicalLines(s, dialect)) {
+        const ConfigLine parsed = parseConfigLine(line.line);
+        const QStringView written = parsed.value(line.line);
+        note(line.key);
+        Value& value = values[line.key];
+        if (isListKey(line.key) && !value.written.isEmpty()) {
+            value.value += QLatin1Char('\n') + unquoted(written);
+            value.written += QLatin1Char('\n') + written.toString();
+        } else {
+            value = {unquoted(written), written.toString()};
+        }
+    }
+    if (dialect.hasServerVariables()) {
+        for (int word = 1; word <= 3; ++word) {
+            const qint64 bits = servervariables::wholeNumber(
+                configvalues::valueOr(values, servervariables::flagWordName(word)));
+            for (const servervariables::Variable* flag : servervariables::flagBits(word)) {
+                const QString on =
+                    (bits & flag->dmflagsBit) ? QStringLiteral("1") : QStringLiteral("0");
+                note(flag->name);
+                values.insert(flag->name, {on, on});
+            }
+        }
+        for (auto it = s.variables.cbegin(); it != s.variables.cend(); ++it) {
+            if (values.contains(it.key()))
+                continue;
+            note(it.key());
+            values.insert(it.key(), {it.value(), writtenValue(it.key(), it.value(), dialect)});
+        }
+        // Settings a save leaves unsaid (an empty optional list) keep their values too.
+        for (auto it = s.keptValues.cbegin(); it != s.keptValues.cend(); ++it) {
+            if (valueOr(values, it.key()) != it->shown)
+                continue;
+            note(it.key());
+            values.insert(it.key(), {it->value, writtenValue(it.key(), it->value, dialect)});
+        }
+    }
+    return values;
+}
+
+QString defaultValue(const QString& name) {
+    const servervariables::Variable* v = servervariables::find(name);
+    return v ? v->defaultValue : QString();
+}
+
+QString valueOr(const QHash<QString, QString>& values, const QString& name) {
+    const auto found = values.constFind(name);
+    return found != values.cend() ? *found : defaultValue(name);
+}
+
+QString valueOr(const Values& values, const QString& name) {
+    const auto found = values.constFind(name);
+    return found != values.cend() ? found->value : defaultValue(name);
+}
+
+QString writtenValue(const QString& name, const QString& value, const ServerDialect& dialect) {
+    const servervariables::Variable* v = servervariables::find(name);
+    const bool text =
+        !v || v->kind == servervariables::Kind::Text || v->kind == servervariables::Kind::Password;
+    return text ? dialect.quoted(value) : value;
+}
+
+bool sameReading(const QString& name, const QString& a, const QString& b) {
+    if (a == b)
+        return true;
+    const servervariables::Variable* v = servervariables::find(name);
+    if (!v || !v->isNumber())
+        return false;
+    if (v->kind == servervariables::Kind::Switch)
+        return servervariables::switchOn(a) == servervariables::switchOn(b);
+    bool okA = false;
+    bool okB = false;
+    const double x = a.trimmed().toDouble(&okA);
+    const double y = b.trimmed().toDouble(&okB);
+    return okA && okB && x == y;
+}
+
+bool isListKey(QStringView name) {
+    return name == QLatin1String("addmap") || name == QLatin1String("add_cvaroverride") ||
+           name == QLatin1String("setaltwads");
+}
+
+bool isModelled(QStringView name) {
+    return rowFor(name.toString()) || name == QLatin1String("maplist") ||
+           servervariables::find(name);
+}
+
+bool hasField(QStringView name) {
+    return rowFor(name.toString()) != nullptr;
+}
+
+void applyValue(ServerSettings& s, const QString& name, QStringView written) {
+    if (const Row* row = rowFor(name)) {
+        Reader reader{s};
+        row->apply(reader, Line{written, unquoted(written)});
+        if (reader.gametype >= 0)
+            s.cbGtype = reader.gametype;
+        return;
+    }
+    const servervariables::Variable* v = servervariables::find(name);
+    if (!v || v->readOnly)
+        return;
+    const QString value = unquoted(written);
+    if (v->dmflagsWord != 0) {
+        QString& word = v->dmflagsWord == 1   ? s.edtDMFlags
+                        : v->dmflagsWord == 2 ? s.edtDMFlags2
+                                              : s.edtDMFlags3;
+        qint64 bits = servervariables::wholeNumber(word);
+        bits = servervariables::switchOn(value) ? (bits | v->dmflagsBit)
+                                                : (bits & ~qint64(v->dmflagsBit));
+        word = QString::number(qint32(bits));
+        return;
+    }
+    s.variables.insert(name, value);
+}
+
+} // namespace configvalues
 
 } // namespace serverfiles

@@ -180,9 +180,15 @@ struct ServerSettings {
     QHash<QString, QString> loadedConfigValues;
     // Whether that file was laid out as Tervane writes it, every line in its place.
     bool loadedConfigOwnLayout = false;
-    // Values the file gave that the window cannot show (outside a field's range, a decimal
-    // a slider cannot hold), by setting name: kept as they are until the setting changes.
-    QMap<QString, QString> keptValues;
+    // Values a config or the Server Variables window gave that a field cannot show (outside
+    // its range, a decimal a slider cannot hold), by setting name: `value` is saved in place
+    // of the field's own as long as the field still shows `shown`.
+    struct KeptValue {
+        QString value;
+        QString shown;
+        bool operator==(const KeptValue&) const = default;
+    };
+    QMap<QString, KeptValue> keptValues;
 
     bool rbConsole() const { return !rbWin32; }
 

@@ -16,8 +16,8 @@ constexpr char kTable[] =
 
 Kind kindOf(QStringView text) {
     static const QHash<QString, Kind> kinds = {
-        {QStringLiteral("switch"), Kind::Switch},   {QStringLiteral("integer"), Kind::Integer},
-        {QStringLiteral("decimal"), Kind::Decimal}, {QStringLiteral("text"), Kind::Text},
+        {QStringLiteral("switch"), Kind::Switch},     {QStringLiteral("integer"), Kind::Integer},
+        {QStringLiteral("decimal"), Kind::Decimal},   {QStringLiteral("text"), Kind::Text},
         {QStringLiteral("password"), Kind::Password}, {QStringLiteral("choice"), Kind::Choice},
     };
     return kinds.value(text.toString(), Kind::Text);
@@ -106,8 +106,8 @@ int editDistance(QStringView a, QStringView b) {
         row[0] = int(i);
         for (qsizetype j = 1; j <= b.size(); ++j) {
             const int above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1,
-                               diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            row[j] =
+                std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
             diagonal = above;
         }
     }
@@ -133,7 +133,8 @@ bool Variable::accepts(QStringView value) const {
     if (!isNumber())
         return true;
     bool ok = false;
-    const double number = kind == Kind::Decimal ? value.toDouble(&ok) : double(value.toLongLong(&ok));
+    const double number =
+        kind == Kind::Decimal ? value.toDouble(&ok) : double(value.toLongLong(&ok));
     if (!ok)
         return false;
     if (kind == Kind::Choice && !choices.isEmpty())

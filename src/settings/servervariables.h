@@ -23,16 +23,16 @@ struct Choice {
 struct Variable {
     QString name;
     Kind kind = Kind::Text;
-    QString defaultValue;           // as the server holds it; empty for an empty text
-    std::optional<double> min;      // the range the window offers; none: any value
+    QString defaultValue;      // as the server holds it; empty for an empty text
+    std::optional<double> min; // the range the window offers; none: any value
     std::optional<double> max;
-    QList<Choice> choices;          // Choice: the values and what each means
-    QString unit;                   // "seconds", "minutes", ...; may be empty
-    QString group;                  // "gameplay", "limits", ... ; "internal": offered nowhere
-    QList<int> gameTypes;           // the server's game type numbers it counts in; empty: all
-    int dmflagsWord = 0;            // 1, 2 or 3 for dmflags, dmflags2, dmflags3; 0: no bit
-    quint32 dmflagsBit = 0;         // the bit's value in that word
-    QString flags;                  // the three flag columns `cvarlist` prints
+    QList<Choice> choices;  // Choice: the values and what each means
+    QString unit;           // "seconds", "minutes", ...; may be empty
+    QString group;          // "gameplay", "limits", ... ; "internal": offered nowhere
+    QList<int> gameTypes;   // the server's game type numbers it counts in; empty: all
+    int dmflagsWord = 0;    // 1, 2 or 3 for dmflags, dmflags2, dmflags3; 0: no bit
+    quint32 dmflagsBit = 0; // the bit's value in that word
+    QString flags;          // the three flag columns `cvarlist` prints
     // What the server does with a value: outside min..max it clamps it (clamp), puts back
     // its default (resetOutside), or writes 0 unless it is 0 or in range (zeroOrRange).
     bool clamp = false;

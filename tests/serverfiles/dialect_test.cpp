@@ -176,14 +176,13 @@ TEST_F(DialectTest, AnAdministratorsConfigLoadsAndSavesWithOnlyTheUsersChange) {
     EXPECT_EQ(serverversion::configVersion(s.loadedConfigLines), ServerVersion::V110);
 
     SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
-    const QByteArray saved = readFile(QStringLiteral("zserv.cfg"));
-    // Unchanged settings keep their lines to the byte; what the file lacked comes after.
-    ASSERT_TRUE(saved.startsWith(original)) << saved.toStdString();
+    // Nothing changed, nothing written but the file as it was.
+    EXPECT_EQ(readFile(QStringLiteral("zserv.cfg")), original);
 
     s.edtHostname = QStringLiteral("Saturday");
     s.lbMaps.append(QStringLiteral("map02"));
     SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
-    QByteArray expected = saved;
+    QByteArray expected = original;
     expected.replace("set hostname   \"Friday Night Frags\"   // shown",
                      "set hostname   \"Saturday\"   // shown");
     expected.replace("addmap \"MAP07\"\r\n", "addmap \"MAP07\"\r\naddmap \"map02\"\r\n");
@@ -202,39 +201,51 @@ TEST_F(DialectTest, AFileOfTheOlderServerSavedForTheNewerKeepsItsMeaning) {
     EXPECT_FALSE(lines.contains(QStringLiteral("sv_unlag 1")));
 }
 
-// A name without a value takes the value a save gives it apart from what follows: the name
-// (a line cut by a lone CR) and a comment right after it (which would join a bare value).
-TEST_F(DialectTest, ALoadedNameWithoutAValueIsWrittenWithOne) {
+// A name without a value (a line cut by a lone CR, a comment right after the name) is named
+// as the fault and left as the file has it; the lines after it are read.
+TEST_F(DialectTest, ALoadedNameWithoutAValueIsNamedAndKept) {
     const struct {
         const char* file;
         QStringList lines;
     } cases[] = {
-        {"fraglimit 5\r\nsv_vote_limit\r3\r\n", {"fraglimit 5", "sv_vote_limit 3", "3"}},
-        {"fraglimit 5\r\nsv_vote_limit //\"x\r\n", {"fraglimit 5", "sv_vote_limit 3 //\"x"}},
-        {"fraglimit 5\r\nsv_vote_limit\t// x\r\n", {"fraglimit 5", "sv_vote_limit\t3 // x"}},
+        {"fraglimit 5\r\nsv_vote_limit\r3\r\ntimelimit 7\r\n",
+         {"fraglimit 5", "sv_vote_limit", "3", "timelimit 7"}},
+        {"fraglimit 5\r\nsv_vote_limit //\"x\r\ntimelimit 7\r\n",
+         {"fraglimit 5", "sv_vote_limit //\"x", "timelimit 7"}},
+        {"fraglimit 5\r\nsv_vote_limit\t// x\r\ntimelimit 7\r\n",
+         {"fraglimit 5", "sv_vote_limit\t// x", "timelimit 7"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         writeFile(QStringLiteral("cut.cfg"), c.file);
         ServerSettings s;
-        EXPECT_THROW(ReadSettingsConfig(QStringLiteral("cut.cfg"), s), ConvertError);
-        EXPECT_EQ(settingsConfigLines(s, zserv110()).mid(0, c.lines.size()), c.lines);
-        WriteSettingsConfig(QStringLiteral("again.cfg"), s, zserv110());
-        ServerSettings again;
-        EXPECT_NO_THROW(ReadSettingsConfig(QStringLiteral("again.cfg"), again));
+        try {
+            ReadSettingsConfig(QStringLiteral("cut.cfg"), s);
+            ADD_FAILURE() << "no error";
+        } catch (const ConvertError& e) {
+            EXPECT_TRUE(e.message().startsWith(QLatin1String("cut.cfg, line 2: ")))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(s.seTimelimit, 7);
+        EXPECT_EQ(settingsConfigLines(s, zserv110()), c.lines);
     }
 }
 
-// A setting written twice is said once, where it first stood: the reader adds the names
-// of every "setaltwads" line, so two lines of them would double them on the next load.
-TEST_F(DialectTest, ASettingWrittenTwiceIsSavedOnce) {
+// A setting written twice is changed where the server takes it, its last line; a list said
+// over several lines ("setaltwads" adds the names of each) is said again over the same lines.
+TEST_F(DialectTest, ASettingWrittenTwiceIsChangedWhereTheServerTakesIt) {
     writeFile(QStringLiteral("twice.cfg"), "setaltwads \"a=b\"\r\n// x\r\nsetaltwads \"c=d\"\r\n"
                                            "hostname \"one\"\r\nhostname \"two\"\r\n");
     ServerSettings s;
     ReadSettingsConfig(QStringLiteral("twice.cfg"), s);
     EXPECT_EQ(s.lbAltWads, (QStringList{"a=b", "c=d"}));
-    EXPECT_EQ(settingsConfigLines(s, zserv110()).mid(0, 3),
-              (QStringList{"setaltwads \"a=b c=d\"", "// x", "hostname \"two\""}));
+    EXPECT_EQ(s.edtHostname, QStringLiteral("two"));
+    EXPECT_EQ(settingsConfigLines(s, zserv110()), s.loadedConfigLines);
+    s.edtHostname = QStringLiteral("three");
+    s.lbAltWads.append(QStringLiteral("e=f"));
+    EXPECT_EQ(settingsConfigLines(s, zserv110()),
+              (QStringList{"setaltwads \"a=b c=d e=f\"", "// x", "hostname \"one\"",
+                           "hostname \"three\""}));
 }
 
 TEST(ServerVersion, TheChoiceThenTheProgramThenTheConfigDecide) {

@@ -141,12 +141,19 @@ TEST_F(ResponseFileReaderTest, BadNumberStopsTheLoadWhereItIs) {
     }
 }
 
-TEST_F(ResponseFileReaderTest, BadValueInTheConfigStopsBothFiles) {
+// The config's fault is named, and both files are still read to their ends.
+TEST_F(ResponseFileReaderTest, ABadValueInTheConfigIsNamedAndBothFilesAreRead) {
     writeFile(QStringLiteral("set.cfg"), "fraglimit 7\r\nkilllimit many\r\ntimelimit 1\r\n");
-    EXPECT_THROW(read("+exec set.cfg\r\nextra\r\n"), ConvertError);
+    try {
+        read("+exec set.cfg\r\nextra\r\n");
+        ADD_FAILURE() << "no error";
+    } catch (const ConvertError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("set.cfg, line 2: 'many' is not a valid integer "
+                                              "value (killlimit many)"));
+    }
     EXPECT_EQ(s.seFraglimit, 7);
-    EXPECT_EQ(s.seTimelimit, 15);
-    EXPECT_EQ(s.leAddParam, QString());
+    EXPECT_EQ(s.seTimelimit, 1);
+    EXPECT_EQ(s.leAddParam, QStringLiteral("extra"));
 }
 
 TEST_F(ResponseFileReaderTest, WaddirLineAddsAndRescansBeforeTheIwadLookup) {

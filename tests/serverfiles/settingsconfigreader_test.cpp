@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace serverfiles;
 
 namespace {
@@ -50,7 +52,7 @@ TEST_F(SettingsConfigReaderTest, ValueForms) {
     read(s, "hostname abc\r\n" // no quotes: the word as it stands
             "email \"\r\n"     // a lone quote is no pair of quotes
             "password \"a \"quoted\" one\"\r\n"
-            "overtime 10\r\n" // last switch: only a final 1 is on
+            "overtime 10\r\n" // a switch as the server reads it: any whole number but 0 is on
             "sv_unlag 01\r\n"
             "maxteams 4\r\n"         // last digit minus 2
             "log_disposition 12\r\n" // last digit
@@ -63,7 +65,7 @@ TEST_F(SettingsConfigReaderTest, ValueForms) {
     EXPECT_EQ(s.edtHostname, QStringLiteral("abc"));
     EXPECT_EQ(s.edtEmail, QStringLiteral("\""));
     EXPECT_EQ(s.edtPass, QStringLiteral("a \"quoted\" one"));
-    EXPECT_FALSE(s.cbOverTime);
+    EXPECT_TRUE(s.cbOverTime);
     EXPECT_TRUE(s.cbUnlag);
     EXPECT_EQ(s.cbMaxteams, 2);
     EXPECT_EQ(s.cbDisposal, 2);
@@ -184,9 +186,9 @@ TEST_F(SettingsConfigReaderTest, MessageOfTheDay) {
         QStringList lines;
     };
     const Case cases[] = {
-        {"motd \"A<br><br>B<br>\"", {"A", "", "B"}}, {"motd \"one<br>\"", {"one"}},
-        {"motd \"no marker\"", {"no marker"}},       {"motd \"\"", {""}},
-        {"motd \"a<br>b<br>dropped\"", {"a", "b"}},  {"motd \"<br><br>\"", {"", ""}},
+        {"motd \"A<br><br>B<br>\"", {"A", "", "B"}},     {"motd \"one<br>\"", {"one"}},
+        {"motd \"no marker\"", {"no marker"}},           {"motd \"\"", {""}},
+        {"motd \"a<br>b<br>kept\"", {"a", "b", "kept"}}, {"motd \"<br><br>\"", {"", ""}},
     };
     for (const Case& c : cases) {
         ServerSettings s;
@@ -246,7 +248,9 @@ TEST_F(SettingsConfigReaderTest, ListsAppend) {
     EXPECT_TRUE(s.btnMaplistEnabled);
 }
 
-TEST_F(SettingsConfigReaderTest, BadValueStopsWithTheLinesBeforeItApplied) {
+// A value that does not convert is named with its file and line; every other line of the
+// file, those after it too, is read.
+TEST_F(SettingsConfigReaderTest, ABadValueIsNamedAndTheRestOfTheFileIsRead) {
     struct Case {
         const char* bad;
         const char* message;
@@ -258,8 +262,6 @@ TEST_F(SettingsConfigReaderTest, BadValueStopsWithTheLinesBeforeItApplied) {
         {"maxteams x", "'x' is not a valid integer value"},
         {"maxclients 99999999999", "'99999999999' is not a valid integer value"},
         {"sv_aircontrol 0,5", "'0,5' is not a valid floating point value"},
-        {"sv_aircontrol 0.001", "'0.256' is not a valid integer value"},
-        {"teamdamage 0.333", "'33.3' is not a valid integer value"},
         {"teamdamage ", "'' is not a valid floating point value"},
     };
     for (const Case& c : cases) {
@@ -269,12 +271,56 @@ TEST_F(SettingsConfigReaderTest, BadValueStopsWithTheLinesBeforeItApplied) {
                         "\r\nspam_window 1\r\n");
             ADD_FAILURE() << "no error for " << c.bad;
         } catch (const ConvertError& e) {
-            EXPECT_EQ(e.message(), QLatin1String(c.message)) << c.bad;
+            const QString command = QString::fromLatin1(c.bad).trimmed();
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("in.cfg, line 4: %1 (%2)").arg(c.message, command))
+                << c.bad;
         }
         EXPECT_EQ(s.seSpam, 9) << c.bad;
         EXPECT_EQ(s.cbGtype, 2) << c.bad;
-        EXPECT_EQ(s.seSpamW, 8) << c.bad;
+        EXPECT_EQ(s.seSpamW, 1) << c.bad;
     }
+}
+
+// What the window cannot show is kept as the file gives it, so a save writes it back: a
+// decimal between two slider positions, a number beyond a field's range, a switch of three
+// states; the field shows the nearest it can.
+TEST_F(SettingsConfigReaderTest, AValueTheWindowCannotShowIsKept) {
+    const struct {
+        const char* line;
+        const char* name;
+        const char* kept;
+    } cases[] = {
+        {"set sv_aircontrol 0.1", "sv_aircontrol", "0.1"},
+        {"teamdamage 0.333", "teamdamage", "0.333"},
+        {"restartemptymap 2", "restartemptymap", "2"},
+        {"sv_maxclientsperip 20", "sv_maxclientsperip", "20"},
+        {"maxplayersperteam 12", "maxplayersperteam", "12"},
+        {"minplayers 20", "minplayers", "20"},
+        {"warmup_timelimit 1000", "warmup_timelimit", "1000"},
+        {"sv_vote_timeout 1000", "sv_vote_timeout", "1000"},
+        {"sv_vote_map_skip 2000", "sv_vote_map_skip", "2000"},
+        {"killlimit -3", "killlimit", "-3"},
+    };
+    for (const auto& c : cases) {
+        ServerSettings s;
+        read(s, QByteArray(c.line) + "\r\nfraglimit 3\r\n");
+        EXPECT_EQ(s.keptValues.value(QLatin1String(c.name)).value, QLatin1String(c.kept)) << c.line;
+        EXPECT_EQ(s.seFraglimit, 3) << c.line;
+        const QStringList saved = settingsConfigLines(s, zserv110());
+        EXPECT_TRUE(std::any_of(saved.begin(), saved.end(),
+                                [&](const QString& line) {
+                                    return line.startsWith(QLatin1String(c.name) +
+                                                           QLatin1Char(' ')) &&
+                                           line.endsWith(QLatin1String(c.kept));
+                                }) ||
+                    saved.contains(QLatin1String(c.line)))
+            << c.line;
+    }
+    // Within what the field shows nothing is kept.
+    ServerSettings s;
+    read(s, "sv_aircontrol 0.5\r\nmaxlives 3\r\nrestartemptymap 1\r\n");
+    EXPECT_TRUE(s.keptValues.isEmpty());
 }
 
 TEST_F(SettingsConfigReaderTest, LineEndsOfEveryKind) {
