@@ -52,6 +52,7 @@ TfrmMain::TfrmMain(Prompter& prompter, SystemLauncher& launcher, QWidget* parent
 
     m_fields = new SettingsBinder(m_settings, this);
     connect(m_fields, &SettingsBinder::edited, this, &TfrmMain::sayValueProblem);
+    connect(m_fields, &SettingsBinder::edited, this, &TfrmMain::showForcedValues);
     buildMenu();
     auto* central = new QWidget(this);
     tnOptions = new QTabWidget(central);

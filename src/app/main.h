@@ -134,6 +134,9 @@ class TfrmMain : public QMainWindow {
     void updateDialect();
     // Enables what the version has and offers its game types and player counts.
     void showDialect();
+    // The label beside a control that says when the server forces its value.
+    QLabel* forcedNote(const char* control);
+    void showForcedValues();
     // Marks each field whose value its file cannot hold as it is; returns what they hold.
     QList<serverfiles::FieldProblem> markValueProblems();
     // After the user edited `control`: says on the status bar what it holds that cannot be
@@ -274,6 +277,7 @@ class TfrmMain : public QMainWindow {
     QWidget* m_panelStrip = nullptr;
     bool m_setUp = false;                    // the keys and tab order are set up
     QHash<QString, QAction*> m_problemMarks; // by control: the warning sign in its field
+    QHash<QString, QLabel*> m_forcedNotes;   // by control: what the server forces it to
     QString m_problemSaid;                   // the status bar's problem message, if showing
     SettingsHistory m_history;
     QAction* m_undo = nullptr;

@@ -5,6 +5,7 @@
 #include "app/statusmessages.h"
 #include "platform/systemlauncher.h"
 #include "server/serverprogram.h"
+#include "serverfiles/forcedvalues.h"
 #include "serverfiles/serverversion.h"
 #include "settings/settingfields.h"
 
@@ -102,6 +103,29 @@ void TfrmMain::showDialect() {
     else
         said = tr("Files are written for zserv %1.");
     lbServerVersion->setText(said.arg(dialect.name()));
+    showForcedValues();
+}
+
+QLabel* TfrmMain::forcedNote(const char* control) {
+    auto* note = new QLabel;
+    note->setObjectName(QStringLiteral("forced_%1").arg(QLatin1String(control)));
+    note->setEnabled(false);
+    m_forcedNotes.insert(QLatin1String(control), note);
+    return note;
+}
+
+void TfrmMain::showForcedValues() {
+    for (QLabel* note : std::as_const(m_forcedNotes)) {
+        note->clear();
+        note->setToolTip(QString());
+    }
+    for (const serverfiles::ForcedValue& forced :
+         serverfiles::forcedValues(m_settings, *m_dialect)) {
+        if (QLabel* note = m_forcedNotes.value(QLatin1String(forced.control))) {
+            note->setText(forced.shortText);
+            note->setToolTip(forced.text);
+        }
+    }
 }
 
 QList<serverfiles::FieldProblem> TfrmMain::markValueProblems() {
@@ -150,7 +174,14 @@ void TfrmMain::sayValueProblem(const QString& control) {
 }
 
 QString TfrmMain::loadedMessage(const QStringList& read) {
-    const QString loaded = statusmessages::loaded(read, m_startupDir);
+    QString loaded = statusmessages::loaded(read, m_startupDir);
+    if (!m_settings.keptValues.isEmpty()) {
+        QStringList kept;
+        for (auto it = m_settings.keptValues.cbegin(); it != m_settings.keptValues.cend(); ++it)
+            kept << it.key() + QLatin1Char(' ') + it->value;
+        loaded = tr("%1. Kept as the file gives them, beyond what the window shows: %2")
+                     .arg(loaded, kept.join(QLatin1String(", ")));
+    }
     const QList<serverfiles::FieldProblem> problems =
         serverfiles::valueProblems(m_settings, *m_dialect);
     if (problems.isEmpty())

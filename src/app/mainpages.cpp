@@ -248,16 +248,18 @@ QGroupBox* TfrmMain::buildServerLimits() {
     Rows rows(box);
     const QStringList clients = numbered(tr("Unlimited"), 1, 100);
     rows.add(tr("Max. Clients:"), m_fields->choice("cbMaxclients", clients));
-    rows.add(tr("Max. Players:"), m_fields->choice("cbMaxplayers", clients));
+    rows.add(tr("Max. Players:"), m_fields->choice("cbMaxplayers", clients),
+             forcedNote("cbMaxplayers"));
     rows.add(tr("Max. Clients per IP:"),
              m_fields->choice("cbIPLimit", numbered(tr("Unlimited"), 1, 16)));
-    rows.add(tr("FragLimit:"), m_fields->number("seFraglimit"));
+    rows.add(tr("FragLimit:"), m_fields->number("seFraglimit"), forcedNote("seFraglimit"));
     rows.add(tr("KillLimit:"), m_fields->number("seKillLimit"));
     rows.add(tr("TimeLimit:"), m_fields->number("seTimelimit"));
 
-    rows.add(tr("SpamLimit:"), m_fields->number("seSpam"));
-    rows.add(tr("SpamWindow:"), m_fields->number("seSpamW"));
-    rows.add(tr("DeathLimit:"), m_fields->number("seDeathLimit"));
+    rows.add(tr("SpamLimit:"), m_fields->number("seSpam"), forcedNote("seSpam"));
+    rows.add(tr("SpamWindow (seconds):"), m_fields->number("seSpamW"), forcedNote("seSpamW"));
+    rows.add(tr("DeathLimit (seconds):"), m_fields->number("seDeathLimit"),
+             forcedNote("seDeathLimit"));
     return box;
 }
 
@@ -310,7 +312,7 @@ QGroupBox* TfrmMain::buildTeamplay() {
         perTeam << QString::number(i);
     cbPlayersPerTeam = m_fields->choice("cbPlayersPerTeam", perTeam);
     rows.add(tr("Players/Team:"), cbBalance, cbPlayersPerTeam);
-    rows.addWide(m_fields->switchBox("cbOverTime", tr("Overtime")));
+    rows.add(m_fields->switchBox("cbOverTime", tr("Overtime")), forcedNote("cbOverTime"));
     return box;
 }
 
@@ -467,7 +469,7 @@ QGroupBox* TfrmMain::buildNewerRules() {
     rows.add(tr("Player join password:"), m_fields->password("edtJoinPassword"));
     rows.add(tr("TeamKillLimit:"), m_fields->number("seTeamKillLimit"));
     rows.add(tr("Lives (Survival):"), m_fields->number("seMaxLives"));
-    rows.add(tr("Warm-up (Duel):"), m_fields->number("seWarmupTime"));
+    rows.add(tr("Warm-up (Duel, minutes):"), m_fields->number("seWarmupTime"));
     return box;
 }
 

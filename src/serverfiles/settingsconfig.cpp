@@ -592,8 +592,11 @@ void ReadSettingsConfig(const QString& fileName, ServerSettings& settings) {
         serverversion::configVersion(lines).value_or(ServerDialect::newest().version()));
     const configvalues::Values shown = configvalues::savedValues(settings, dialect);
     for (auto it = last.cbegin(); it != last.cend(); ++it) {
-        if (configvalues::isListKey(it.key()) || isFlagSwitch(it.key()) ||
-            !servervariables::find(it.key()))
+        // A text shows as it is; only a number or a choice can fall outside a field.
+        const servervariables::Variable* v = servervariables::find(it.key());
+        bool number = false;
+        it.value().trimmed().toDouble(&number);
+        if (!v || !v->isNumber() || !number || isFlagSwitch(it.key()))
             continue;
         const QString now = configvalues::valueOr(shown, it.key());
         if (!configvalues::sameReading(it.key(), it.value(), now))

@@ -5,16 +5,17 @@
 const std::array<GameTypeRow, 8>& gameTypeTable() {
     // The newer types borrow the limits of their nearest older type: Survival is
     // Cooperative with lives, Double Domination a team objective game like Capture The
-    // Flag, King of the Hill a timed team game, Duel Deathmatch for two.
+    // Flag, King of the Hill a timed team game, Duel Deathmatch for two, in
+    // sudden death on a tie as the server plays it.
     static const std::array<GameTypeRow, 8> rows = {{
         {"Cooperative", 3, 0, 0, 0, "278660", "131408", 16, 12, false, false},
         {"Deathmatch", 4, 40, 15, 0, "283652", "1179648", 12, 8, true, false},
         {"Team Deathmatch", 4, 0, 0, 100, "283652", "131072", 16, 16, true, false},
         {"Capture The Flag", 4, 0, 15, 5, "283780", "655376", 14, 10, false, true},
-        {"Survival", 3, 0, 0, 0, "278660", "131408", 16, 12, false, false, 3},
+        {"Survival", 3, 0, 0, 0, "278660", "131408", 16, 12, false, false, 3, 5},
         {"Double Domination", 4, 0, 15, 5, "283780", "655376", 14, 10, false, true},
         {"King of the Hill", 4, 0, 15, 100, "283652", "131072", 16, 16, true, false},
-        {"Duel", 4, 50, 10, 0, "283652", "1179648", 8, 2, true, false},
+        {"Duel", 4, 50, 10, 0, "283652", "1179648", 8, 2, true, true, std::nullopt, 60, 5},
     }};
     return rows;
 }
@@ -49,6 +50,10 @@ void applyGameType(ServerSettings& settings, int index) {
     settings.cbOverTime = row.cbOverTime;
     if (row.seMaxLives)
         settings.seMaxLives = *row.seMaxLives;
+    if (row.seDeathLimit)
+        settings.seDeathLimit = *row.seDeathLimit;
+    if (row.seWarmupTime)
+        settings.seWarmupTime = *row.seWarmupTime;
 }
 
 void applyPreset(ServerSettings& settings, Preset preset) {

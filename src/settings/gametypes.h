@@ -19,6 +19,10 @@ struct GameTypeRow {
     bool cbRestart;
     bool cbOverTime;
     std::optional<int> seMaxLives = std::nullopt;
+    // What the newer server keeps: Survival's death limit within 1-5, Duel's within 15-60
+    // and its warm-up in minutes.
+    std::optional<int> seDeathLimit = std::nullopt;
+    std::optional<int> seWarmupTime = std::nullopt;
 };
 
 enum class Preset { DM10OS, DM20AltDeath, DM30, BloodBath };

@@ -71,8 +71,8 @@ struct ServerSettings {
     int seKillLimit = 0;
     int seTeamKillLimit = 0;
     int seTimelimit = 15;
-    int seMaxLives = 0;
-    int seWarmupTime = 0;
+    int seMaxLives = 1;
+    int seWarmupTime = 5;
     int seSpam = 4;
     int seSpamW = 8;
     int seDeathLimit = 180;

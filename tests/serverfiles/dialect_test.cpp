@@ -154,6 +154,31 @@ TEST_F(DialectTest, EveryGameTypeAndPresetStartsTheServerOfEachVersion) {
     }
 }
 
+// The newer server never runs more players than clients, so none are written, and
+// "Unlimited" players are as many as the clients; Lives and the Duel warm-up start at what
+// the server plays.
+TEST_F(DialectTest, PlayersAreNeverWrittenAboveClients) {
+    const struct {
+        int clients;
+        int players;
+        const char* maxplayers;
+    } cases[] = {{16, 0, "maxplayers 16"}, {8, 20, "maxplayers 8"}, {0, 0, "maxplayers 100"},
+                 {12, 8, "maxplayers 8"}};
+    for (const auto& c : cases) {
+        ServerSettings s;
+        s.cbMaxclients = c.clients;
+        s.cbMaxplayers = c.players;
+        const QStringList lines = settingsConfigLines(s, zserv110());
+        EXPECT_TRUE(lines.contains(QLatin1String(c.maxplayers))) << c.maxplayers;
+        EXPECT_TRUE(lines.contains(QStringLiteral("maxlives 1")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("warmup_timelimit 5")));
+    }
+    ServerSettings s;
+    s.cbMaxclients = 8;
+    s.cbMaxplayers = 0;
+    EXPECT_TRUE(settingsConfigLines(s, zserv108()).contains(QStringLiteral("maxplayers 0")));
+}
+
 // A server folder holding only the administrator's zserv.cfg: it loads as the settings
 // config, and a save changes only what the user changed.
 TEST_F(DialectTest, AnAdministratorsConfigLoadsAndSavesWithOnlyTheUsersChange) {

@@ -297,7 +297,7 @@ TEST_F(SettingsConfigReaderTest, AValueTheWindowCannotShowIsKept) {
         {"sv_maxclientsperip 20", "sv_maxclientsperip", "20"},
         {"maxplayersperteam 12", "maxplayersperteam", "12"},
         {"minplayers 20", "minplayers", "20"},
-        {"warmup_timelimit 1000", "warmup_timelimit", "1000"},
+        {"warmup_timelimit 1001", "warmup_timelimit", "1001"},
         {"sv_vote_timeout 1000", "sv_vote_timeout", "1000"},
         {"sv_vote_map_skip 2000", "sv_vote_map_skip", "2000"},
         {"killlimit -3", "killlimit", "-3"},

@@ -51,7 +51,8 @@ ServerSettings oddStart() {
 
 struct GameTypeCase {
     int index;
-    Fields expected; // cbGtype and seDeathLimit are never written: they keep the odd start
+    Fields expected; // cbGtype is never written: it keeps the odd start; seDeathLimit only
+                     // where the server keeps a range of its own
 };
 
 class GameTypeRows : public ::testing::TestWithParam<GameTypeCase> {};
@@ -71,10 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         GameTypeCase{1, {2, 4, 40, 15, 0, 7, "283652", "1179648", 12, 8, true, false}},
         GameTypeCase{2, {2, 4, 0, 0, 100, 7, "283652", "131072", 16, 16, true, false}},
         GameTypeCase{3, {2, 4, 0, 15, 5, 7, "283780", "655376", 14, 10, false, true}},
-        GameTypeCase{4, {2, 3, 0, 0, 0, 7, "278660", "131408", 16, 12, false, false}},
+        GameTypeCase{4, {2, 3, 0, 0, 0, 5, "278660", "131408", 16, 12, false, false}},
         GameTypeCase{5, {2, 4, 0, 15, 5, 7, "283780", "655376", 14, 10, false, true}},
         GameTypeCase{6, {2, 4, 0, 15, 100, 7, "283652", "131072", 16, 16, true, false}},
-        GameTypeCase{7, {2, 4, 50, 10, 0, 7, "283652", "1179648", 8, 2, true, false}},
+        GameTypeCase{7, {2, 4, 50, 10, 0, 60, "283652", "1179648", 8, 2, true, true}},
         GameTypeCase{-1, {2, 0, 7, 7, 7, 7, "7", "7", 7, 7, false, true}},
         GameTypeCase{8, {2, 0, 7, 7, 7, 7, "7", "7", 7, 7, false, true}}));
 
@@ -85,6 +86,15 @@ TEST(GameTypes, SurvivalGivesLivesAndTheOthersLeaveThem) {
     EXPECT_EQ(s.seMaxLives, 9);
     applyGameType(s, 4);
     EXPECT_EQ(s.seMaxLives, 3);
+}
+
+TEST(GameTypes, DuelWritesTheWarmUpTheServerPlays) {
+    ServerSettings s;
+    s.seWarmupTime = 0;
+    applyGameType(s, 1);
+    EXPECT_EQ(s.seWarmupTime, 0);
+    applyGameType(s, 7);
+    EXPECT_EQ(s.seWarmupTime, 5);
 }
 
 struct PresetCase {
