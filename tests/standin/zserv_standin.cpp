@@ -1,19 +1,26 @@
 // A stand-in for the game server, for the tests: it reads its command line, response file
 // and configuration files as the server does, answers on its console, and records what it
 // understood. ZSERV_STANDIN_VERSION selects the server release it behaves as (110 or 108).
+// The 1.10 build knows every setting of the launcher's settings table and holds, refuses,
+// latches and overrides values as that server does.
 //
 // Output goes through stdio without flushing, so that, like the server, it is line-buffered
 // on a terminal and fully buffered on a pipe or a file.
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #if ZSERV_STANDIN_VERSION == 110
@@ -112,66 +119,246 @@ std::vector<Words> splitLine(const std::string& line) {
     return commands;
 }
 
-bool isKnown(const std::string& name) {
-    static const Words common = {"hostname",
-                                 "website",
-                                 "email",
-                                 "password",
-                                 "rcon_password",
-                                 "acl",
-                                 "motd",
-                                 "master_advertise",
-                                 "maxclients",
-                                 "maxplayers",
-                                 "sv_maxclientsperip",
-                                 "spam_limit",
-                                 "spam_window",
-                                 "fraglimit",
-                                 "killlimit",
-                                 "timelimit",
-                                 "teamscorelimit",
-                                 "maxteams",
-                                 "maxplayersperteam",
-                                 "maxlostsouls",
-                                 "minplayers",
-                                 "removebotswhenhumans",
-                                 "overtime",
-                                 "skill",
-                                 "dmflags",
-                                 "dmflags2",
-                                 "teamdamage",
-                                 "log_disposition",
-                                 "banlist_url",
-                                 "optional_wads",
-                                 "setaltwads",
-                                 "restartemptymap",
-                                 "sleep_on_empty",
-                                 "specs_dont_disturb_players",
-                                 "add_cvaroverride",
-                                 "addmap",
-                                 "maplist",
-                                 "map",
-                                 "exec",
-                                 "echo",
-                                 "quit"};
-    static const Words only110 = {"gametype", "join_password",    "teamkilllimit",
-                                  "maxlives", "warmup_timelimit", "dmflags3",
-                                  "lobby",    "auto_altwads",     "survival_timed_spec_reset"};
-    static const Words only108 = {"deathmatch", "teamplay", "ctf", "limitpainelemental",
-                                  "cfg_activated"};
-    static const Words unknownSv110 = {"sv_unlag", "sv_unlag_report", "sv_resend"};
+// The commands; every other word of 1.10 is a setting of the table.
+bool isCommand(const std::string& name) {
+    static const Words both = {
+        "add_cvaroverride", "addmap", "maplist", "map", "exec", "echo", "quit", "setaltwads"};
+    static const Words only110 = {"get", "cvarlist", "list_cvaroverride"};
     auto in = [&](const Words& list) {
         return std::find(list.begin(), list.end(), name) != list.end();
     };
+    return in(both) || (kIs110 && in(only110));
+}
+
+bool isSetting108(const std::string& name) {
+    static const Words settings = {"hostname",
+                                   "website",
+                                   "email",
+                                   "password",
+                                   "rcon_password",
+                                   "acl",
+                                   "motd",
+                                   "master_advertise",
+                                   "maxclients",
+                                   "maxplayers",
+                                   "sv_maxclientsperip",
+                                   "spam_limit",
+                                   "spam_window",
+                                   "fraglimit",
+                                   "killlimit",
+                                   "timelimit",
+                                   "teamscorelimit",
+                                   "maxteams",
+                                   "maxplayersperteam",
+                                   "maxlostsouls",
+                                   "minplayers",
+                                   "removebotswhenhumans",
+                                   "overtime",
+                                   "skill",
+                                   "dmflags",
+                                   "dmflags2",
+                                   "teamdamage",
+                                   "log_disposition",
+                                   "banlist_url",
+                                   "optional_wads",
+                                   "restartemptymap",
+                                   "sleep_on_empty",
+                                   "specs_dont_disturb_players",
+                                   "deathmatch",
+                                   "teamplay",
+                                   "ctf",
+                                   "limitpainelemental",
+                                   "cfg_activated"};
     for (int i = 1; i <= 9; ++i) {
         if (name == "rcon_pwd_" + std::to_string(i) || name == "rcon_cmds_" + std::to_string(i))
             return true;
     }
-    if (in(common) || in(kIs110 ? only110 : only108))
-        return true;
-    if (name.rfind("sv_", 0) == 0)
-        return !kIs110 || !in(unknownSv110);
-    return false;
+    return std::find(settings.begin(), settings.end(), name) != settings.end() ||
+           name.rfind("sv_", 0) == 0;
+}
+
+// The settings table, built in: the rows the launcher itself reads.
+constexpr char kTable[] =
+#include "cvarstable.inc"
+    ;
+
+// How a setting holds its value: choices are whole numbers, passwords are text.
+enum class Kind { Switch, Integer, Decimal, Text };
+
+struct Setting {
+    std::string name;
+    Kind kind = Kind::Text;
+    std::string defaultValue; // as held
+    std::optional<double> min;
+    std::optional<double> max;
+    std::string word; // the DMFLAGS word whose bit this switch is; empty for none
+    std::uint32_t bit = 0;
+    std::string flags; // the three columns cvarlist prints
+    bool clamp = false;
+    bool reset = false;
+    bool zeroOrRange = false;
+    bool once = false;
+    bool latched = false;
+    bool readOnly = false;
+    bool configOnly = false;
+    bool clock = false; // seconds since midnight, in place of a value
+    std::string value;
+    std::optional<std::string> pending; // a latched change, for the next map
+};
+
+struct UserSetting {
+    std::string name;
+    std::string value;
+};
+
+// The entry of that name in a list of settings, or null.
+template <typename List> auto* named(List& list, const std::string& name) {
+    const auto at =
+        std::find_if(list.begin(), list.end(), [&](const auto& s) { return s.name == name; });
+    return at == list.end() ? nullptr : &*at;
+}
+
+struct Override {
+    std::string map;
+    std::string cvar;
+    std::string value;
+};
+
+[[noreturn]] void badTable(const std::string& what) {
+    std::fprintf(stderr, "settings table: %s\n", what.c_str());
+    std::exit(2);
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts(1);
+    for (const char c : text) {
+        if (c == separator)
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    return parts;
+}
+
+// A leading whole number (sign, digits), saturating at the 32-bit limits; 0 when there is none.
+long long wholeNumber(const std::string& text) {
+    std::size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+        negative = text[at++] == '-';
+    constexpr long long kLimit = 2147483648LL;
+    long long number = 0;
+    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at)
+        number = std::min(number * 10 + (text[at] - '0'), kLimit);
+    return negative ? -number : std::min(number, kLimit - 1);
+}
+
+std::string decimalText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// The text as the setting holds it, after the rules for a number outside the range.
+std::string held(const Setting& s, const std::string& text) {
+    if (s.kind == Kind::Text)
+        return text;
+    if (s.kind == Kind::Switch)
+        return text == "true" || wholeNumber(text) != 0 ? "true" : "false";
+    double number = s.kind == Kind::Integer ? static_cast<double>(wholeNumber(text))
+                                            : std::strtod(text.c_str(), nullptr);
+    if ((s.min && number < *s.min) || (s.max && number > *s.max)) {
+        if (s.clamp)
+            number = s.min && number < *s.min ? *s.min : *s.max;
+        else if (s.reset)
+            number = std::strtod(s.defaultValue.c_str(), nullptr);
+        else if (s.zeroOrRange)
+            number = 0;
+    }
+    return s.kind == Kind::Integer ? std::to_string(static_cast<long long>(number))
+                                   : decimalText(number);
+}
+
+std::optional<double> bound(const std::string& text) {
+    if (text.empty())
+        return std::nullopt;
+    return std::strtod(text.c_str(), nullptr);
+}
+
+std::vector<Setting> readTable() {
+    std::vector<std::string> lines = split(kTable, '\n');
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    if (lines.empty())
+        badTable("empty");
+    const std::vector<std::string> header = split(lines[0], '\t');
+    auto column = [&](const char* name) {
+        const auto at = std::find(header.begin(), header.end(), name);
+        if (at == header.end())
+            badTable(std::string("no column \"") + name + '"');
+        return static_cast<std::size_t>(at - header.begin());
+    };
+    const std::size_t name = column("name"), kind = column("kind"), byDefault = column("default"),
+                      min = column("min"), max = column("max"), dmflags = column("dmflags"),
+                      flags = column("flags"), rules = column("rules");
+    std::vector<Setting> settings;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::vector<std::string> cells = split(lines[i], '\t');
+        cells.resize(std::max(cells.size(), header.size()));
+        Setting s;
+        s.name = cells[name];
+        const std::string& kindText = cells[kind];
+        if (kindText == "switch")
+            s.kind = Kind::Switch;
+        else if (kindText == "integer" || kindText == "choice")
+            s.kind = Kind::Integer;
+        else if (kindText == "decimal")
+            s.kind = Kind::Decimal;
+        else if (kindText == "text" || kindText == "password")
+            s.kind = Kind::Text;
+        else
+            badTable("kind \"" + kindText + "\" of " + s.name);
+        s.min = bound(cells[min]);
+        s.max = bound(cells[max]);
+        if (const std::size_t colon = cells[dmflags].find(':'); colon != std::string::npos) {
+            s.word = cells[dmflags].substr(0, colon);
+            s.bit =
+                static_cast<std::uint32_t>(std::strtoul(&cells[dmflags][colon + 1], nullptr, 10));
+        }
+        s.flags = "   ";
+        for (const char c : cells[flags])
+            s.flags[c == 'A' ? 0 : c == 'S' ? 1 : 2] = c;
+        for (const std::string& rule : split(cells[rules], ' ')) {
+            s.clamp |= rule == "clamp";
+            s.reset |= rule == "reset";
+            s.zeroOrRange |= rule == "zero-or-range";
+            s.once |= rule == "once";
+            s.latched |= rule == "latched";
+            s.readOnly |= rule == "readonly";
+            s.configOnly |= rule == "config-only";
+        }
+        s.clock = cells[byDefault] == "clock";
+        s.defaultValue = held(s, s.clock ? "0" : cells[byDefault]);
+        s.value = s.defaultValue;
+        settings.push_back(s);
+    }
+    for (const Setting& s : settings) {
+        if (!s.word.empty() && named(settings, s.word) == nullptr)
+            badTable(s.name + " is a bit of " + s.word + ", which is no row");
+    }
+    return settings;
+}
+
+long long secondsToday(bool local) {
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+    if (local)
+        ::localtime_r(&now, &t);
+    else
+        ::gmtime_r(&now, &t);
+    return t.tm_hour * 3600LL + t.tm_min * 60LL + t.tm_sec;
 }
 
 class Server {
@@ -188,8 +375,169 @@ class Server {
     Words maps;
 
   private:
+    void runSetting(const Words& command, bool viaSet);
+    void set(Setting& s, const std::string& text);
+    void answer(const std::string& name) const;
+    void cvarlist() const;
+    void addOverride(const Words& command);
+    void listOverrides() const;
+    const Setting& setting(const std::string& name) const;
+    long long number(const std::string& name) const { return wholeNumber(setting(name).value); }
+    std::string reported(const Setting& s) const;
+
     int m_execDepth = 0;
+    std::vector<Setting> m_settings = kIs110 ? readTable() : std::vector<Setting>();
+    std::vector<UserSetting> m_user;
+    std::vector<Override> m_overrides;
 };
+
+const Setting& Server::setting(const std::string& name) const {
+    return *named(m_settings, name);
+}
+
+// The value the server runs with, which for some settings is its own rather than the one set.
+std::string Server::reported(const Setting& s) const {
+    if (s.clock)
+        return std::to_string(secondsToday(s.name == "cv_localtime"));
+    if (!s.word.empty())
+        return static_cast<std::uint32_t>(number(s.word)) & s.bit ? "true" : "false";
+    if (number("master_advertise") != 0) {
+        if (s.name == "spam_limit")
+            return "4";
+        if (s.name == "spam_window")
+            return "10";
+    }
+    const long long type = number("gametype");
+    if (s.name == "fraglimit" && (type == 3 || type == 5 || type == 6))
+        return "0";
+    const long long deaths = wholeNumber(s.value);
+    if (type == 9) {
+        if (s.name == "maxplayers")
+            return "2";
+        if (s.name == "overtime")
+            return "true";
+        if (s.name == "sv_deathlimit")
+            return std::to_string(std::clamp(deaths, 15LL, 60LL));
+    }
+    if (type == 4 && s.name == "sv_deathlimit" && (deaths < 1 || deaths > 5))
+        return "5";
+    return s.value;
+}
+
+void Server::set(Setting& s, const std::string& text) {
+    if (s.readOnly) {
+        std::printf("%s is write protected.\n", s.name.c_str());
+        return;
+    }
+    if ((s.configOnly && running) || (s.once && s.value != s.defaultValue)) {
+        std::printf("%s can be set only once.\n", s.name.c_str());
+        return;
+    }
+    const std::string value = held(s, text);
+    if (!s.word.empty()) {
+        Setting& word = *named(m_settings, s.word);
+        auto bits = static_cast<std::uint32_t>(wholeNumber(word.value));
+        bits = value == "true" ? bits | s.bit : bits & ~s.bit;
+        word.value = std::to_string(static_cast<std::int32_t>(bits));
+        std::printf("> %s now: %s\n", word.name.c_str(), word.value.c_str());
+        return;
+    }
+    if (s.latched && mapStarted) {
+        s.pending = value;
+        std::printf("%s will be changed for next game.\n", s.name.c_str());
+        return;
+    }
+    s.value = value;
+    if (s.name == "maxclients") {
+        Setting& players = *named(m_settings, "maxplayers");
+        if (wholeNumber(players.value) > wholeNumber(value))
+            players.value = value;
+    }
+}
+
+void Server::answer(const std::string& name) const {
+    const UserSetting* user = named(m_user, name);
+    if (const Setting* s = named(m_settings, name))
+        std::printf("\"%s\" is \"%s\"\n", name.c_str(), reported(*s).c_str());
+    else if (user != nullptr)
+        std::printf("\"%s\" is \"%s\"\n", name.c_str(), user->value.c_str());
+    else
+        std::printf("\"%s\" is unset\n", name.c_str());
+}
+
+void Server::cvarlist() const {
+    for (const Setting& s : m_settings)
+        std::printf("%s %s \"%s\"\n", s.flags.c_str(), s.name.c_str(), reported(s).c_str());
+    for (const UserSetting& u : m_user)
+        std::printf(" C* %s \"%s\"\n", u.name.c_str(), u.value.c_str());
+    std::printf("%zu cvars\n", m_settings.size() + m_user.size());
+}
+
+// A setting's line, 1.10: a value sets it, a name alone answers with it. `set` of a name
+// the server does not know makes a user setting of it.
+void Server::runSetting(const Words& command, bool viaSet) {
+    const std::string& name = command[0];
+    Setting* s = named(m_settings, name);
+    UserSetting* user = named(m_user, name);
+    if (s == nullptr && user == nullptr && !(viaSet && command.size() > 1)) {
+        std::printf("Unknown command \"%s\"\n", name.c_str());
+        record("unknown " + name);
+        return;
+    }
+    record(s != nullptr ? join(command) : "unknown " + name);
+    if (command.size() == 1) {
+        answer(name);
+        return;
+    }
+    if (name == "gametype") {
+        static const Words valid = {"0", "1", "2", "3", "4", "5", "6", "9"};
+        const std::string value = join(command, 1);
+        if (std::find(valid.begin(), valid.end(), value) == valid.end()) {
+            std::printf("Invalid gametype %s\n", value.c_str());
+            return;
+        }
+        gametypeSet = true;
+    }
+    if (command.size() > 2) {
+        std::puts("usage: set <variable> <value>");
+        return;
+    }
+    if (s != nullptr)
+        set(*s, command[1]);
+    else if (user != nullptr)
+        user->value = command[1];
+    else
+        m_user.push_back({name, command[1]});
+}
+
+// One override per map and setting; a value of several words is no override at all.
+void Server::addOverride(const Words& command) {
+    if (command.size() != 4)
+        return;
+    const Override entry{command[1], command[2], command[3]};
+    const auto at = std::find_if(m_overrides.begin(), m_overrides.end(), [&](const Override& o) {
+        return o.map == entry.map && o.cvar == entry.cvar;
+    });
+    if (at == m_overrides.end())
+        m_overrides.push_back(entry);
+    else
+        *at = entry;
+    std::printf("Override for %s: %s = \"%s\"\n", entry.map.c_str(), entry.cvar.c_str(),
+                entry.value.c_str());
+}
+
+void Server::listOverrides() const {
+    if (m_overrides.empty()) {
+        std::puts("CVAR OVERRIDE LIST EMPTY");
+        return;
+    }
+    const char rule[] =
+        "-----------------------------------------------------------------------------";
+    std::printf("%s\nMap: CVAR: Override\n%s\n", rule, rule);
+    for (const Override& o : m_overrides)
+        std::printf("%s: %s: \"%s\"\n", o.map.c_str(), o.cvar.c_str(), o.value.c_str());
+    std::puts(rule);
+}
 
 void Server::runLine(const std::string& line) {
     for (const Words& command : splitLine(line))
@@ -228,17 +576,24 @@ void Server::execFile(const std::string& file) {
 void Server::startMap() {
     const std::string name = !firstMap.empty() ? firstMap : !maps.empty() ? maps[0] : "MAP01";
     std::printf("Starting map %s\n", name.c_str());
+    for (Setting& s : m_settings) {
+        if (s.pending)
+            s.value = *std::exchange(s.pending, std::nullopt);
+    }
     mapStarted = true;
 }
 
 void Server::run(const Words& input) {
-    Words command = input;
-    if (!command.empty() && command[0] == "set")
-        command.erase(command.begin());
+    const bool viaSet = !input.empty() && input[0] == "set";
+    const Words command(input.begin() + (viaSet ? 1 : 0), input.end());
     if (command.empty())
         return;
     const std::string& name = command[0];
-    if (!isKnown(name)) {
+    if (kIs110 && !isCommand(name)) {
+        runSetting(command, viaSet);
+        return;
+    }
+    if (!isCommand(name) && !isSetting108(name)) {
         std::printf("Unknown command \"%s\"\n", name.c_str());
         record("unknown " + name);
         return;
@@ -247,15 +602,6 @@ void Server::run(const Words& input) {
     const std::string value = join(command, 1);
     if (name == "quit") {
         std::exit(0);
-    } else if (name == "gametype") {
-        static const Words valid = {"0", "1", "2", "3", "4", "5", "6", "9"};
-        if (std::find(valid.begin(), valid.end(), value) == valid.end()) {
-            std::printf("Invalid gametype %s\n", value.c_str());
-            return;
-        }
-        if (mapStarted)
-            std::puts("gametype will be changed for next game.");
-        gametypeSet = true;
     } else if (name == "addmap") {
         if (command.size() > 1)
             maps.push_back(command[1]);
@@ -273,6 +619,15 @@ void Server::run(const Words& input) {
         firstMap = command[1];
         if (running)
             startMap();
+    } else if (name == "get") {
+        if (command.size() > 1)
+            answer(command[1]);
+    } else if (name == "cvarlist") {
+        cvarlist();
+    } else if (name == "add_cvaroverride" && kIs110) {
+        addOverride(command);
+    } else if (name == "list_cvaroverride") {
+        listOverrides();
     }
 }
 
