@@ -596,7 +596,9 @@ void ReadSettingsConfig(const QString& fileName, ServerSettings& settings) {
         const servervariables::Variable* v = servervariables::find(it.key());
         bool number = false;
         it.value().trimmed().toDouble(&number);
-        if (!v || !v->isNumber() || !number || isFlagSwitch(it.key()))
+        // A DMFLAGS word ends as its switch lines leave it.
+        if (!v || !v->isNumber() || !number || isFlagSwitch(it.key()) ||
+            servervariables::flagWord(it.key()) != 0)
             continue;
         const QString now = configvalues::valueOr(shown, it.key());
         if (!configvalues::sameReading(it.key(), it.value(), now))
