@@ -5,10 +5,12 @@
 #include "serverfiles/configline.h"
 #include "serverfiles/pwadlists.h"
 #include "serverfiles/serverdialect.h"
+#include "settings/servervariables.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace validation {
 namespace {
@@ -17,10 +19,108 @@ QString tr(const char* text) {
     return QCoreApplication::translate("Validation", text);
 }
 
+// One command of a config line: the line's commands are separated by ";" outside double
+// quotes, and a "//" comment ends them.
+struct Command {
+    QString name;
+    QString value;  // without its double quotes
+    bool bareWords; // the value, not quoted, holds more than one word
+    bool set;       // written "set NAME VALUE"
+};
+
+QList<Command> commandsOf(const QString& line) {
+    QList<Command> commands;
+    qsizetype at = 0;
+    while (at <= line.size()) {
+        const QString rest = line.mid(at);
+        const serverfiles::ConfigLine parsed = serverfiles::parseConfigLine(rest);
+        if (!parsed.name.isEmpty()) {
+            const QStringView value = parsed.value(rest);
+            qsizetype word = 0;
+            while (word < rest.size() && rest.at(word).isSpace())
+                ++word;
+            const bool set = QStringView(rest).mid(word).startsWith(QLatin1String("set")) &&
+                             word + 3 < rest.size() && rest.at(word + 3).isSpace();
+            commands.append(
+                {parsed.name, serverfiles::unquoted(value),
+                 !value.startsWith(QLatin1Char('"')) &&
+                     (value.contains(QLatin1Char(' ')) || value.contains(QLatin1Char('\t'))),
+                 set});
+        }
+        qsizetype next = parsed.valueEnd;
+        while (next < rest.size() && rest.at(next).isSpace())
+            ++next;
+        if (next >= rest.size() || rest.at(next) != QLatin1Char(';'))
+            break;
+        at += next + 1;
+    }
+    return commands;
+}
+
+QString numberText(double value) {
+    return QString::number(value, 'g', 15);
+}
+
+// What the server makes of a value of the setting other than what it says; empty when it
+// takes the value as written. A switch reads any number and true/false.
+QString valueWarning(const servervariables::Variable& v, const QString& value) {
+    using servervariables::Kind;
+    if (value.isEmpty())
+        return {};
+    if (v.readOnly)
+        return tr("zserv 1.10 refuses a value for %1 (\"%1 is write protected.\").").arg(v.name);
+    if (!v.isNumber())
+        return {};
+    bool number = false;
+    const double read = value.toDouble(&number);
+    if (v.kind == Kind::Switch) {
+        if (number || value == QLatin1String("true") || value == QLatin1String("false"))
+            return {};
+        return tr("%1 \"%2\" is neither a number nor true or false: the server reads it as %3.")
+            .arg(v.name, value, servervariables::switchOn(value) ? tr("on") : tr("off"));
+    }
+    if (v.kind == Kind::Decimal && !number)
+        return tr("%1 \"%2\" is no number (%3).").arg(v.name, value, v.rangeText());
+    if (v.kind != Kind::Decimal) {
+        bool whole = false;
+        value.toLongLong(&whole);
+        if (!whole)
+            return tr("%1 \"%2\" is no whole number: the server reads %3.")
+                .arg(v.name, value)
+                .arg(servervariables::wholeNumber(value));
+    }
+    if (v.accepts(value))
+        return {};
+    const bool bounded = (v.min && v.max) || v.zeroOrRange;
+    const bool listed = v.kind == Kind::Choice && !v.choices.isEmpty();
+    QString text = bounded && !listed ? tr("%1 %2 is outside %3").arg(v.name, value, v.rangeText())
+                                      : tr("%1 takes %2, not %3").arg(v.name, v.rangeText(), value);
+    QString runs;
+    if (v.clamp && v.min && read < *v.min)
+        runs = numberText(*v.min);
+    else if (v.clamp && v.max && read > *v.max)
+        runs = numberText(*v.max);
+    else if (v.resetOutside)
+        runs = v.defaultValue;
+    else if (v.zeroOrRange)
+        runs = QStringLiteral("0");
+    if (!runs.isEmpty())
+        text += tr(": the server runs %1").arg(runs);
+    return text + QLatin1Char('.');
+}
+
+// The sentence ended with the known setting nearest to the name, when one is near.
+QString withSuggestion(const QString& text, const QString& name) {
+    const QString nearest = servervariables::nearest(name);
+    return nearest.isEmpty() ? text + QLatin1Char('.')
+                             : text + tr("; did you mean %1?").arg(nearest);
+}
+
 struct Reading {
     const ServerDialect& dialect;
     FileCheck check;
     bool gameType = false;
+    QSet<QString> aliases; // commands the configs read so far define with "alias"
 
     void readConfig(const QString& path, const QString& shown) {
         QStringList lines;
@@ -31,17 +131,51 @@ struct Reading {
             return;
         }
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            const QString name = serverfiles::parseConfigLine(lines.at(i)).name;
-            if (name.isEmpty())
-                continue;
-            if (name == QLatin1String("gametype"))
-                gameType = true;
-            if (!dialect.knowsCommand(name)) {
-                check.warnings.append({QStringLiteral("%1:%2").arg(shown).arg(i + 1),
-                                       tr("zserv %1 does not know \"%2\" and skips the line.")
-                                           .arg(dialect.name(), name)});
+            const QString where = QStringLiteral("%1:%2").arg(shown).arg(i + 1);
+            for (const Command& command : commandsOf(lines.at(i))) {
+                if (command.name == QLatin1String("gametype"))
+                    gameType = true;
+                const QString warning = dialect.version() == ServerVersion::V110
+                                            ? warning110(command)
+                                            : warning108(command);
+                if (!warning.isEmpty())
+                    check.warnings.append({where, warning});
             }
         }
+    }
+
+    QString warning108(const Command& command) const {
+        if (dialect.knowsCommand(command.name))
+            return {};
+        return tr("zserv %1 does not know \"%2\" and skips the line.")
+            .arg(dialect.name(), command.name);
+    }
+
+    QString warning110(const Command& command) {
+        if (command.name == QLatin1String("alias"))
+            aliases.insert(command.value.section(QLatin1Char(' '), 0, 0));
+        const servervariables::Variable* setting = servervariables::find(command.name);
+        if (command.set) {
+            if (!setting)
+                return withSuggestion(tr("zserv 1.10 has no setting \"%1\": \"set\" makes it a "
+                                         "new variable and changes nothing")
+                                          .arg(command.name),
+                                      command.name);
+            if (command.bareWords)
+                return tr("\"set %1\" takes one value: zserv 1.10 answers \"usage: set "
+                          "<variable> <value>\" and sets nothing. Put \"%2\" between double "
+                          "quotes.")
+                    .arg(command.name, command.value);
+        }
+        if (setting)
+            return valueWarning(*setting, command.value);
+        if (aliases.contains(command.name))
+            return {};
+        if (!dialect.knowsCommand(command.name))
+            return withSuggestion(
+                tr("zserv 1.10 does not know \"%1\" and skips the command").arg(command.name),
+                command.name);
+        return dialect.configNote(command.name);
     }
 };
 
@@ -62,7 +196,7 @@ QString nameOf(const QString& rest, const QString& option, FileCheck& check) {
 
 FileCheck checkSavedFiles(const QString& startupDir, const QString& responseFile,
                           const ServerDialect& dialect) {
-    Reading reading{dialect, {}};
+    Reading reading{dialect, {}, false, {}};
     const QDir start(startupDir);
     const QString responsePath = start.absoluteFilePath(responseFile);
     if (!QFileInfo::exists(responsePath))

@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "server/portcheck.h"
 #include "server/serverwads.h"
+#include "serverfiles/pwadlists.h"
 #include "settings/serversettings.h"
 #include "wads/wadscan.h"
 
@@ -54,17 +55,27 @@ void checkMaps(const ServerSettings& settings, const QList<serverwads::ServerWad
     }
 }
 
+// An alternate named without an extension stands for the WAD of that name: it is looked for
+// as written, then with ".wad".
 void checkAlternates(const ServerSettings& settings, const serverwads::Search& search,
                      QList<Problem>& problems) {
     for (const QString& entry : settings.lbAltWads) {
         const QStringList names = entry.split(QLatin1Char('='));
         for (qsizetype i = 1; i < names.size(); ++i) {
-            const serverwads::Found found = serverwads::locate(search, names[i]);
+            QString name = names[i];
+            serverwads::Found found = serverwads::locate(search, name);
+            if (found.path.isEmpty() && !name.isEmpty() &&
+                !serverfiles::bareName(name).contains(QLatin1Char('.'))) {
+                name += QLatin1String(".wad");
+                const serverwads::Found withWad = serverwads::locate(search, name);
+                found = {withWad.path,
+                         withWad.caseOnly.isEmpty() ? found.caseOnly : withWad.caseOnly};
+            }
             if (found.path.isEmpty())
                 problems.append(
                     {tr("Alternate WADs"),
                      tr("Alternate of \"%1\": %2")
-                         .arg(names[0], serverwads::notFoundText(search, names[i], found))});
+                         .arg(names[0], serverwads::notFoundText(search, name, found))});
         }
     }
 }

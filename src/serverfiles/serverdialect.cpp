@@ -1,5 +1,6 @@
 #include "serverfiles/serverdialect.h"
 
+#include "settings/servervariables.h"
 #include "settings/settingfields.h"
 
 #include <QCoreApplication>
@@ -14,76 +15,99 @@ namespace {
 // Capture The Flag keep the indexes they always had; 1.10's own types follow.
 constexpr std::array<int, 8> kServerNumbers = {2, 0, 1, 3, 4, 5, 6, 9};
 
-// Commands 1.10 knows that no field writes: what administrators' configs use.
+// The commands of 1.10 besides its settings: those of a config (maps, alternate WADs,
+// overrides, scripting, bans, access lists, logs), then those of the live console, which it
+// knows as well.
 const QSet<QString>& commands110() {
     static const QSet<QString> names = [] {
         QSet<QString> set;
-        for (const char* name : {"acl",
-                                 "auto_altwads",
-                                 "banlist_url",
-                                 "dmflags",
-                                 "dmflags2",
-                                 "dmflags3",
-                                 "email",
-                                 "fraglimit",
-                                 "gametype",
-                                 "hostname",
-                                 "join_password",
-                                 "killlimit",
-                                 "lobby",
-                                 "log_disposition",
-                                 "master_advertise",
-                                 "maxclients",
-                                 "maxlives",
-                                 "maxlostsouls",
-                                 "maxplayers",
-                                 "maxplayersperteam",
-                                 "maxteams",
-                                 "minplayers",
-                                 "motd",
-                                 "optional_wads",
-                                 "overtime",
-                                 "password",
-                                 "rcon_password",
-                                 "removebotswhenhumans",
-                                 "restartemptymap",
-                                 "skill",
-                                 "sleep_on_empty",
-                                 "spam_limit",
-                                 "spam_window",
-                                 "specs_dont_disturb_players",
-                                 "survival_timed_spec_reset",
-                                 "teamdamage",
-                                 "teamkilllimit",
-                                 "teamscorelimit",
-                                 "timelimit",
-                                 "warmup_timelimit",
-                                 "website",
-                                 "setaltwads",
+        for (const char* name : {"set",
                                  "addmap",
                                  "maplist",
+                                 "clearmaplist",
+                                 "delmapbyidx",
+                                 "delmapbyname",
+                                 "setaltwads",
                                  "add_cvaroverride",
+                                 "remove_cvaroverride",
+                                 "alias",
+                                 "atexit",
                                  "exec",
                                  "echo",
-                                 "map"})
+                                 "pullin",
+                                 "addban",
+                                 "acl_add",
+                                 "acl_remove",
+                                 "acl_clear",
+                                 "commentators_add",
+                                 "commentators_remove",
+                                 "commentators_clear",
+                                 "logfile",
+                                 "connectionlog",
+                                 "fraglog",
+                                 "weaponlog",
+                                 "ctflog",
+                                 "killlog",
+                                 "debuglog",
+                                 "eval",
+                                 "test",
+                                 "get",
+                                 "toggle",
+                                 "unset",
+                                 "archivecvar",
+                                 "key",
+                                 "addtempban",
+                                 "killban",
+                                 "refreshbans",
+                                 "players",
+                                 "playerinfo",
+                                 "pings",
+                                 "kick",
+                                 "say",
+                                 "map",
+                                 "map_reset",
+                                 "mapskipto",
+                                 "mapskipby",
+                                 "resetscores",
+                                 "addbot",
+                                 "removebots",
+                                 "listbots",
+                                 "banlist",
+                                 "listmaps",
+                                 "wads",
+                                 "showaltwads",
+                                 "list_cvaroverride",
+                                 "gameversion",
+                                 "cvarlist",
+                                 "cmdlist",
+                                 "listwatch",
+                                 "clearwatch",
+                                 "quit",
+                                 "exit",
+                                 "print",
+                                 "puke",
+                                 "pukename",
+                                 "scriptstat",
+                                 "dumpclasses",
+                                 "dumpheap",
+                                 "dumpmapthings",
+                                 "dumpspawnables",
+                                 "mem",
+                                 "utid",
+                                 "skins",
+                                 "soundlist",
+                                 "soundlinks",
+                                 "playersounds",
+                                 "voicepacks",
+                                 "botdebug",
+                                 "error",
+                                 "testcrash",
+                                 "testinfloopcrash",
+                                 "teststackcrash"})
             set.insert(QLatin1String(name));
-        for (int slot = 1; slot <= 9; ++slot) {
-            set.insert(QStringLiteral("rcon_pwd_%1").arg(slot));
-            set.insert(QStringLiteral("rcon_cmds_%1").arg(slot));
-        }
         return set;
     }();
     return names;
-}
-
-// Commands of 1.08's files that 1.10 reports as unknown.
-bool only108(QStringView name) {
-    for (const char* old : {"deathmatch", "teamplay", "ctf", "sv_unlag", "sv_unlag_report",
-                            "sv_resend", "limitpainelemental", "cfg_activated"}) {
-        if (name == QLatin1String(old))
-            return true;
-    }
-    return false;
 }
 
 bool only110(QStringView name) {
@@ -125,9 +149,20 @@ bool ServerDialect::hasControl(const char* name) const {
 bool ServerDialect::knowsCommand(QStringView name) const {
     if (m_version == ServerVersion::V108)
         return !only110(name);
-    if (only108(name))
-        return false;
-    return name.startsWith(QLatin1String("sv_")) || commands110().contains(name.toString());
+    return servervariables::find(name) != nullptr || commands110().contains(name.toString());
+}
+
+QString ServerDialect::configNote(QStringView name) const {
+    if (m_version == ServerVersion::V108)
+        return {};
+    const auto tr = [](const char* s) { return QCoreApplication::translate("serverfiles", s); };
+    if (name == QLatin1String("map"))
+        return tr("zserv 1.10 ignores \"map\" in a config: it starts on MAP01 or on an entry of "
+                  "the map list (\"addmap\").");
+    if (name == QLatin1String("addbot"))
+        return tr("\"addbot\" in a config finds no bot: zserv 1.10 reads bots.cfg only when the "
+                  "first map starts.");
+    return {};
 }
 
 int ServerDialect::clientsValue(int index) const {

@@ -26,9 +26,11 @@ class ServerDialect {
     bool has(const settingfields::Field& field) const;
     // The same by the control's name; a control without a line applies to every version.
     bool hasControl(const char* name) const;
-    // A command the server runs from its config (1.08: every command but the newer
-    // version's own, as its full list is not known).
+    // A setting or command the server runs from its config rather than report as unknown
+    // (1.08: every name but the newer version's own, as its full list is not known).
     bool knowsCommand(QStringView name) const;
+    // Why a command the server knows does nothing from a config; empty when it works there.
+    QString configNote(QStringView name) const;
 
     // The output config file ("cfg_activated 1", named by "-cfg") exists only for 1.08;
     // 1.10 takes the settings config with "-cfg" and needs no "+exec".

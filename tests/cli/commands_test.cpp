@@ -2,6 +2,7 @@
 #include "cli/userservice.h"
 #include "server/serverregistry.h"
 #include "serverfiles/saveload.h"
+#include "serverfiles/serverversion.h"
 #include "serverfixture.h"
 #include "settings/serversettings.h"
 #include "support/atdaemon.h"
@@ -287,6 +288,35 @@ TEST_F(Commands, CheckPassesWhenEverythingIsFound) {
     const Result r = run({QStringLiteral("--check")});
     EXPECT_EQ(r.status, 0) << r;
     EXPECT_EQ(r.out, QStringLiteral("No problems found in \"%1\".\n").arg(srv()));
+    EXPECT_EQ(r.err, QString());
+}
+
+// An administrator's own config for the newer server, read by its "-cfg" line: only the two
+// misspelt names and the value out of range are said, and the alternate named without
+// ".wad" is found.
+TEST_F(Commands, CheckReadsAnAdministratorsConfigAsTheNewerServerDoes) {
+    settings.cbServerVersion = serverversion::Choose110;
+    QList<wadbuilder::Lump> maps = wadbuilder::doomMap("MAP01");
+    maps += wadbuilder::doomMap("MAP07");
+    writeFile(QStringLiteral("srv/DOOM2.WAD"), wadbuilder::build(maps, "IWAD"));
+    for (const char* wad : {"srv/a.wad", "srv/b.wad", "srv/freedoom2.wad", "srv/blasphem.wad"})
+        writeFile(QString::fromLatin1(wad), wadbuilder::build({}));
+    serverfiles::SaveSettings(settings, path(QStringLiteral("srv")), {}, {}, zserv110());
+    QFile::remove(path(QStringLiteral("srv/default.cfg")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TERVANE_TEST_DATA "/server/admin-zserv.cfg"),
+                            path(QStringLiteral("srv/default.cfg"))));
+    const Result r = run({QStringLiteral("--check")});
+    EXPECT_EQ(r.status, 0) << r;
+    EXPECT_EQ(r.out,
+              QStringLiteral("warning: default.cfg:14: maxclients 200 is outside 2-100 clients: "
+                             "the server runs 100.\n"
+                             "warning: default.cfg:16: zserv 1.10 has no setting \"timelmit\": "
+                             "\"set\" makes it a new variable and changes nothing; did you mean "
+                             "timelimit?\n"
+                             "warning: default.cfg:27: zserv 1.10 does not know \"sv_weapnstay\" "
+                             "and skips the command; did you mean sv_weaponstay?\n"
+                             "No problems found in \"%1\".\n")
+                  .arg(srv()));
     EXPECT_EQ(r.err, QString());
 }
 

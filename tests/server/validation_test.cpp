@@ -1,4 +1,5 @@
 #include "platform/systemlauncher.h"
+#include "problemprint.h"
 #include "server/validation.h"
 #include "serverfixture.h"
 #include "settings/serversettings.h"
@@ -11,12 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
-namespace validation {
-void PrintTo(const Problem& problem, std::ostream* out) {
-    *out << problem.field.toStdString() << ": " << problem.message.toStdString();
-}
-} // namespace validation
 
 namespace {
 
@@ -154,6 +149,23 @@ const Case kCases[] = {
      [](const ValidationTest& t) {
          return QList<Problem>{
              {"Alternate WADs", "Alternate of \"doom2.wad\": " + t.notInStartup("freedoom2.wad")}};
+     }},
+    {"alternate named without .wad",
+     [](ValidationTest& t) {
+         t.settings.lbAltWads = {"extra=alt", "doom2.wad=extra"};
+     },
+     [](const ValidationTest&) { return QList<Problem>{}; }},
+    {"alternate named without .wad missing",
+     [](ValidationTest& t) { t.settings.lbAltWads.append("doom2.wad=freedoom2"); },
+     [](const ValidationTest& t) {
+         return QList<Problem>{
+             {"Alternate WADs", "Alternate of \"doom2.wad\": " + t.notInStartup("freedoom2.wad")}};
+     }},
+    {"alternate with another extension",
+     [](ValidationTest& t) { t.settings.lbAltWads.append("doom2.wad=alt.pk3"); },
+     [](const ValidationTest& t) {
+         return QList<Problem>{
+             {"Alternate WADs", "Alternate of \"doom2.wad\": " + t.notInStartup("alt.pk3")}};
      }},
 };
 

@@ -1,0 +1,143 @@
+#include "problemprint.h"
+#include "server/savedfilescheck.h"
+#include "serverfiles/saveload.h"
+#include "settings/gametypes.h"
+#include "settings/serversettings.h"
+#include "support/dialects.h"
+#include "support/tempdir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using validation::Problem;
+
+// A folder whose response file names the administrator's zserv.cfg with "-cfg".
+class SavedFilesCheck : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        writeFile(QStringLiteral("default.rsp"), "-cfg zserv.cfg\r\n");
+    }
+    validation::FileCheck checkConfig(const QByteArray& config, const ServerDialect& dialect) {
+        writeFile(QStringLiteral("zserv.cfg"), config);
+        return validation::checkSavedFiles(m_dir.path(), QStringLiteral("default.rsp"), dialect);
+    }
+    validation::FileCheck checkFixture(const ServerDialect& dialect) {
+        QFile fixture(QStringLiteral(TERVANE_TEST_DATA "/server/admin-zserv.cfg"));
+        EXPECT_TRUE(fixture.open(QIODevice::ReadOnly));
+        return checkConfig(fixture.readAll(), dialect);
+    }
+};
+
+// Set lines, comments after values, DMFLAGS bits by name, the config commands, an alias
+// and a line of two commands pass; the two misspelt names and the value out of range are
+// each said once, on their own line.
+TEST_F(SavedFilesCheck, AnAdministratorsConfigWarnsOnlyOfTheMisspeltNamesAndTheRange) {
+    const validation::FileCheck check = checkFixture(zserv110());
+    EXPECT_EQ(check.problems, QList<Problem>{});
+    EXPECT_EQ(check.warnings,
+              (QList<Problem>{
+                  {"zserv.cfg:14", "maxclients 200 is outside 2-100 clients: the server runs 100."},
+                  {"zserv.cfg:16", "zserv 1.10 has no setting \"timelmit\": \"set\" makes it a "
+                                   "new variable and changes nothing; did you mean timelimit?"},
+                  {"zserv.cfg:27", "zserv 1.10 does not know \"sv_weapnstay\" and skips the "
+                                   "command; did you mean sv_weaponstay?"},
+              }));
+}
+
+// The older server knows neither the table nor its ranges: only the newer version's own
+// names are said, one warning per line as before.
+TEST_F(SavedFilesCheck, TheOlderServerIsWarnedOnlyOfTheNewerVersionsNames) {
+    const validation::FileCheck check = checkFixture(zserv108());
+    EXPECT_EQ(check.problems, QList<Problem>{});
+    EXPECT_EQ(check.warnings,
+              (QList<Problem>{
+                  {"zserv.cfg:13", "zserv 1.08 does not know \"gametype\" and skips the line."},
+                  {"zserv.cfg:20", "zserv 1.08 does not know \"warmup_timelimit\" "
+                                   "and skips the line."}}));
+}
+
+TEST_F(SavedFilesCheck, EachCommandOfALineIsReadAsTheServerReadsIt) {
+    const struct {
+        const char* line;
+        const char* warning; // nullptr: none
+    } cases[] = {
+        // Values: the range, and what the server runs by the table's rule.
+        {"set maxclients 0", "maxclients 0 is outside 2-100 clients: the server runs 2."},
+        {"maxclients \"100\"", nullptr},
+        {"warmup_timelimit 2000", "warmup_timelimit 2000 is outside 0-1000 minutes: the server "
+                                  "runs 5."},
+        {"set sv_intermissiontime 2",
+         "sv_intermissiontime 2 is outside 0 or 3-300 seconds: the server runs 0."},
+        {"set sv_intermissiontime 0", nullptr},
+        {"set skill 9", "skill takes 0, 1, 2, 3, 4, not 9: the server runs 4."},
+        {"set gametype 7", "gametype takes 0, 1, 2, 3, 4, 5, 6, 9, not 7."},
+        {"maxplayers 120", "maxplayers takes up to 100 players, not 120."},
+        {"set fraglimit ten", "fraglimit \"ten\" is no whole number: the server reads 0."},
+        {"set sv_gravity 400.5", nullptr},
+        {"set cv_gmtime 5", "zserv 1.10 refuses a value for cv_gmtime (\"cv_gmtime is write "
+                            "protected.\")."},
+        // A switch reads any number, and true or false.
+        {"set sv_weaponstay 2", nullptr},
+        {"set sv_weaponstay 0.5", nullptr},
+        {"set sv_weaponstay false", nullptr},
+        {"set sv_weaponstay yes",
+         "sv_weaponstay \"yes\" is neither a number nor true or false: the server reads it as "
+         "off."},
+        // Names: the nearest known one, none when nothing is near.
+        {"xyzzy 1", "zserv 1.10 does not know \"xyzzy\" and skips the command."},
+        {"set frag_limit 10", "zserv 1.10 has no setting \"frag_limit\": \"set\" makes it a new "
+                              "variable and changes nothing; did you mean fraglimit?"},
+        {"set addmap map01", "zserv 1.10 has no setting \"addmap\": \"set\" makes it a new "
+                             "variable and changes nothing."},
+        {"sv_unlag 1", "zserv 1.10 does not know \"sv_unlag\" and skips the command."},
+        // The commands of a line, quotes and comments.
+        {"echo a; set skill 9", "skill takes 0, 1, 2, 3, 4, not 9: the server runs 4."},
+        {"set hostname \"a; xyzzy 1\"", nullptr},
+        {"set skill 4 // xyzzy 1; set skill 9", nullptr},
+        {"set hostname Friday Frags",
+         "\"set hostname\" takes one value: zserv 1.10 answers \"usage: set <variable> "
+         "<value>\" and sets nothing. Put \"Friday Frags\" between double quotes."},
+        {"hostname", nullptr},
+        // Commands that run but do nothing from a config.
+        {"map MAP07", "zserv 1.10 ignores \"map\" in a config: it starts on MAP01 or on an "
+                      "entry of the map list (\"addmap\")."},
+        {"addbot BotOne", "\"addbot\" in a config finds no bot: zserv 1.10 reads bots.cfg only "
+                          "when the first map starts."},
+        {"alias hi \"say hi all\"; hi", nullptr},
+    };
+    for (const auto& c : cases) {
+        const validation::FileCheck check =
+            checkConfig(QByteArray("gametype 0\r\n") + c.line + "\r\n", zserv110());
+        const QList<Problem> expected =
+            c.warning ? QList<Problem>{{"zserv.cfg:2", c.warning}} : QList<Problem>{};
+        EXPECT_EQ(check.warnings, expected) << c.line;
+    }
+}
+
+// What Tervane itself writes for the newer server, for every game type and preset, is
+// read without a warning.
+TEST_F(SavedFilesCheck, TervanesOwnFilesForTheNewerServerRaiseNoWarning) {
+    std::vector<ServerSettings> all(1);
+    for (int type = 0; type < zserv110().gameTypeCount(); ++type) {
+        ServerSettings& s = all.emplace_back();
+        s.cbGtype = type;
+        applyGameType(s, type);
+    }
+    for (const PresetRow& row : presetTable())
+        applyPreset(all.emplace_back(), row.preset);
+    for (ServerSettings& s : all) {
+        // The field starts at 0, which the newer server runs as 1 and the check rightly says.
+        s.seMaxLives = 1;
+        serverfiles::SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
+        const validation::FileCheck check =
+            validation::checkSavedFiles(m_dir.path(), s.leResponse, zserv110());
+        EXPECT_EQ(check.warnings, QList<Problem>{}) << s.cbGtype;
+        EXPECT_EQ(check.problems, QList<Problem>{}) << s.cbGtype;
+    }
+}
+
+} // namespace
