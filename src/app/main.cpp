@@ -167,6 +167,8 @@ void TfrmMain::buildMenu() {
     addItem(server, "Reset1", tr("Reset"), Qt::Key_F8, &TfrmMain::pressReset);
     addItem(server, "ShowCommand1", tr("Show Command"), Qt::CTRL | Qt::Key_P,
             &TfrmMain::showCommandPreview);
+    addItem(server, "ServerVariables1", tr("Server Variables..."), Qt::CTRL | Qt::SHIFT | Qt::Key_V,
+            &TfrmMain::showServerVariables);
     addItem(server, "CheckSettings1", tr("Check Settings"), {}, &TfrmMain::showSettingsCheck);
     addItem(server, "QueuedStarts1", tr("Queued Starts..."), {}, &TfrmMain::showQueuedStarts);
     server->addSeparator()->setObjectName(QStringLiteral("N1"));

@@ -35,6 +35,7 @@ class TfrmBotSetup;
 class TfrmCheck;
 class TfrmQueuedStarts;
 class TfrmServers;
+class TfrmServerVariables;
 class QTimer;
 class TfrmCommand;
 class TfrmDirSetup;
@@ -167,6 +168,7 @@ class TfrmMain : public QMainWindow {
     void showServerConsole();
     void showServers();
     void showCommandPreview();
+    void showServerVariables();
     void showSettingsCheck();
     void showQueuedStarts();
     // While the status bar says a start is queued: once the job is gone it says so.
@@ -218,6 +220,7 @@ class TfrmMain : public QMainWindow {
     TfrmCheck& checkWindow();
     TfrmQueuedStarts& queuedStartsWindow();
     TfrmServers& serversWindow();
+    TfrmServerVariables& serverVariablesWindow();
     void connectButton(const char* name, void (TfrmMain::*handler)());
     // Save Settings behind the question about files this run has not seen; false when the
     // user chose not to save.
@@ -297,6 +300,7 @@ class TfrmMain : public QMainWindow {
     TfrmCheck* frmCheck = nullptr;
     TfrmQueuedStarts* frmQueuedStarts = nullptr;
     TfrmServers* frmServers = nullptr;
+    TfrmServerVariables* frmServerVariables = nullptr;
     QString m_queuedJob;  // the job of the last start queued here
     QString m_queuedSaid; // what the status bar said about it
     QTimer* m_queueWatch = nullptr;

@@ -12,7 +12,9 @@
 #include "editors/dmcalc.h"
 #include "editors/maplist.h"
 #include "editors/motd.h"
+#include "editors/servervariables.h"
 #include "editors/windowplace.h"
+#include "ftp/bansurledit.h"
 #include "ftp/ftpsetup.h"
 #include "ftp/remotebans.h"
 #include "server/checkwindow.h"
@@ -22,11 +24,13 @@
 #include "server/servercontrol.h"
 #include "server/serverswindow.h"
 #include "server/serverwads.h"
+#include "settings/settingsbinder.h"
 #include "wads/dirsetup.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QStatusBar>
 
 template <typename Window, typename Make> Window& TfrmMain::made(Window*& window, Make make) {
@@ -85,6 +89,38 @@ void TfrmMain::showServers() {
         window.select(QDir::cleanPath(m_startupDir));
         windowplace::centreOver(window, *this);
     }
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+// Modeless, so that it stays open beside the pages: each shows what the other sets at once.
+TfrmServerVariables& TfrmMain::serverVariablesWindow() {
+    return made(frmServerVariables, [this] {
+        auto* window = new TfrmServerVariables(m_settings, *m_dialect, this);
+        connect(window, &TfrmServerVariables::edited, this, [this] { showSettings(); });
+        connect(window, &TfrmServerVariables::reset, this,
+                [this](const ServerSettings& before, const QString& said) {
+                    recordStep(before, said);
+                });
+        connect(window, &TfrmServerVariables::undoRequested, this, [this, window] {
+            undoLastStep();
+            window->say(statusBar()->currentMessage());
+        });
+        // The page controls that set their field without showSettings(): each edit of theirs.
+        const auto showThere = [this, window] { window->showSettings(*m_dialect); };
+        connect(this, &TfrmMain::settingsShown, window, showThere);
+        connect(m_fields, &SettingsBinder::edited, window, showThere);
+        for (QScrollBar* slider : {sbAircontrol, sbTeamDamage})
+            connect(slider, &QScrollBar::valueChanged, window, showThere);
+        connect(leBansURL, &BansUrlEdit::textChanged, window, showThere);
+        windowplace::placeBeside(*window, *this);
+        return window;
+    });
+}
+
+void TfrmMain::showServerVariables() {
+    TfrmServerVariables& window = serverVariablesWindow();
     window.show();
     window.raise();
     window.activateWindow();
