@@ -14,7 +14,6 @@
 #include "editors/motd.h"
 #include "editors/servervariables.h"
 #include "editors/windowplace.h"
-#include "ftp/bansurledit.h"
 #include "ftp/ftpsetup.h"
 #include "ftp/remotebans.h"
 #include "server/checkwindow.h"
@@ -24,13 +23,11 @@
 #include "server/servercontrol.h"
 #include "server/serverswindow.h"
 #include "server/serverwads.h"
-#include "settings/settingsbinder.h"
 #include "wads/dirsetup.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMenuBar>
-#include <QScrollBar>
 #include <QStatusBar>
 
 template <typename Window, typename Make> Window& TfrmMain::made(Window*& window, Make make) {
@@ -107,13 +104,9 @@ TfrmServerVariables& TfrmMain::serverVariablesWindow() {
             undoLastStep();
             window->say(statusBar()->currentMessage());
         });
-        // The page controls that set their field without showSettings(): each edit of theirs.
-        const auto showThere = [this, window] { window->showSettings(*m_dialect); };
-        connect(this, &TfrmMain::settingsShown, window, showThere);
-        connect(m_fields, &SettingsBinder::edited, window, showThere);
-        for (QScrollBar* slider : {sbAircontrol, sbTeamDamage})
-            connect(slider, &QScrollBar::valueChanged, window, showThere);
-        connect(leBansURL, &BansUrlEdit::textChanged, window, showThere);
+        // It reads the pages' edits itself.
+        connect(this, &TfrmMain::settingsShown, window,
+                [this, window] { window->showSettings(*m_dialect); });
         windowplace::placeBeside(*window, *this);
         return window;
     });

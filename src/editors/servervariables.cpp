@@ -146,15 +146,27 @@ class VariableDelegate : public QStyledItemDelegate {
         QPixmap blank(m_iconSize);
         blank.fill(Qt::transparent);
         m_unchanged = QIcon(blank);
-        QPixmap dot = blank;
-        QPainter painter(&dot);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QApplication::palette().color(QPalette::Highlight));
-        painter.drawEllipse(QRectF(side * 0.25, side * 0.25, side * 0.5, side * 0.5));
-        painter.end();
-        m_changed = QIcon(dot);
+        // The dot in the text's colour of each state, so that it shows on a chosen row too.
+        const auto dot = [&](QPalette::ColorRole colour) {
+            QPixmap pixmap = blank;
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QApplication::palette().color(colour));
+            painter.drawEllipse(QRectF(side * 0.25, side * 0.25, side * 0.5, side * 0.5));
+            return pixmap;
+        };
+        m_changed.addPixmap(dot(QPalette::Link), QIcon::Normal);
+        m_changed.addPixmap(dot(QPalette::HighlightedText), QIcon::Selected);
         m_outside = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        // Every row is as high as an editor, so that one opens without cutting its text.
+        m_rowHeight = std::max(QSpinBox().sizeHint().height(), QComboBox().sizeHint().height());
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), m_rowHeight));
+        return size;
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
@@ -285,10 +297,25 @@ class VariableDelegate : public QStyledItemDelegate {
 
   private:
     QSize m_iconSize;
+    int m_rowHeight = 0;
     QIcon m_changed;
     QIcon m_unchanged;
     QIcon m_outside;
 };
+
+// The events by which a user edits a field of another window. Every change made by code is
+// followed by the main window's showSettings().
+bool mayEditElsewhere(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
@@ -348,7 +375,14 @@ TfrmServerVariables::TfrmServerVariables(ServerSettings& settings, const ServerD
     header->resizeSection(Model::NameColumn,
                           tvVariables->indentation() + icon + nameWidth + margins);
     header->resizeSection(Model::DefaultColumn,
-                          std::min(defaultWidth, metrics.averageCharWidth() * 28) + margins);
+                          std::min(defaultWidth, metrics.averageCharWidth() * 20) + margins);
+
+    // Placed beside the main window, it may be narrowed down to this and no further: a
+    // narrower list would cut its values off.
+    tvVariables->setMinimumWidth(header->sectionSize(Model::NameColumn) +
+                                 header->sectionSize(Model::DefaultColumn) +
+                                 metrics.averageCharWidth() * 16 +
+                                 QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 
     lblDetails = new QLabel(this);
     lblDetails->setObjectName(QStringLiteral("lblDetails"));
@@ -418,6 +452,13 @@ TfrmServerVariables::TfrmServerVariables(ServerSettings& settings, const ServerD
             m_collapsed.remove(group.data().toString());
     });
 
+    m_readSoon.setSingleShot(true);
+    m_readSoon.setInterval(0);
+    connect(&m_readSoon, &QTimer::timeout, this, [this] {
+        m_model->refresh();
+        showCurrent();
+    });
+
     auto* undo = new QAction(tr("Undo"), this);
     undo->setObjectName(QStringLiteral("actUndo"));
     undo->setShortcut(QKeySequence::Undo);
@@ -426,8 +467,8 @@ TfrmServerVariables::TfrmServerVariables(ServerSettings& settings, const ServerD
 
     applySearch({});
     resize(header->sectionSize(Model::NameColumn) + header->sectionSize(Model::DefaultColumn) +
-               metrics.averageCharWidth() * 40,
-           metrics.lineSpacing() * 40);
+               metrics.averageCharWidth() * 52,
+           metrics.lineSpacing() * 48);
 }
 
 void TfrmServerVariables::showSettings(const ServerDialect& dialect) {
@@ -502,6 +543,7 @@ void TfrmServerVariables::btnResetClick() {
 }
 
 void TfrmServerVariables::showEvent(QShowEvent* event) {
+    m_model->refresh();
     qApp->installEventFilter(this);
     edtSearch->setFocus(Qt::OtherFocusReason);
     edtSearch->selectAll();
@@ -514,6 +556,11 @@ void TfrmServerVariables::hideEvent(QHideEvent* event) {
 }
 
 bool TfrmServerVariables::eventFilter(QObject* watched, QEvent* event) {
+    if (mayEditElsewhere(event->type())) {
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        if (widget && widget->window() != this)
+            m_readSoon.start();
+    }
     if (event->type() == QEvent::KeyPress && watched == edtSearch) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool toList = (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) ||

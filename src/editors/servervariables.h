@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QSet>
+#include <QTimer>
 
 class QLabel;
 class QLineEdit;
@@ -16,8 +17,9 @@ struct ServerSettings;
 // Every setting of the server version, in its groups, beside the main window: a search by
 // name and meaning, a value editor of each setting's kind, the server's default and a mark
 // where the value differs from it. It edits the settings the main window shows, so a value
-// set here is the one its pages show; it stays open while the pages are edited, and the
-// main window calls showSettings() after every change there.
+// set here is the one its pages show. It stays open while the pages are edited: it reads the
+// values again after each key or click in another window, and the main window calls
+// showSettings() after every change made by code.
 class TfrmServerVariables : public QDialog {
     Q_OBJECT
   public:
@@ -58,6 +60,7 @@ class TfrmServerVariables : public QDialog {
     ServerVariablesFilter* m_filter;
     QSet<QString> m_collapsed; // groups the user closed, kept while nothing is searched
     bool m_showingGroups = false;
+    QTimer m_readSoon; // after an edit in another window, once it has been handled
 
     QLineEdit* edtSearch;
     QLabel* lblCount;

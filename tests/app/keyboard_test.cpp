@@ -181,6 +181,7 @@ class Keyboard : public TempDirTest {
             {"Remote Banlist Editor", [this] { click("btnFTPbans"); }},
             {"About", [this] { press(Qt::ALT | Qt::Key_F1); }},
             {"Tervane - Command", [this] { press(Qt::CTRL | Qt::Key_P); }},
+            {"Server Variables", [this] { press(Qt::CTRL | Qt::SHIFT | Qt::Key_V); }},
             {"Tervane - Check Settings",
              [this] { window->findChild<QAction*>(QStringLiteral("CheckSettings1"))->trigger(); }},
         };

@@ -152,7 +152,8 @@ TEST_F(OnScreen, EveryWindowsFrameLiesWithinTheScreen) {
         QKeyCombination key;
         const char* title;
     } beside[] = {{"command", Qt::CTRL | Qt::Key_P, "Tervane - Command"},
-                  {"console", Qt::CTRL | Qt::Key_L, "Server Console"}};
+                  {"console", Qt::CTRL | Qt::Key_L, "Server Console"},
+                  {"servervariables", Qt::CTRL | Qt::SHIFT | Qt::Key_V, "Server Variables"}};
     for (const auto& b : beside) {
         press(b.key);
         QWidget* shown = nullptr;
