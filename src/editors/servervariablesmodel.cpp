@@ -56,28 +56,28 @@ QString gameTypeNames(const QList<int>& numbers) {
     return names.join(QLatin1String(", "));
 }
 
-qint64 numberOf(const ServerSettings& settings, QStringView name) {
+qint64 currentNumber(const ServerSettings& settings, QStringView name) {
     return servervariables::wholeNumber(serverfiles::serverValue(settings, name));
 }
 
 // Where the server runs a value of its own in place of the setting's, and whether the
 // settings make it do so now.
-struct Forced {
+struct ForcedRule {
     QString rule;
     QString now; // empty when it does not apply with these settings
 };
 
-QList<Forced> forcedValues(const Variable& variable, const ServerSettings& settings) {
+QList<ForcedRule> forcedRules(const Variable& variable, const ServerSettings& settings) {
     const QString name = variable.name;
     const auto inGameType = [&](std::initializer_list<int> types) {
-        const int gameType = int(numberOf(settings, u"gametype"));
+        const int gameType = int(currentNumber(settings, u"gametype"));
         return std::find(types.begin(), types.end(), gameType) != types.end()
                    ? vtr("It does now: the game type is %1.").arg(gameTypeName(gameType))
                    : QString();
     };
-    QList<Forced> forced;
+    QList<ForcedRule> forced;
     if (name == QLatin1String("spam_limit") || name == QLatin1String("spam_window")) {
-        const qint64 advertise = numberOf(settings, u"master_advertise");
+        const qint64 advertise = currentNumber(settings, u"master_advertise");
         forced.append(
             {vtr("While master_advertise is not 0 the server runs %1, whatever is set here.")
                  .arg(name == QLatin1String("spam_limit") ? 4 : 10),
@@ -219,7 +219,7 @@ QString describe(const Variable& variable, const QString& value, const ServerSet
         notes << vtr("A change takes effect at the next map.");
     if (variable.configOnly)
         notes << vtr("Taken from the config only: the console cannot change it.");
-    for (const Forced& forced : forcedValues(variable, settings))
+    for (const ForcedRule& forced : forcedRules(variable, settings))
         notes << (forced.now.isEmpty() ? forced.rule : forced.rule + QLatin1Char(' ') + forced.now);
     if (serverfiles::hasPageField(variable.name))
         notes << vtr("Also shown on the main window's pages.");

@@ -104,7 +104,14 @@ TEST_F(ServerVariablesBeside, CtrlShiftVOpensItOnItsFirstUseWithTheSearchFocused
     EXPECT_TRUE(search()->hasFocus());
     TfrmServerVariables* first = variables();
     variables()->close();
-    open();
+    // A text field of the pages leaves the key to the menu.
+    QApplication::setActiveWindow(main.get());
+    auto* hostname = page<QLineEdit>("edtHostname");
+    hostname->setFocus();
+    const QString before = hostname->text();
+    QTest::keyClick(hostname, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(hostname->text(), before);
     EXPECT_EQ(variables(), first) << "kept once made";
 }
 

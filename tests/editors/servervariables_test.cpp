@@ -230,6 +230,35 @@ TEST_F(ServerVariablesWindow, AChangeElsewhereShowsAtOnce) {
     EXPECT_GT(model->shownCount(), 0);
 }
 
+// Each key sets the text as far as it goes: a text the server refuses is said and not set,
+// and the next key that mends it sets it.
+TEST_F(ServerVariablesWindow, ATextIsSetAsFarAsTheServerTakesIt) {
+    auto* said = window->findChild<QLabel*>(QStringLiteral("lblSaid"));
+    find("website");
+    ASSERT_EQ(current(), QStringLiteral("website"));
+    type(QStringLiteral("a\\"));
+    EXPECT_EQ(value("website"), QStringLiteral("a"));
+    EXPECT_TRUE(said->text().contains(QStringLiteral("backslash"))) << said->text().toStdString();
+    type(QStringLiteral("b"));
+    EXPECT_EQ(value("website"), QStringLiteral("a\\b"));
+    EXPECT_EQ(said->text(), QString());
+}
+
+// A group the user closed stays closed, except while a search shows what it holds.
+TEST_F(ServerVariablesWindow, AClosedGroupOpensForASearchOnly) {
+    const auto groupOf = [this](const char* name) {
+        const auto* filter = static_cast<const QSortFilterProxyModel*>(view()->model());
+        const auto* model = static_cast<const Model*>(filter->sourceModel());
+        return filter->mapFromSource(model->indexOf(QString::fromLatin1(name))).parent();
+    };
+    view()->collapse(groupOf("fraglimit"));
+    QTest::keyClicks(search(), QStringLiteral("frag"));
+    EXPECT_TRUE(view()->isExpanded(groupOf("fraglimit")));
+    search()->clear();
+    EXPECT_FALSE(view()->isExpanded(groupOf("fraglimit")));
+    EXPECT_TRUE(view()->isExpanded(groupOf("hostname")));
+}
+
 // A field of another window sets its value when the user edits it, without a word to this
 // one: the window reads the values again after each key or click there.
 TEST_F(ServerVariablesWindow, AKeyInAnotherWindowIsReadAfterItsHandled) {
