@@ -162,7 +162,9 @@ TEST_F(DialectTest, PlayersAreNeverWrittenAboveClients) {
         int clients;
         int players;
         const char* maxplayers;
-    } cases[] = {{16, 0, "maxplayers 16"}, {8, 20, "maxplayers 8"}, {0, 0, "maxplayers 100"},
+    } cases[] = {{16, 0, "maxplayers 16"},
+                 {8, 20, "maxplayers 8"},
+                 {0, 0, "maxplayers 100"},
                  {12, 8, "maxplayers 8"}};
     for (const auto& c : cases) {
         ServerSettings s;
@@ -212,6 +214,119 @@ TEST_F(DialectTest, AnAdministratorsConfigLoadsAndSavesWithOnlyTheUsersChange) {
                      "set hostname   \"Saturday\"   // shown");
     expected.replace("addmap \"MAP07\"\r\n", "addmap \"MAP07\"\r\naddmap \"map02\"\r\n");
     EXPECT_EQ(readFile(QStringLiteral("zserv.cfg")), expected);
+}
+
+// An administrator's config in the style of the server's example (comments, switches by
+// name after the words, a message with text after its last break, values beyond the window's
+// ranges, a line of two commands, LF line ends) survives a load and a save to the byte; one
+// change changes one line, and the server then differs in that setting alone.
+TEST_F(DialectTest, AnAdministratorsConfigMeansTheSameAfterSave) {
+    QFile::copy(QStringLiteral(TERVANE_TEST_DATA "/serverfiles/admin-example.cfg"),
+                path(QStringLiteral("zserv.cfg")));
+    QFile::setPermissions(path(QStringLiteral("zserv.cfg")), QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray original = readFile(QStringLiteral("zserv.cfg"));
+    writeFile(QStringLiteral("original.cfg"), original);
+    ServerSettings s;
+    ScriptedLoadContext context;
+    ScriptedPrompter prompter;
+    ASSERT_EQ(LoadSettings(s, context, prompter), LoadResult::Loaded);
+    EXPECT_EQ(s.rconPasswords[0], QString());
+    EXPECT_EQ(s.edtRcon, QStringLiteral("s3cret"));
+    EXPECT_EQ(s.mMOTD, (QStringList{"Welcome!", "", "http://www.example.org/"}));
+    EXPECT_EQ(s.edtDMFlags, QStringLiteral("20612")); // sv_noexit 0 clears 1024
+    EXPECT_EQ(s.edtDMFlags2, QStringLiteral("131088"));
+    EXPECT_EQ(s.variables.value(QStringLiteral("sleep_on_empty")), QStringLiteral("2"));
+
+    SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
+    EXPECT_EQ(readFile(QStringLiteral("zserv.cfg")), original);
+
+    s.seFraglimit = 30;
+    SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
+    const QList<QByteArray> before = original.split('\n');
+    const QList<QByteArray> after = readFile(QStringLiteral("zserv.cfg")).split('\n');
+    ASSERT_EQ(after.size(), before.size());
+    QList<QByteArray> changed;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (before.at(i) != after.at(i))
+            changed << after.at(i);
+    }
+    EXPECT_EQ(changed, QList<QByteArray>{"set fraglimit 30"});
+
+    const auto cvarlist = [this](const QString& config) {
+        QProcess server;
+        server.setWorkingDirectory(m_dir.path());
+        server.start(QLatin1String(TERVANE_STANDIN_110), {QStringLiteral("-cfg"), config});
+        server.write("cvarlist\nquit\n");
+        server.closeWriteChannel();
+        EXPECT_TRUE(server.waitForFinished(20000));
+        QList<QByteArray> list;
+        for (const QByteArray& line : server.readAllStandardOutput().split('\n')) {
+            if (line.contains(" \"") && !line.startsWith('>'))
+                list << line;
+        }
+        return list;
+    };
+    const QList<QByteArray> ran = cvarlist(QStringLiteral("original.cfg"));
+    const QList<QByteArray> runs = cvarlist(QStringLiteral("zserv.cfg"));
+    ASSERT_EQ(ran.size(), 186);
+    ASSERT_EQ(runs.size(), ran.size());
+    QList<QByteArray> differ;
+    for (qsizetype i = 0; i < ran.size(); ++i) {
+        if (ran.at(i) != runs.at(i))
+            differ << runs.at(i);
+    }
+    EXPECT_EQ(differ, QList<QByteArray>{" S  fraglimit \"30\""});
+}
+
+// A DMFLAGS change keeps the file's form: a bit that a switch line sets after the word is
+// changed on that line, any other in the word's line; the server then ends with the value
+// the window shows.
+TEST_F(DialectTest, ADmflagsChangeKeepsTheFilesForm) {
+    const struct {
+        int bit;
+        bool on;
+        const char* line;
+        const char* word;
+    } cases[] = {
+        {4, false, "set sv_weaponstay 0", "20608"},
+        {1024, true, "set sv_noexit 1", "21636"},
+        {8, true, "set dmflags 20620", "20620"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        QFile::remove(path(QStringLiteral("zserv.cfg")));
+        QFile::copy(QStringLiteral(TERVANE_TEST_DATA "/serverfiles/admin-example.cfg"),
+                    path(QStringLiteral("zserv.cfg")));
+        QFile::setPermissions(path(QStringLiteral("zserv.cfg")),
+                              QFile::ReadOwner | QFile::WriteOwner);
+        const QList<QByteArray> before = readFile(QStringLiteral("zserv.cfg")).split('\n');
+        ServerSettings s;
+        ScriptedLoadContext context;
+        ScriptedPrompter prompter;
+        ASSERT_EQ(LoadSettings(s, context, prompter), LoadResult::Loaded);
+        const int word = s.edtDMFlags.toInt();
+        s.edtDMFlags = QString::number(c.on ? word | c.bit : word & ~c.bit);
+        EXPECT_EQ(s.edtDMFlags, QLatin1String(c.word));
+        SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
+        const QList<QByteArray> after = readFile(QStringLiteral("zserv.cfg")).split('\n');
+        ASSERT_EQ(after.size(), before.size());
+        QList<QByteArray> changed;
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            if (before.at(i) != after.at(i))
+                changed << after.at(i);
+        }
+        EXPECT_EQ(changed, QList<QByteArray>{c.line});
+
+        QProcess server;
+        server.setWorkingDirectory(m_dir.path());
+        server.start(QLatin1String(TERVANE_STANDIN_110),
+                     {QStringLiteral("-cfg"), QStringLiteral("zserv.cfg")});
+        server.write("get dmflags\nquit\n");
+        server.closeWriteChannel();
+        EXPECT_TRUE(server.waitForFinished(20000));
+        EXPECT_TRUE(server.readAllStandardOutput().contains(QByteArray("\"dmflags\" is \"") +
+                                                            c.word + "\""));
+    }
 }
 
 TEST_F(DialectTest, AFileOfTheOlderServerSavedForTheNewerKeepsItsMeaning) {
