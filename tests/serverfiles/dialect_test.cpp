@@ -6,10 +6,12 @@
 #include "server/serverprogram.h"
 #include "serverfiles/responsefile.h"
 #include "serverfiles/saveload.h"
+#include "serverfiles/servervalues.h"
 #include "serverfiles/serverversion.h"
 #include "serverfiles/settingsconfig.h"
 #include "settings/gametypes.h"
 #include "settings/serversettings.h"
+#include "settings/servervariables.h"
 #include "support/dialects.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
@@ -17,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -326,6 +329,98 @@ TEST_F(DialectTest, ADmflagsChangeKeepsTheFilesForm) {
         EXPECT_TRUE(server.waitForFinished(20000));
         EXPECT_TRUE(server.readAllStandardOutput().contains(QByteArray("\"dmflags\" is \"") +
                                                             c.word + "\""));
+    }
+}
+
+// A value other than the default that the setting's kind and range allow.
+QString otherValue(const servervariables::Variable& v) {
+    using servervariables::Kind;
+    // Values that keep the rest free of what the server forces: a game type with a frag
+    // limit, no master, more clients than players.
+    static const QHash<QString, QString> chosen = {
+        {"gametype", "1"},    {"master_advertise", "0"},  {"maxclients", "50"},
+        {"maxplayers", "40"}, {"optional_wads", "a.wad"},
+    };
+    if (chosen.contains(v.name))
+        return chosen.value(v.name);
+    switch (v.kind) {
+    case Kind::Switch:
+        return servervariables::switchOn(v.defaultValue) ? QStringLiteral("0")
+                                                         : QStringLiteral("1");
+    case Kind::Choice:
+        for (const servervariables::Choice& choice : v.choices) {
+            if (QString::number(choice.value) != v.defaultValue)
+                return QString::number(choice.value);
+        }
+        break;
+    case Kind::Integer:
+        if (v.min && QString::number(*v.min) != v.defaultValue)
+            return QString::number(*v.min);
+        if (v.max)
+            return QString::number(*v.max - 1);
+        return QString::number(v.defaultValue.toInt() + 7);
+    case Kind::Decimal:
+        return QStringLiteral("0.5");
+    case Kind::Text:
+    case Kind::Password:
+        return QStringLiteral("Value of %1").arg(v.name);
+    }
+    return {};
+}
+
+// How the server answers `get` for a value as a config line says it.
+QString answerOf(const servervariables::Variable& v, const QString& value) {
+    if (v.kind == servervariables::Kind::Switch)
+        return servervariables::switchOn(value) ? QStringLiteral("true") : QStringLiteral("false");
+    if (v.kind == servervariables::Kind::Decimal)
+        return QString::asprintf("%g", value.toDouble());
+    return value;
+}
+
+// Every setting the window offers, set by name as the Server Variables window sets it,
+// saved, and asked of the server with `get`: it runs what Tervane says it holds.
+TEST_F(DialectTest, EverySettingSetByNameIsWhatTheServerRuns) {
+    ServerSettings s;
+    writeFile(QStringLiteral("a.wad"), "PWAD");
+    s.lbPwads = QStringList{QStringLiteral("a.wad")};
+    QStringList names;
+    for (const servervariables::Variable& v : servervariables::all()) {
+        // The DMFLAGS words follow from their switches.
+        if (v.internal() || servervariables::flagWord(v.name) != 0)
+            continue;
+        names << v.name;
+        const QString value = otherValue(v);
+        ASSERT_FALSE(value.isEmpty()) << v.name.toStdString();
+        ASSERT_NO_THROW(setServerValue(s, v.name, value)) << v.name.toStdString();
+        EXPECT_NE(answerOf(v, serverValue(s, v.name)), answerOf(v, v.defaultValue))
+            << v.name.toStdString();
+    }
+    for (const char* word : {"dmflags", "dmflags2", "dmflags3"})
+        names << QLatin1String(word);
+    SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
+
+    QProcess server;
+    server.setWorkingDirectory(m_dir.path());
+    server.start(QLatin1String(TERVANE_STANDIN_110), {QStringLiteral("@default.rsp")});
+    QByteArray asked;
+    for (const QString& name : names)
+        asked += "get " + name.toLatin1() + "\n";
+    server.write(asked + "quit\n");
+    server.closeWriteChannel();
+    ASSERT_TRUE(server.waitForFinished(20000));
+    QHash<QString, QString> answers;
+    const QRegularExpression answer(QStringLiteral("^\"([^\"]+)\" is \"(.*)\"$"));
+    for (const QByteArray& line : server.readAllStandardOutput().split('\n')) {
+        const QRegularExpressionMatch match = answer.match(QString::fromUtf8(line));
+        if (match.hasMatch())
+            answers.insert(match.captured(1), match.captured(2));
+    }
+    ASSERT_EQ(answers.size(), names.size());
+    for (const QString& name : names) {
+        const servervariables::Variable& v = *servervariables::find(name);
+        EXPECT_EQ(answers.value(name).toStdString(),
+                  answerOf(v, serverValue(s, name)).toStdString())
+            << name.toStdString();
     }
 }
 
