@@ -229,6 +229,8 @@ class TfrmMain : public QMainWindow {
     void loadSettings(WadListing& listing);
     void loadAtStart(WadListing& listing);
     void loadInstead(const QStringList& unseen);
+    // Reads `config` (a full path) as the settings config, with no response file.
+    void loadConfigAlone(const QString& config);
     void chooseOtherNames(const QStringList& unseen);
     void buildMenu();
     QAction* addItem(QMenu* menu, const char* name, const QString& caption,

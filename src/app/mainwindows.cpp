@@ -272,6 +272,9 @@ bool TfrmMain::saveSettings() {
     case serverfiles::SaveGuard::Answer::LoadInstead:
         loadInstead(unseen);
         return false;
+    case serverfiles::SaveGuard::Answer::LoadServerConfig:
+        loadConfigAlone(m_saveGuard->serverConfig(m_settings, *m_dialect));
+        return false;
     case serverfiles::SaveGuard::Answer::ChooseNames:
         chooseOtherNames(unseen);
         return false;
@@ -336,6 +339,10 @@ void TfrmMain::loadInstead(const QStringList& unseen) {
         load();
         return;
     }
+    loadConfigAlone(config);
+}
+
+void TfrmMain::loadConfigAlone(const QString& config) {
     const ShowAfter showAfter{*this};
     WadListing listing;
     serverfiles::LoadConfigAlone(m_settings, *m_hooks, listing,

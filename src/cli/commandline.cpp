@@ -31,7 +31,7 @@ struct Options {
     QCommandLineOption printCommand{QStringLiteral("print-command"),
                                     tr("Print the server's start, quoted for the shell.")};
     QCommandLineOption check{QStringLiteral("check"),
-                             tr("Check that the IWAD, PWADs and server are found.")};
+                             tr("Check the WADs, the server and its configs.")};
     QCommandLineOption run{QStringLiteral("run"), tr("Run the server in the foreground.")};
     QCommandLineOption at{QStringLiteral("at"), tr("Queue the start with at; or: list, cancel N."),
                           tr("HH:MM[:SS]")};

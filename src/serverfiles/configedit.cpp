@@ -21,7 +21,7 @@ struct Place {
     }
 };
 
-QString switchText(bool on) {
+QString bitText(bool on) {
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
@@ -129,7 +129,7 @@ class Editor {
             if (!(changed & flag->dmflagsBit) || !at.found() ||
                 (wordAt.found() && !at.after(wordAt)))
                 continue;
-            rewrite(at, switchText(after & flag->dmflagsBit));
+            rewrite(at, bitText(after & flag->dmflagsBit));
             rest &= ~qint64(flag->dmflagsBit);
         }
         if (rest == 0)
@@ -145,7 +145,7 @@ class Editor {
         if (named && unnamed == 0) {
             for (const servervariables::Variable* flag : flags) {
                 if (rest & flag->dmflagsBit)
-                    append(flag->name, switchText(after & flag->dmflagsBit));
+                    append(flag->name, bitText(after & flag->dmflagsBit));
             }
             return;
         }
@@ -159,11 +159,6 @@ class Editor {
     const ServerDialect& m_dialect;
     bool m_usesSet = false;
 };
-
-bool isFlagSwitch(const QString& name) {
-    const servervariables::Variable* v = servervariables::find(name);
-    return v && v->dmflagsWord != 0;
-}
 
 } // namespace
 
@@ -182,7 +177,7 @@ QStringList editedConfigLines(const ServerSettings& s, const ServerDialect& dial
     for (const QString& name : order) {
         const QString before = configvalues::valueOr(s.loadedConfigValues, name);
         const QString after = configvalues::valueOr(now, name);
-        if (before == after || name == QLatin1String("maplist") || isFlagSwitch(name))
+        if (before == after || name == QLatin1String("maplist") || configvalues::isFlagSwitch(name))
             continue;
         if (const int word = servervariables::flagWord(name)) {
             edit.setWord(word, servervariables::wholeNumber(before),

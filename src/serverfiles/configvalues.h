@@ -37,6 +37,8 @@ bool sameReading(const QString& name, const QString& a, const QString& b);
 bool isListKey(QStringView name);
 // A command of the settings config that a field, a list or the table holds.
 bool isModelled(QStringView name);
+// A switch that stands for a bit of a DMFLAGS word.
+bool isFlagSwitch(QStringView name);
 // A command whose value a field or an editor's list holds.
 bool hasField(QStringView name);
 

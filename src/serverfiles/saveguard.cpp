@@ -81,6 +81,16 @@ QStringList SaveGuard::unseenFiles(const ServerSettings& settings,
     return unseen;
 }
 
+QString SaveGuard::serverConfig(const ServerSettings& settings,
+                                const ServerDialect& dialect) const {
+    const QString own = fullPath(QStringLiteral("zserv.cfg"));
+    if (!dialect.hasServerVariables() || fullPath(settings.leConfig) == own ||
+        QFile::exists(fullPath(settings.leResponse)) || !QFile::exists(own))
+        return {};
+    const std::optional<QByteArray> digest = digestOf(own);
+    return digest && m_seen.value(own) == *digest ? QString() : own;
+}
+
 SaveGuard::Answer SaveGuard::confirmSave(const ServerSettings& settings,
                                          const ServerDialect& dialect, Prompter& prompter) const {
     // A link left where a file goes would create its target wherever it points.
@@ -89,12 +99,29 @@ SaveGuard::Answer SaveGuard::confirmSave(const ServerSettings& settings,
                                  writeplace::Places::Anywhere))
             return Answer::Cancel;
     }
-    const QStringList unseen = unseenFiles(settings, dialect);
-    if (unseen.isEmpty())
-        return Answer::Replace;
     const auto tr = [](const char* text) {
         return QCoreApplication::translate("serverfiles", text);
     };
+    if (const QString own = serverConfig(settings, dialect); !own.isEmpty()) {
+        const QString text =
+            tr("This folder holds the server's own configuration, which Tervane did not "
+               "write:\n\n%1\n\nLoad it as the settings config, so that a save edits it and "
+               "the server runs it, or save %2 beside it, which the server then runs in its "
+               "place?")
+                .arg(own, settings.leConfig);
+        const QStringList buttons = {tr("Load zserv.cfg"), tr("Save beside it"), tr("Cancel")};
+        switch (prompter.choose(Prompter::Kind::Confirmation, text, buttons, 0)) {
+        case 0:
+            return Answer::LoadServerConfig;
+        case 1:
+            break;
+        default:
+            return Answer::Cancel;
+        }
+    }
+    const QStringList unseen = unseenFiles(settings, dialect);
+    if (unseen.isEmpty())
+        return Answer::Replace;
     const QString text =
         tr("Saving would replace files that this session has not loaded, or that changed on "
            "disk since it last read or wrote them:\n\n%1\n\nReplace them with the settings "

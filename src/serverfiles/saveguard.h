@@ -17,7 +17,7 @@ namespace serverfiles {
 // disk by someone else since.
 class SaveGuard {
   public:
-    enum class Answer { Replace, LoadInstead, ChooseNames, Cancel };
+    enum class Answer { Replace, LoadInstead, ChooseNames, Cancel, LoadServerConfig };
 
     // Names without a directory resolve against `startupDir`.
     explicit SaveGuard(QString startupDir);
@@ -31,10 +31,15 @@ class SaveGuard {
     // they are now, each once, as full paths: "tervane.ini", the output config (1.08), the
     // response file and the settings config.
     QStringList unseenFiles(const ServerSettings& settings, const ServerDialect& dialect) const;
+    // The server's own "zserv.cfg" (full path) where a 1.10 save would run another config
+    // beside it unasked: the folder holds it, Tervane did not write or load it this run,
+    // no response file is there and the settings config has another name. Empty otherwise.
+    QString serverConfig(const ServerSettings& settings, const ServerDialect& dialect) const;
     // First asks about each file whose name is a link that leads nowhere or to no regular
     // file (writeplace::confirm; no is Cancel). Then Replace when nothing is unseen;
     // otherwise asks "Replace", "Load it instead", "Choose other names", "Cancel", a closed
-    // box counting as Cancel.
+    // box counting as Cancel. Before that, where serverConfig() names a file, asks whether
+    // to load it as the settings config (LoadServerConfig) or save beside it.
     Answer confirmSave(const ServerSettings& settings, const ServerDialect& dialect,
                        Prompter& prompter) const;
 

@@ -516,11 +516,6 @@ void WriteSettingsConfig(const QString& fileName, const ServerSettings& settings
 
 namespace {
 
-bool isFlagSwitch(const QString& name) {
-    const servervariables::Variable* v = servervariables::find(name);
-    return v && v->dmflagsWord != 0;
-}
-
 // Whether the file's commands stand one a line in the order a save of these settings writes
 // them, in either version: then it was written by Tervane and keeps that layout.
 bool hasOwnLayout(const ServerSettings& s) {
@@ -597,7 +592,7 @@ void ReadSettingsConfig(const QString& fileName, ServerSettings& settings) {
         bool number = false;
         it.value().trimmed().toDouble(&number);
         // A DMFLAGS word ends as its switch lines leave it.
-        if (!v || !v->isNumber() || !number || isFlagSwitch(it.key()) ||
+        if (!v || !v->isNumber() || !number || configvalues::isFlagSwitch(it.key()) ||
             servervariables::flagWord(it.key()) != 0)
             continue;
         const QString now = configvalues::valueOr(shown, it.key());
@@ -705,6 +700,11 @@ bool isListKey(QStringView name) {
 bool isModelled(QStringView name) {
     return rowFor(name.toString()) || name == QLatin1String("maplist") ||
            servervariables::find(name);
+}
+
+bool isFlagSwitch(QStringView name) {
+    const servervariables::Variable* v = servervariables::find(name);
+    return v && v->dmflagsWord != 0;
 }
 
 bool hasField(QStringView name) {

@@ -1,7 +1,8 @@
 // The settings config: console commands applied to the settings one line at a time. What a
 // file gave is written, read back into fresh settings and written again: both writes must
-// hold the same lines. (The settings themselves may differ where the file carries nothing:
-// a players-per-team count under a balance setting that writes none.)
+// hold the same lines, a faulty line named again but kept as it stood. (The settings
+// themselves may differ where the file carries nothing: a players-per-team count under a
+// balance setting that writes none.)
 #include "fuzzsupport.h"
 #include "serverfiles/serverdialect.h"
 
@@ -15,11 +16,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         serverfiles::ReadSettingsConfig(QStringLiteral("server.cfg"), first);
     } catch (const ConvertError&) {
-        // The lines before the failing one stay applied, and are what is written.
+        // Every other line of the file stays applied, and is what is written.
     }
     serverfiles::WriteSettingsConfig(QStringLiteral("again.cfg"), first, ServerDialect::newest());
     ServerSettings again;
-    serverfiles::ReadSettingsConfig(QStringLiteral("again.cfg"), again);
+    try {
+        serverfiles::ReadSettingsConfig(QStringLiteral("again.cfg"), again);
+    } catch (const ConvertError&) {
+        // The same faulty lines, kept.
+    }
     fuzz::expectSame("settings config",
                      serverfiles::settingsConfigLines(first, ServerDialect::newest()),
                      serverfiles::settingsConfigLines(again, ServerDialect::newest()));

@@ -130,8 +130,6 @@ TEST_F(SavedFilesCheck, TervanesOwnFilesForTheNewerServerRaiseNoWarning) {
     for (const PresetRow& row : presetTable())
         applyPreset(all.emplace_back(), row.preset);
     for (ServerSettings& s : all) {
-        // The field starts at 0, which the newer server runs as 1 and the check rightly says.
-        s.seMaxLives = 1;
         serverfiles::SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
         const validation::FileCheck check =
             validation::checkSavedFiles(m_dir.path(), s.leResponse, zserv110());

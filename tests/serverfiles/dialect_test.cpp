@@ -6,10 +6,12 @@
 #include "server/serverprogram.h"
 #include "serverfiles/responsefile.h"
 #include "serverfiles/saveload.h"
+#include "serverfiles/servervalues.h"
 #include "serverfiles/serverversion.h"
 #include "serverfiles/settingsconfig.h"
 #include "settings/gametypes.h"
 #include "settings/serversettings.h"
+#include "settings/servervariables.h"
 #include "support/dialects.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
@@ -17,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -162,7 +165,9 @@ TEST_F(DialectTest, PlayersAreNeverWrittenAboveClients) {
         int clients;
         int players;
         const char* maxplayers;
-    } cases[] = {{16, 0, "maxplayers 16"}, {8, 20, "maxplayers 8"}, {0, 0, "maxplayers 100"},
+    } cases[] = {{16, 0, "maxplayers 16"},
+                 {8, 20, "maxplayers 8"},
+                 {0, 0, "maxplayers 100"},
                  {12, 8, "maxplayers 8"}};
     for (const auto& c : cases) {
         ServerSettings s;
@@ -212,6 +217,211 @@ TEST_F(DialectTest, AnAdministratorsConfigLoadsAndSavesWithOnlyTheUsersChange) {
                      "set hostname   \"Saturday\"   // shown");
     expected.replace("addmap \"MAP07\"\r\n", "addmap \"MAP07\"\r\naddmap \"map02\"\r\n");
     EXPECT_EQ(readFile(QStringLiteral("zserv.cfg")), expected);
+}
+
+// An administrator's config in the style of the server's example (comments, switches by
+// name after the words, a message with text after its last break, values beyond the window's
+// ranges, a line of two commands, LF line ends) survives a load and a save to the byte; one
+// change changes one line, and the server then differs in that setting alone.
+TEST_F(DialectTest, AnAdministratorsConfigMeansTheSameAfterSave) {
+    QFile::copy(QStringLiteral(TERVANE_TEST_DATA "/serverfiles/admin-example.cfg"),
+                path(QStringLiteral("zserv.cfg")));
+    QFile::setPermissions(path(QStringLiteral("zserv.cfg")), QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray original = readFile(QStringLiteral("zserv.cfg"));
+    writeFile(QStringLiteral("original.cfg"), original);
+    ServerSettings s;
+    ScriptedLoadContext context;
+    ScriptedPrompter prompter;
+    ASSERT_EQ(LoadSettings(s, context, prompter), LoadResult::Loaded);
+    EXPECT_EQ(s.rconPasswords[0], QString());
+    EXPECT_EQ(s.edtRcon, QStringLiteral("s3cret"));
+    EXPECT_EQ(s.mMOTD, (QStringList{"Welcome!", "", "http://www.example.org/"}));
+    EXPECT_EQ(s.edtDMFlags, QStringLiteral("20612")); // sv_noexit 0 clears 1024
+    EXPECT_EQ(s.edtDMFlags2, QStringLiteral("131088"));
+    EXPECT_EQ(s.variables.value(QStringLiteral("sleep_on_empty")), QStringLiteral("2"));
+
+    SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
+    EXPECT_EQ(readFile(QStringLiteral("zserv.cfg")), original);
+
+    s.seFraglimit = 30;
+    SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
+    const QList<QByteArray> before = original.split('\n');
+    const QList<QByteArray> after = readFile(QStringLiteral("zserv.cfg")).split('\n');
+    ASSERT_EQ(after.size(), before.size());
+    QList<QByteArray> changed;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (before.at(i) != after.at(i))
+            changed << after.at(i);
+    }
+    EXPECT_EQ(changed, QList<QByteArray>{"set fraglimit 30"});
+
+    const auto cvarlist = [this](const QString& config) {
+        QProcess server;
+        server.setWorkingDirectory(m_dir.path());
+        server.start(QLatin1String(TERVANE_STANDIN_110), {QStringLiteral("-cfg"), config});
+        server.write("cvarlist\nquit\n");
+        server.closeWriteChannel();
+        EXPECT_TRUE(server.waitForFinished(20000));
+        QList<QByteArray> list;
+        for (const QByteArray& line : server.readAllStandardOutput().split('\n')) {
+            if (line.contains(" \"") && !line.startsWith('>'))
+                list << line;
+        }
+        return list;
+    };
+    const QList<QByteArray> ran = cvarlist(QStringLiteral("original.cfg"));
+    const QList<QByteArray> runs = cvarlist(QStringLiteral("zserv.cfg"));
+    ASSERT_EQ(ran.size(), 186);
+    ASSERT_EQ(runs.size(), ran.size());
+    QList<QByteArray> differ;
+    for (qsizetype i = 0; i < ran.size(); ++i) {
+        if (ran.at(i) != runs.at(i))
+            differ << runs.at(i);
+    }
+    EXPECT_EQ(differ, QList<QByteArray>{" S  fraglimit \"30\""});
+}
+
+// A DMFLAGS change keeps the file's form: a bit that a switch line sets after the word is
+// changed on that line, any other in the word's line; the server then ends with the value
+// the window shows.
+TEST_F(DialectTest, ADmflagsChangeKeepsTheFilesForm) {
+    const struct {
+        int bit;
+        bool on;
+        const char* line;
+        const char* word;
+    } cases[] = {
+        {4, false, "set sv_weaponstay 0", "20608"},
+        {1024, true, "set sv_noexit 1", "21636"},
+        {8, true, "set dmflags 20620", "20620"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        QFile::remove(path(QStringLiteral("zserv.cfg")));
+        QFile::copy(QStringLiteral(TERVANE_TEST_DATA "/serverfiles/admin-example.cfg"),
+                    path(QStringLiteral("zserv.cfg")));
+        QFile::setPermissions(path(QStringLiteral("zserv.cfg")),
+                              QFile::ReadOwner | QFile::WriteOwner);
+        const QList<QByteArray> before = readFile(QStringLiteral("zserv.cfg")).split('\n');
+        ServerSettings s;
+        ScriptedLoadContext context;
+        ScriptedPrompter prompter;
+        ASSERT_EQ(LoadSettings(s, context, prompter), LoadResult::Loaded);
+        const int word = s.edtDMFlags.toInt();
+        s.edtDMFlags = QString::number(c.on ? word | c.bit : word & ~c.bit);
+        EXPECT_EQ(s.edtDMFlags, QLatin1String(c.word));
+        SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
+        const QList<QByteArray> after = readFile(QStringLiteral("zserv.cfg")).split('\n');
+        ASSERT_EQ(after.size(), before.size());
+        QList<QByteArray> changed;
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            if (before.at(i) != after.at(i))
+                changed << after.at(i);
+        }
+        EXPECT_EQ(changed, QList<QByteArray>{c.line});
+
+        QProcess server;
+        server.setWorkingDirectory(m_dir.path());
+        server.start(QLatin1String(TERVANE_STANDIN_110),
+                     {QStringLiteral("-cfg"), QStringLiteral("zserv.cfg")});
+        server.write("get dmflags\nquit\n");
+        server.closeWriteChannel();
+        EXPECT_TRUE(server.waitForFinished(20000));
+        EXPECT_TRUE(server.readAllStandardOutput().contains(QByteArray("\"dmflags\" is \"") +
+                                                            c.word + "\""));
+    }
+}
+
+// A value other than the default that the setting's kind and range allow.
+QString otherValue(const servervariables::Variable& v) {
+    using servervariables::Kind;
+    // Values that keep the rest free of what the server forces: a game type with a frag
+    // limit, no master, more clients than players.
+    static const QHash<QString, QString> chosen = {
+        {"gametype", "1"},    {"master_advertise", "0"},  {"maxclients", "50"},
+        {"maxplayers", "40"}, {"optional_wads", "a.wad"},
+    };
+    if (chosen.contains(v.name))
+        return chosen.value(v.name);
+    switch (v.kind) {
+    case Kind::Switch:
+        return servervariables::switchOn(v.defaultValue) ? QStringLiteral("0")
+                                                         : QStringLiteral("1");
+    case Kind::Choice:
+        for (const servervariables::Choice& choice : v.choices) {
+            if (QString::number(choice.value) != v.defaultValue)
+                return QString::number(choice.value);
+        }
+        break;
+    case Kind::Integer:
+        if (v.min && QString::number(*v.min) != v.defaultValue)
+            return QString::number(*v.min);
+        if (v.max)
+            return QString::number(*v.max - 1);
+        return QString::number(v.defaultValue.toInt() + 7);
+    case Kind::Decimal:
+        return QStringLiteral("0.5");
+    case Kind::Text:
+    case Kind::Password:
+        return QStringLiteral("Value of %1").arg(v.name);
+    }
+    return {};
+}
+
+// How the server answers `get` for a value as a config line says it.
+QString answerOf(const servervariables::Variable& v, const QString& value) {
+    if (v.kind == servervariables::Kind::Switch)
+        return servervariables::switchOn(value) ? QStringLiteral("true") : QStringLiteral("false");
+    if (v.kind == servervariables::Kind::Decimal)
+        return QString::asprintf("%g", value.toDouble());
+    return value;
+}
+
+// Every setting the window offers, set by name as the Server Variables window sets it,
+// saved, and asked of the server with `get`: it runs what Tervane says it holds.
+TEST_F(DialectTest, EverySettingSetByNameIsWhatTheServerRuns) {
+    ServerSettings s;
+    writeFile(QStringLiteral("a.wad"), "PWAD");
+    s.lbPwads = QStringList{QStringLiteral("a.wad")};
+    QStringList names;
+    for (const servervariables::Variable& v : servervariables::all()) {
+        // The DMFLAGS words follow from their switches.
+        if (v.internal() || servervariables::flagWord(v.name) != 0)
+            continue;
+        names << v.name;
+        const QString value = otherValue(v);
+        ASSERT_FALSE(value.isEmpty()) << v.name.toStdString();
+        ASSERT_NO_THROW(setServerValue(s, v.name, value)) << v.name.toStdString();
+        EXPECT_NE(answerOf(v, serverValue(s, v.name)), answerOf(v, v.defaultValue))
+            << v.name.toStdString();
+    }
+    for (const char* word : {"dmflags", "dmflags2", "dmflags3"})
+        names << QLatin1String(word);
+    SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
+
+    QProcess server;
+    server.setWorkingDirectory(m_dir.path());
+    server.start(QLatin1String(TERVANE_STANDIN_110), {QStringLiteral("@default.rsp")});
+    QByteArray asked;
+    for (const QString& name : names)
+        asked += "get " + name.toLatin1() + "\n";
+    server.write(asked + "quit\n");
+    server.closeWriteChannel();
+    ASSERT_TRUE(server.waitForFinished(20000));
+    QHash<QString, QString> answers;
+    const QRegularExpression answer(QStringLiteral("^\"([^\"]+)\" is \"(.*)\"$"));
+    for (const QByteArray& line : server.readAllStandardOutput().split('\n')) {
+        const QRegularExpressionMatch match = answer.match(QString::fromUtf8(line));
+        if (match.hasMatch())
+            answers.insert(match.captured(1), match.captured(2));
+    }
+    ASSERT_EQ(answers.size(), names.size());
+    for (const QString& name : names) {
+        const servervariables::Variable& v = *servervariables::find(name);
+        EXPECT_EQ(answers.value(name).toStdString(),
+                  answerOf(v, serverValue(s, name)).toStdString())
+            << name.toStdString();
+    }
 }
 
 TEST_F(DialectTest, AFileOfTheOlderServerSavedForTheNewerKeepsItsMeaning) {

@@ -52,6 +52,36 @@ TEST_F(SaveGuardTest, TheServersOwnConfigIsGuardedWhereASaveWouldReplaceIt) {
     EXPECT_TRUE(unseen(zserv110()).isEmpty());
 }
 
+// A folder holding only the server's own zserv.cfg: a 1.10 save asks before it makes the
+// server run another config in its place; once it is loaded, or with a response file, it
+// asks no more.
+TEST_F(SaveGuardTest, TheServersOwnConfigIsOfferedAsTheSettingsConfig) {
+    writeFile(QStringLiteral("zserv.cfg"), "set hostname \"mine\"\n");
+    EXPECT_TRUE(guard->serverConfig(settings, zserv108()).isEmpty());
+    EXPECT_EQ(guard->serverConfig(settings, zserv110()), path(QStringLiteral("zserv.cfg")));
+    const struct {
+        int pressed;
+        Answer answer;
+    } cases[] = {{0, Answer::LoadServerConfig},
+                 {1, Answer::Replace},
+                 {2, Answer::Cancel},
+                 {-1, Answer::Cancel}};
+    for (const auto& c : cases) {
+        prompter.queueChoice(c.pressed);
+        EXPECT_EQ(guard->confirmSave(settings, zserv110(), prompter), c.answer) << c.pressed;
+    }
+    EXPECT_TRUE(prompter.allAnswersUsed());
+
+    guard->remember(QStringLiteral("zserv.cfg"));
+    EXPECT_TRUE(guard->serverConfig(settings, zserv110()).isEmpty());
+    guard = std::make_unique<SaveGuard>(m_dir.path());
+    settings.leConfig = QStringLiteral("zserv.cfg");
+    EXPECT_TRUE(guard->serverConfig(settings, zserv110()).isEmpty());
+    settings.leConfig = QStringLiteral("default.cfg");
+    writeFile(QStringLiteral("default.rsp"), "-cfg zserv.cfg\r\n");
+    EXPECT_TRUE(guard->serverConfig(settings, zserv110()).isEmpty());
+}
+
 TEST_F(SaveGuardTest, FilesOfAnEarlierRunAreNamedInTheQuestion) {
     const struct {
         int pressed;
