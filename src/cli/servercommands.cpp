@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/userservice.h"
+#include "common/visibletext.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
 #include "server/serverregistry.h"
@@ -103,9 +104,10 @@ QList<ServerRecord> runningIn(const QString& dir) {
     return running;
 }
 
+// The server's text reaches the terminal with its control characters as marks.
 void printLines(const QStringList& lines) {
     for (const QString& line : lines)
-        std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData());
+        std::fprintf(stdout, "%s\n", visibleText(line).toLocal8Bit().constData());
     std::fflush(stdout);
 }
 

@@ -17,6 +17,26 @@ QString tr(const char* text) {
     return QCoreApplication::translate("ConsoleLog", text);
 }
 
+// Narrows an open log file to its owner; false when it cannot be.
+bool keepToOwner(int fd, const struct stat& info) {
+    return (info.st_mode & 077) == 0 || fchmod(fd, info.st_mode & 0700) == 0;
+}
+
+// Old files of an earlier run, from before logs were kept to their owner, are narrowed too.
+void keepOldFilesToOwner(const QString& path) {
+    for (int n = 1; n <= kRotatedLogs; ++n) {
+        const QByteArray name = QFile::encodeName(rotatedLog(path, n));
+        const int fd =
+            ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        struct stat info {};
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+            keepToOwner(fd, info);
+        ::close(fd);
+    }
+}
+
 } // namespace
 
 int openConsoleLog(const QString& path, bool fresh) {
@@ -24,7 +44,7 @@ int openConsoleLog(const QString& path, bool fresh) {
     // Non-blocking: a FIFO in its place must not hold the open up.
     const int fd =
         ::open(name.constData(),
-               O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+               O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (errno == ELOOP)
             throw IoError(path, tr("it is a symbolic link; the console log is never written "
@@ -36,6 +56,15 @@ int openConsoleLog(const QString& path, bool fresh) {
         ::close(fd);
         throw IoError(path, tr("it is not a regular file"));
     }
+    // The server echoes its arguments and answers with its settings: passwords among them.
+    if (!keepToOwner(fd, info)) {
+        const int error = errno;
+        ::close(fd);
+        throw IoError(path, tr("it cannot be made readable by its owner alone (%1); the console "
+                               "log holds the server's passwords")
+                                .arg(QString::fromLocal8Bit(std::strerror(error))));
+    }
+    keepOldFilesToOwner(path);
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (fresh && ftruncate(fd, 0) != 0) {
         const int error = errno;

@@ -2,10 +2,15 @@
 
 #include <QString>
 
+// The old files of a console log: LOG.1 .. LOG.3.
+inline constexpr int kRotatedLogs = 3;
+
 // The console log of a supervised server: opened for appending, or emptied first when
 // `fresh`. A link, a FIFO or anything else that is not a regular file is refused with an
-// IoError naming the file, and nothing is ever emptied through a link. Returns the open
-// descriptor (close-on-exec).
+// IoError naming the file, and nothing is ever emptied through a link. The log and its old
+// files are readable by their owner alone, as the files holding the same passwords are: a
+// wider log is narrowed, and refused when it cannot be. Returns the open descriptor
+// (close-on-exec).
 int openConsoleLog(const QString& path, bool fresh);
 
 // The log file renamed away at the `n`th rotation back: LOG.1 .. LOG.3.

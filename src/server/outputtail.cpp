@@ -20,8 +20,6 @@ constexpr qint64 kChunk = 1024 * 1024;
 constexpr qint64 kMostBacklog = 512 * 1024;
 // The step of the backward search for the start of the line the reading starts in.
 constexpr qint64 kBackStep = 64 * 1024;
-// Old log files kept beside the log: LOG.1 .. LOG.3.
-constexpr int kRotated = 3;
 
 QString tr(const char* text) {
     return QCoreApplication::translate("OutputTail", text);
@@ -168,13 +166,13 @@ bool OutputTail::followRotation(Batch& batch) {
         if (!m_file->atEnd())
             return true;
         int ours = 0;
-        for (int n = 1; n <= kRotated && ours == 0; ++n)
+        for (int n = 1; n <= kRotatedLogs && ours == 0; ++n)
             if (sameFile(rotatedLog(m_fileName, n), open))
                 ours = n;
         if (ours == 0)
             batch.add(tr("-- The log was started again faster than it could be read; some "
                          "output is only in its old files."));
-        for (int n = ours == 0 ? kRotated : ours - 1; n >= 1; --n)
+        for (int n = ours == 0 ? kRotatedLogs : ours - 1; n >= 1; --n)
             m_next.push_back(std::make_unique<QFile>(rotatedLog(m_fileName, n)));
         m_next.push_back(std::make_unique<QFile>(m_fileName));
         for (const auto& next : m_next)

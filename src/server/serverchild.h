@@ -11,7 +11,7 @@
 class QSocketNotifier;
 
 // Where a run's output goes: the console log, emptied first for a new run, and renamed
-// to LOG.1 (up to LOG.3) each time it reaches `limit` bytes.
+// to LOG.1 (up to LOG.3) each time it reaches `limit` bytes (at most 10 MiB).
 struct ConsoleLogSpec {
     QString file;
     bool fresh = false;
@@ -21,10 +21,10 @@ struct ConsoleLogSpec {
 // One run of the server, on a pseudo-terminal of its own that the relay tervane-pty holds:
 // the server writes line by line as on a terminal, its standard output and error go in
 // the order written into the log file, and its input is the FIFO `input` (the registry's,
-// which other Tervanes may write to as well) that the relay holds open. Nothing the server uses depends on this program staying
-// alive, so release() lets it run on after the launcher ends, still logging and never
-// seeing end of input; when this program ends any other way, the relay stops the server.
-// The server leads a session and process group of its own, which signals reach whole.
+// which other Tervanes may write to as well) that the relay holds open. Nothing the server uses
+// depends on this program staying alive, so release() lets it run on after the launcher ends, still
+// logging and never seeing end of input; when this program ends any other way, the relay stops the
+// server. The server leads a session and process group of its own, which signals reach whole.
 class ServerChild : public ServerProcess {
     Q_OBJECT
   public:

@@ -1,6 +1,7 @@
 #include "server/serverconsole.h"
 
 #include "app/guard.h"
+#include "common/visibletext.h"
 #include "editors/windowplace.h"
 #include "server/supervisor.h"
 
@@ -52,6 +53,8 @@ TfrmServerConsole::TfrmServerConsole(Supervisor& supervisor, Prompter& prompter,
     edtCommand->installEventFilter(this);
     lbStatus = new QLabel(this);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
+    // It may hold the server's last words: never taken as markup.
+    lbStatus->setTextFormat(Qt::PlainText);
     lbStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     btnStop = new QPushButton(tr("Stop"), this);
     btnStop->setObjectName(QStringLiteral("btnStop"));
@@ -102,7 +105,7 @@ void TfrmServerConsole::showEvent(QShowEvent* event) {
     QStringList kept;
     for (const QString& line : m_supervisor.lines())
         kept.append(line);
-    mOutput->setPlainText(kept.join(QLatin1Char('\n')));
+    mOutput->setPlainText(visibleText(kept.join(QLatin1Char('\n'))));
     mOutput->moveCursor(QTextCursor::End);
     edtCommand->setFocus();
     QWidget::showEvent(event);
@@ -141,9 +144,10 @@ void TfrmServerConsole::flush() {
 }
 
 // Appends and drops the oldest lines past what the supervisor keeps. A reader scrolled
-// back keeps the lines in view where they were.
+// back keeps the lines in view where they were. Control characters show as marks, as on a
+// terminal.
 void TfrmServerConsole::appendOutput(const QString& text) {
-    mOutput->appendPlainText(text);
+    mOutput->appendPlainText(visibleText(text));
     QTextDocument* document = mOutput->document();
     const int excess = document->blockCount() - Supervisor::kKeptLines;
     if (excess <= 0)
@@ -161,7 +165,7 @@ void TfrmServerConsole::appendOutput(const QString& text) {
 }
 
 void TfrmServerConsole::showState() {
-    lbStatus->setText(m_supervisor.statusText());
+    lbStatus->setText(visibleText(m_supervisor.statusText()));
     btnStop->setEnabled(m_supervisor.isActive());
     btnRestart->setEnabled(m_supervisor.state() != Supervisor::State::Idle);
 }

@@ -72,7 +72,8 @@ class Supervisor : public QObject {
     // How long a stopped server may take before it is killed.
     void setGraceTime(std::chrono::milliseconds grace) { m_grace = grace; }
     void setRestartTiming(const RestartTiming& timing) { m_timing = timing; }
-    // The size at which the console log is renamed to LOG.1 and started again.
+    // The size at which the console log is renamed to LOG.1 and started again, at most
+    // 10 MiB: the log and its old files hold at most four times that.
     void setLogLimit(qint64 bytes) { m_logLimit = bytes; }
 
     // A new run; the log file starts empty. Throws TervaneError when the port is taken or

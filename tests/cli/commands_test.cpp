@@ -364,6 +364,60 @@ TEST_F(Commands, RunPassesInputAndSignalsOn) {
     }
 }
 
+// A server's escape sequences and other control characters: what --run, --attach and
+// --status print shows them as marks, while the console log keeps them as printed.
+const QByteArray kPrinted =
+    "title \x1b]0;owned\x07 clear \x1b[2J\x1b[H del \x7f soh \x01 cr \r tab\tend\r\n";
+const QString kShown =
+    QStringLiteral("title ^[]0;owned^G clear ^[[2J^[[H del ^? soh ^A cr ^M tab\tend");
+
+TEST_F(Commands, RunShowsTheServersControlCharactersAsMarks) {
+    saveWithWads();
+    env.insert(QStringLiteral("TERVANE_STANDIN"),
+               QStringLiteral("bytes %1 exit 0").arg(QString::fromLatin1(kPrinted.toHex())));
+    const Result r = run({QStringLiteral("--run"), QStringLiteral("--dir"), srv()});
+    EXPECT_EQ(r.status, 0) << r;
+    EXPECT_EQ(r.out, QStringLiteral("standin started\n") + kShown + QStringLiteral("\r\n"));
+    EXPECT_TRUE(readFile(QStringLiteral("srv/zserv-console-%1.log").arg(settings.sePort))
+                    .contains(kPrinted));
+}
+
+TEST_F(Commands, AttachShowsTheServersControlCharactersAsMarks) {
+    const ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(path(QStringLiteral("run"))));
+    saveWithWads();
+    env.insert(QStringLiteral("TERVANE_STANDIN"),
+               QStringLiteral("bytes %1").arg(QString::fromLatin1(kPrinted.toHex())));
+    QProcess running;
+    start(running, {QStringLiteral("--run"), QStringLiteral("--dir"), srv()});
+    QByteArray output;
+    while (!output.contains("ready\n") && running.waitForReadyRead(30000))
+        output += running.readAllStandardOutput();
+    ASSERT_TRUE(output.contains("ready\n")) << output.toStdString();
+
+    QProcess attached;
+    start(attached, {QStringLiteral("--attach"), QStringLiteral("--dir"), srv()});
+    QByteArray seen;
+    while (!seen.contains("ready\n") && attached.waitForReadyRead(30000))
+        seen += attached.readAllStandardOutput();
+    attached.closeWriteChannel();
+    EXPECT_TRUE(attached.waitForFinished(30000));
+    ::kill(static_cast<pid_t>(running.processId()), SIGTERM);
+    EXPECT_TRUE(running.waitForFinished(30000));
+    EXPECT_TRUE(seen.contains((kShown + QStringLiteral("\nready\n")).toUtf8()))
+        << seen.toStdString();
+    EXPECT_FALSE(seen.contains('\x1b'));
+}
+
+TEST_F(Commands, StatusShowsControlCharactersInTheServersLastWordAsMarks) {
+    const ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(path(QStringLiteral("run"))));
+    RecordKeeper record(srv(), settings.sePort, standinServer(), {}, path(QStringLiteral("log")));
+    record.refused(QStringLiteral("bad \x1b]0;owned\x07 config\x1b[2J"));
+    ASSERT_TRUE(record.failure().isEmpty()) << record.failure().toStdString();
+    const Result r = run({QStringLiteral("--status")});
+    EXPECT_TRUE(r.out.contains(QStringLiteral("refused: bad ^[]0;owned^G config^[[2J\n"))) << r;
+    EXPECT_FALSE(r.out.contains(QChar(0x1b)));
+}
+
 // Two servers run by --run are listed, attached to, stopped from the outside without a
 // restart, and one killed with its supervisor is said to be down.
 TEST_F(Commands, ServersStartedByRunAreListedAttachedAndStopped) {

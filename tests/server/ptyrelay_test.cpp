@@ -5,8 +5,12 @@
 #include <QFile>
 #include <QtCore/qtestsupport_core.h>
 
+#include <QFileInfo>
+#include <QRegularExpression>
+
 #include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,10 +32,12 @@ class PtyRelay : public TempDirTest {
         TempDirTest::TearDown();
     }
 
-    void start(const QStringList& orders, bool control = false, int graceMs = 10000) {
+    void start(const QStringList& orders, bool control = false, int graceMs = 10000,
+               const QList<QByteArray>& options = {}) {
         const std::optional<QByteArray> relay = privateFilePath("tervane-pty");
         ASSERT_TRUE(relay) << "tervane-pty not built";
         QList<QByteArray> words{*relay};
+        words << options;
         if (control)
             words << "-c"
                   << "4"
@@ -142,6 +148,90 @@ TEST_F(PtyRelay, AServerLetGoRunsOnAfterItsOwnerIsGone) {
     kill(m_pid, SIGTERM);
     status = waitForEnd();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+}
+
+// The log (the relay's standard output, "out") rotated at 4 KiB: whatever the server writes,
+// no file passes the limit and all of them together stay within four limits, old files of an
+// earlier run (larger, as a larger limit left them) included.
+TEST_F(PtyRelay, TheLogAndItsOldFilesStayWithinOneBudget) {
+    constexpr qint64 kLimit = 4096;
+    const struct {
+        const char* name;
+        qint64 flood;
+        qint64 earlierFiles; // the size of out.1 and out.2 before the start
+    } cases[] = {{"far past the budget", 200000, 0}, {"one rotation", 6000, 3 * kLimit}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"out", "out.1", "out.2", "out.3", "out.4"})
+            QFile::remove(path(QLatin1String(name)));
+        for (const char* name : {"out.1", "out.2"})
+            if (c.earlierFiles > 0)
+                writeFile(QLatin1String(name), QByteArray(c.earlierFiles - 1, 'o') + '\n');
+        start({QStringLiteral("flood"), QString::number(c.flood)}, false, 10000,
+              {"-l", QFile::encodeName(path(QStringLiteral("out"))), "-r",
+               QByteArray::number(kLimit)});
+        const int status = waitForEnd();
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        qint64 total = 0;
+        for (const char* name : {"out", "out.1", "out.2", "out.3"}) {
+            const QFileInfo file(path(QLatin1String(name)));
+            EXPECT_LE(file.size(), kLimit) << name;
+            total += file.size();
+        }
+        EXPECT_LE(total, 4 * kLimit);
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.4"))));
+        // The newest output is kept: the last line of the flood ends the log.
+        const QByteArray log = readFile(QStringLiteral("out"));
+        EXPECT_TRUE(log.endsWith(QByteArray(60, 'x') + '\n')) << log.right(200).toStdString();
+        EXPECT_TRUE(QFile::exists(path(QStringLiteral("out.1"))));
+    }
+}
+
+// Writes into the log fail for a while (a file size limit stands in for a full disk: the
+// kernel refuses the writes the same way): that output is dropped, the server goes on, and
+// the log takes output again as soon as it can, saying first how much is missing.
+TEST_F(PtyRelay, TheLogResumesAfterFailedWritesAndSaysWhatIsMissing) {
+    start({QStringLiteral("rate"), QStringLiteral("40"), QStringLiteral("3")}, false, 10000,
+          {"-l", QFile::encodeName(path(QStringLiteral("out")))});
+    ASSERT_TRUE(waitForOutput("tick 10 "));
+    rlimit original{};
+    ASSERT_EQ(prlimit(m_pid, RLIMIT_FSIZE, nullptr, &original), 0);
+    const rlimit full{static_cast<rlim_t>(QFileInfo(path(QStringLiteral("out"))).size()),
+                      original.rlim_max};
+    ASSERT_EQ(prlimit(m_pid, RLIMIT_FSIZE, &full, nullptr), 0);
+    QTest::qWait(600);
+    EXPECT_EQ(static_cast<rlim_t>(QFileInfo(path(QStringLiteral("out"))).size()), full.rlim_cur);
+    ASSERT_EQ(prlimit(m_pid, RLIMIT_FSIZE, &original, nullptr), 0);
+    const int status = waitForEnd();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    const QByteArray log = readFile(QStringLiteral("out"));
+    const QRegularExpression note(
+        QStringLiteral("^-- tervane-pty: (\\d+) bytes of output could not be written into the "
+                       "log: .+\\.$"));
+    qint64 said = -1;
+    int notes = 0;
+    QList<int> ticks;
+    const QByteArray padding(60, 'x');
+    for (const QByteArray& line : log.split('\n')) {
+        const QRegularExpressionMatch match = note.match(QString::fromUtf8(line));
+        if (match.hasMatch()) {
+            ++notes;
+            said = match.captured(1).toLongLong();
+            EXPECT_FALSE(ticks.isEmpty());
+        } else if (line.startsWith("tick ")) {
+            ticks.append(line.split(' ').at(1).toInt());
+        }
+    }
+    ASSERT_EQ(notes, 1) << log.toStdString();
+    // The ticks missing are exactly the bytes the note counts, and the last one came.
+    qint64 missing = 0;
+    for (int n = 1; n <= 120; ++n)
+        if (!ticks.contains(n))
+            missing += QStringLiteral("tick %1 ").arg(n).size() + padding.size() + 1;
+    EXPECT_GT(missing, 0);
+    EXPECT_EQ(said, missing);
+    EXPECT_EQ(ticks.last(), 120);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <QTextBlock>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <sys/wait.h>
@@ -236,6 +237,29 @@ TEST_F(ServerConsole, ACrashRestartsWithGrowingDelaysAndStopEndsTheLoop) {
     EXPECT_EQ(output().count(QStringLiteral("-- Server started")), starts);
 }
 
+// A server's escape sequences and other control characters show as marks, as the window
+// is shown first and as it is shown again; a CR before the line end is no mark.
+TEST_F(ServerConsole, ControlCharactersInTheOutputShowAsMarks) {
+    const QByteArray printed = "title \x1b]0;owned\x07 clear \x1b[2J\x1b[H del \x7f soh \x01 "
+                               "cr \r tab\tend\r\n";
+    open(("bytes " + printed.toHex()).constData());
+    runToReady();
+    const QString shown = QStringLiteral("title ^[]0;owned^G clear ^[[2J^[[H del ^? soh ^A cr ^M "
+                                         "tab\tend\nready");
+    const auto onlyTabsAndLineEnds = [](const QString& text) {
+        return std::none_of(text.begin(), text.end(), [](QChar c) {
+            return (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n')) ||
+                   c.unicode() == 0x7f;
+        });
+    };
+    EXPECT_TRUE(output().contains(shown)) << output().toStdString();
+    EXPECT_TRUE(onlyTabsAndLineEnds(output()));
+    console->hide();
+    console->showConsole();
+    EXPECT_TRUE(output().contains(shown)) << output().toStdString();
+    EXPECT_TRUE(onlyTabsAndLineEnds(output()));
+}
+
 TEST_F(ServerConsole, ASecondRunAsksToStopTheFirst) {
     open("");
     runToReady();
@@ -414,6 +438,18 @@ TEST_F(ServerConsole, ARefusalReplacesServerStartedInTheStatusBar) {
         << bar.toStdString();
     EXPECT_TRUE(bar.endsWith(QStringLiteral(": line 2"))) << bar.toStdString();
     EXPECT_TRUE(waitForStatus(QStringLiteral(": line 2")));
+}
+
+// The server's last words in the console's status line: neither markup nor control
+// characters reach the label as such.
+TEST_F(ServerConsole, TheReasonOfARefusalIsShownAsPlainTextWithMarks) {
+    open(("bytes " + QByteArray("<b>bad</b> \x1b[2Jconfig\x07\n").toHex() + " exit 255")
+             .constData());
+    supervisor->setRestartTiming({50ms, 200ms, 60s, 5s});
+    press(Qt::Key_F9);
+    ASSERT_TRUE(waitForStatus(QStringLiteral(": <b>bad</b> ^[[2Jconfig^G")))
+        << status().toStdString();
+    EXPECT_EQ(find<QLabel>("lbStatus")->textFormat(), Qt::PlainText);
 }
 
 // SIGTERM to the launcher stops the supervised server as quitting with "stop it" does,

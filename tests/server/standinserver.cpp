@@ -11,6 +11,7 @@
 //                    ignores SIGHUP, so it outlives the end of its terminal's session
 //   child-stubborn   the same, the child ignoring SIGTERM too
 //   mark FILE        append a line to FILE (one per start)
+//   bytes HEX        write the bytes HEX (two hex digits each) to stdout, nothing added
 // Otherwise it echoes each line read from stdin as "echo: LINE" until "quit". It always
 // starts with "standin started" and answers SIGUSR1 with "got SIGUSR1".
 #include <chrono>
@@ -118,6 +119,13 @@ int main(int argc, char** argv) {
                 for (;;)
                     pause();
             }
+        } else if (word == "bytes") {
+            const std::string hex = next();
+            std::string bytes;
+            for (size_t at = 0; at + 1 < hex.size(); at += 2)
+                bytes += static_cast<char>(std::stoi(hex.substr(at, 2), nullptr, 16));
+            if (::write(STDOUT_FILENO, bytes.data(), bytes.size()) < 0)
+                std::_Exit(99);
         } else if (word == "mark") {
             const int fd = ::open(next().c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             say(fd, "started");

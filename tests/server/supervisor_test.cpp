@@ -367,4 +367,36 @@ TEST_F(SupervisorTest, TheConsoleLogRotatesAndIsFollowed) {
     EXPECT_LE(QFileInfo(start.logFile).size(), kLimit + 65536);
 }
 
+// The server echoes its arguments and answers with its settings, passwords among them: the
+// log and its old files are for their owner alone, as the files holding the same passwords
+// are, whatever the umask. A wider log and old file of an earlier run are narrowed.
+TEST_F(SupervisorTest, TheConsoleLogAndItsOldFilesAreReadableByTheirOwnerAlone) {
+    const struct Umask {
+        mode_t before = ::umask(022);
+        ~Umask() { ::umask(before); }
+    } umask022;
+    SupervisedStart start = startOf({QStringLiteral("exit"), QStringLiteral("0")});
+    const QString log = QFileInfo(start.logFile).fileName();
+    writeFile(log, "earlier run\n");
+    writeFile(log + QStringLiteral(".3"), "oldest run\n");
+    ASSERT_EQ(modeOf(log), 0644u);
+    ASSERT_EQ(modeOf(log + QStringLiteral(".3")), 0644u);
+    supervisor->start(start);
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(modeOf(log), 0600u);
+    EXPECT_EQ(modeOf(log + QStringLiteral(".3")), 0600u);
+    EXPECT_EQ(readFile(log + QStringLiteral(".3")), "oldest run\n");
+
+    for (const char* name : {"", ".1", ".2", ".3"})
+        QFile::remove(start.logFile + QLatin1String(name));
+    supervisor->setLogLimit(4096);
+    start = startOf({QStringLiteral("lines"), QStringLiteral("3000")});
+    supervisor->start(start);
+    ASSERT_TRUE(waitForLine(QStringLiteral("ready"), 30000));
+    for (const char* name : {"", ".1", ".2", ".3"}) {
+        EXPECT_TRUE(QFile::exists(start.logFile + QLatin1String(name))) << name;
+        EXPECT_EQ(modeOf(log + QLatin1String(name)), 0600u) << name;
+    }
+}
+
 } // namespace

@@ -5,12 +5,12 @@
 //
 // Standard input is copied to the server; what the server writes (standard output and
 // error in the order written) goes to standard output, or with -l to the log file LOG
-// that standard output is open on, started again past BYTES (logwriter.h). The server
-// runs in a session of its own with the terminal as its controlling terminal; SIGTERM,
-// SIGINT and SIGHUP are passed to its whole process group. The relay ends when the server
-// has ended and its output is drained, with the server's exit code or by its signal.
-//   -e FD  the output is copied to FD as well (a terminal, a journal); a failing FD is
-//          dropped, the log kept.
+// that standard output is open on, started again at BYTES, at most 10 MiB (logwriter.h).
+// The server runs in a session of its own with the terminal as its controlling terminal;
+// SIGTERM, SIGINT and SIGHUP are passed to its whole process group. The relay ends when the
+// server has ended and its output is drained, with the server's exit code or by its signal.
+//   -e FD  the output is copied to FD as well (a terminal, a journal), its control
+//          characters shown as marks; a failing FD is dropped, the log kept.
 //   -i FIFO  lines written into FIFO by anyone go to the server too; the relay holds it open.
 //   -s FD  "P<pid>\n" is written to FD once the server runs, or "E<errno>\n" when it could
 //          not be started; FD is closed then.

@@ -80,6 +80,7 @@ void reportStart(int statusFd, char kind, long value) {
         if (terminal > 2)
             close(terminal);
         signal(SIGPIPE, SIG_DFL);
+        signal(SIGXFSZ, SIG_DFL);
         sigprocmask(SIG_SETMASK, &mask, nullptr);
         // The console shows text, not a screen: no colours or cursor moves.
         setenv("TERM", "dumb", 1);
@@ -272,6 +273,8 @@ int runRelay(char** argv, const RelayOptions& options, LogWriter& log) {
     sigset_t original;
     sigprocmask(SIG_BLOCK, &handled, &original);
     signal(SIGPIPE, SIG_IGN);
+    // A log past the file size limit drops output as a full disk does; it ends nothing.
+    signal(SIGXFSZ, SIG_IGN);
     // Standard input may be a terminal this relay runs in the background of: a read there
     // fails rather than stopping the relay.
     signal(SIGTTIN, SIG_IGN);
@@ -331,5 +334,7 @@ int runRelay(char** argv, const RelayOptions& options, LogWriter& log) {
     reportStart(options.statusFd, 'P', server);
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
     Relay relay(server, master, signals, fifo, options, log);
-    endLike(relay.run());
+    const int waitStatus = relay.run();
+    log.finish();
+    endLike(waitStatus);
 }
