@@ -50,10 +50,20 @@ enum class NewFile {
 // new file beside the old one that then takes its place; where the folder takes no new
 // file, an existing file is rewritten in place once its space is reserved. Every byte
 // reaches the disk or the write fails with IoError naming the file, the old one kept.
+// The new file has no name until it is whole, so that a write cut short (the process
+// killed) leaves nothing behind; where the file system cannot make a file without a name,
+// and in the instant between naming it and the rename, it is "NAME.tmp" and a few letters
+// and digits, which the next write of the file removes once no write holds it.
 void writeLines(const QString& fileName, const QStringList& lines, LineEnd end = LineEnd::CrLf,
                 NewFile newFile = NewFile::Shared);
 void writeBytes(const QString& fileName, const QByteArray& bytes,
                 NewFile newFile = NewFile::Shared);
+
+// Where a test may stop a write: once the new file holds every byte on the disk, and once a
+// new file made without a name has its temporary name, just before the rename over the
+// old file. None by default.
+enum class WriteStage { Written, Named };
+inline void (*reachedStage)(WriteStage) = nullptr;
 
 bool fileExists(const QString& fileName);
 

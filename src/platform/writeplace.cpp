@@ -34,7 +34,15 @@ bool inFolder(const QString& path, const QString& folder) {
 
 } // namespace
 
-Finding inspect(const QString& fileName, const QString& startupDir) {
+std::optional<uint> ownerOnDisk(const QString& path) {
+    const QFileInfo info(path);
+    const uint owner = info.ownerId();
+    if (!info.exists() || owner == uint(-2))
+        return std::nullopt;
+    return owner;
+}
+
+Finding inspect(const QString& fileName, const QString& startupDir, const OwnerOf& ownerOf) {
     Finding finding;
     const QString folder = QDir::cleanPath(QDir(startupDir).absolutePath());
     finding.path = QDir::cleanPath(QDir(folder).absoluteFilePath(fileName));
@@ -51,6 +59,16 @@ Finding inspect(const QString& fileName, const QString& startupDir) {
         finding.targetMissing = finding.link;
     else
         finding.targetIrregular = finding.link && !info.isFile();
+    if (finding.link && !finding.targetMissing && !finding.targetIrregular) {
+        // The folder as the link lies in it, not where the link leads.
+        const std::optional<uint> folder = ownerOf(QFileInfo(finding.path).absolutePath());
+        const std::optional<uint> target = ownerOf(finding.target);
+        if (folder && target && *folder != *target) {
+            finding.targetForeign = true;
+            finding.folderOwner = *folder;
+            finding.targetOwner = *target;
+        }
+    }
     return finding;
 }
 
@@ -67,12 +85,19 @@ QString describe(const Finding& finding, const QString& startupDir) {
     else if (finding.targetIrregular)
         sentences.append(tr("\"%1\" is a symbolic link to \"%2\", which is not a regular file.")
                              .arg(finding.path, finding.target));
+    else if (finding.targetForeign)
+        sentences.append(tr("\"%1\" is a symbolic link to \"%2\", a file of user %3, while the "
+                            "folder holding the link belongs to user %4: writing would replace "
+                            "that other user's file.")
+                             .arg(finding.path, finding.target)
+                             .arg(finding.targetOwner)
+                             .arg(finding.folderOwner));
     return sentences.join(QLatin1Char(' '));
 }
 
-bool confirm(const QString& fileName, const QString& startupDir, Prompter* prompter,
-             Places places) {
-    Finding finding = inspect(fileName, startupDir);
+bool confirm(const QString& fileName, const QString& startupDir, Prompter* prompter, Places places,
+             const OwnerOf& ownerOf) {
+    Finding finding = inspect(fileName, startupDir, ownerOf);
     if (places == Places::Anywhere)
         finding.outside = false;
     if (!finding.doubtful())

@@ -93,7 +93,8 @@ QString SaveGuard::serverConfig(const ServerSettings& settings,
 
 SaveGuard::Answer SaveGuard::confirmSave(const ServerSettings& settings,
                                          const ServerDialect& dialect, Prompter& prompter) const {
-    // A link left where a file goes would create its target wherever it points.
+    // A link left where a file goes would create its target wherever it points, or replace
+    // a file of someone other than the folder's owner.
     for (const QString& name : writtenFiles(settings, dialect)) {
         if (!writeplace::confirm(fullPath(name), m_startupDir, &prompter,
                                  writeplace::Places::Anywhere))

@@ -8,11 +8,14 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <future>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using textfile::LineEnd;
@@ -206,6 +209,102 @@ TEST_F(TextFileTest, SymbolicLinkStaysAndItsTargetIsWritten) {
     textfile::writeLines(QStringLiteral("link.cfg"), {QStringLiteral("new")});
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("link.cfg"))).isSymLink());
     EXPECT_EQ(readFile(QStringLiteral("real.cfg")), QByteArray("new\r\n"));
+}
+
+// The files of a folder, hidden ones and links included.
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+textfile::WriteStage g_killAt;
+
+// Writes `bytes` to `fileName` in a child process that is killed once the write reaches
+// `stage`; true when it was.
+bool writeKilledAt(textfile::WriteStage stage, const QString& fileName, const QByteArray& bytes) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        g_killAt = stage;
+        textfile::reachedStage = [](textfile::WriteStage reached) {
+            if (reached == g_killAt)
+                ::raise(SIGKILL);
+        };
+        try {
+            textfile::writeBytes(fileName, bytes);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) &&
+           WTERMSIG(status) == SIGKILL;
+}
+
+TEST_F(TextFileTest, AWriteKilledBeforeItsFileTakesThePlaceLeavesNoTemporaryFile) {
+    const QByteArray big(1 << 20, 'n');
+    for (const bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "replacing" : "creating");
+        const QString folder = existed ? QStringLiteral("old") : QStringLiteral("new");
+        makeDir(folder);
+        if (existed)
+            writeFile(folder + QStringLiteral("/data.txt"), "old\r\n");
+        ASSERT_TRUE(writeKilledAt(textfile::WriteStage::Written,
+                                  path(folder + QStringLiteral("/data.txt")), big));
+        EXPECT_EQ(entriesOf(path(folder)), existed ? QStringList{"data.txt"} : QStringList{});
+        if (existed) {
+            EXPECT_EQ(readFile(folder + QStringLiteral("/data.txt")), QByteArray("old\r\n"));
+        }
+    }
+}
+
+// Between naming the new file and the rename a kill still leaves it; the next write of the
+// file takes it away.
+TEST_F(TextFileTest, ATemporaryFileLeftByAKilledWriteGoesWithTheNextWrite) {
+    writeFile(QStringLiteral("dir/data.txt"), "old\r\n");
+    ASSERT_TRUE(
+        writeKilledAt(textfile::WriteStage::Named, path(QStringLiteral("dir/data.txt")), "lost"));
+    const QStringList left = entriesOf(path(QStringLiteral("dir")));
+    ASSERT_EQ(left.size(), 2) << left.join(' ').toStdString();
+    EXPECT_EQ(readFile(QStringLiteral("dir/data.txt")), QByteArray("old\r\n"));
+    textfile::writeBytes(path(QStringLiteral("dir/data.txt")), "new");
+    EXPECT_EQ(entriesOf(path(QStringLiteral("dir"))), QStringList{"data.txt"});
+    EXPECT_EQ(readFile(QStringLiteral("dir/data.txt")), QByteArray("new"));
+}
+
+TEST_F(TextFileTest, AWriteRemovesOnlyStaleTemporariesOfItsOwnFile) {
+    writeFile(QStringLiteral("dir/data.txt"), "old\r\n");
+    writeFile(QStringLiteral("elsewhere.txt"), "kept");
+    const QStringList stale = {"data.txt.tmp0", "data.txt.tmp1z141z3"};
+    QStringList kept = {
+        "data.txt",           "data.txt.tmp",    "data.txt.tmpAB",  "data.txt.tmp12345678",
+        "data.txt.tmpab.bak", "other.txt.tmpab", "xdata.txt.tmpab", "data.txt.tmpbusy"};
+    for (const QString& name : stale + kept) {
+        if (name != QStringLiteral("data.txt"))
+            writeFile(QStringLiteral("dir/") + name, "stale");
+    }
+    // A link or a folder of the name is no temporary a write made.
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("elsewhere.txt")),
+                            path(QStringLiteral("dir/data.txt.tmplink"))));
+    makeDir(QStringLiteral("dir/data.txt.tmpdir"));
+    kept << "data.txt.tmplink"
+         << "data.txt.tmpdir";
+    if (::geteuid() == 0) {
+        // Root removes no file of another user's.
+        writeFile(QStringLiteral("dir/data.txt.tmptheirs"), "stale");
+        ASSERT_EQ(::chown(native(QStringLiteral("dir/data.txt.tmptheirs")).constData(), 4321, 4321),
+                  0);
+        kept << "data.txt.tmptheirs";
+    }
+    // A write under way holds its temporary locked.
+    QFile busy(path(QStringLiteral("dir/data.txt.tmpbusy")));
+    ASSERT_TRUE(busy.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(busy.handle(), LOCK_EX), 0);
+
+    textfile::writeBytes(path(QStringLiteral("dir/data.txt")), "new");
+    kept.sort();
+    EXPECT_EQ(entriesOf(path(QStringLiteral("dir"))), kept);
+    EXPECT_EQ(readFile(QStringLiteral("dir/data.txt")), QByteArray("new"));
+    EXPECT_EQ(readFile(QStringLiteral("elsewhere.txt")), QByteArray("kept"));
 }
 
 // A small file system of its own, filled up before the test writes into it.
