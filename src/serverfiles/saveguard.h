@@ -35,8 +35,8 @@ class SaveGuard {
     // beside it unasked: the folder holds it, Tervane did not write or load it this run,
     // no response file is there and the settings config has another name. Empty otherwise.
     QString serverConfig(const ServerSettings& settings, const ServerDialect& dialect) const;
-    // First asks about each file whose name is a link that leads nowhere or to no regular
-    // file (writeplace::confirm; no is Cancel). Then Replace when nothing is unseen;
+    // First asks about each file whose name is a link that leads nowhere, to no regular file
+    // or to a file of another owner than its folder's (writeplace::confirm; no is Cancel). Then Replace when nothing is unseen;
     // otherwise asks "Replace", "Load it instead", "Choose other names", "Cancel", a closed
     // box counting as Cancel. Before that, where serverConfig() names a file, asks whether
     // to load it as the settings config (LoadServerConfig) or save beside it.
