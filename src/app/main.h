@@ -134,6 +134,8 @@ class TfrmMain : public QMainWindow {
     void updateDialect();
     // Enables what the version has and offers its game types and player counts.
     void showDialect();
+    // A flags field takes as many digits as the server's words have.
+    void holdFlagsLength(QLineEdit* field);
     // Marks each field whose value its file cannot hold as it is; returns what they hold.
     QList<serverfiles::FieldProblem> markValueProblems();
     // After the user edited `control`: says on the status bar what it holds that cannot be
@@ -157,6 +159,7 @@ class TfrmMain : public QMainWindow {
     void editBots();
     void editDMFlags();
     void editDMFlags2();
+    void editDMFlags3();
     void editWadDirectories();
     void editFtpConnection();
     void showAbout();
@@ -179,6 +182,7 @@ class TfrmMain : public QMainWindow {
     void pressBanlist();
     void pressDMFlags();
     void pressDMFlags2();
+    void pressDMFlags3();
     void enableAndEditMaplist();
 
     void applyPresetChoice(Preset preset, const QString& name);
@@ -326,6 +330,7 @@ class TfrmMain : public QMainWindow {
     QPushButton* btnBanlist = nullptr;
     QPushButton* btnEDMF = nullptr;
     QPushButton* btnEDFM2 = nullptr;
+    QPushButton* btnEDFM3 = nullptr;
     QWidget* m_pwadSlot = nullptr;
     QWidget* m_cvarSlot = nullptr;
     QWidget* m_altWadsSlot = nullptr;
