@@ -194,6 +194,8 @@ void TfrmMain::buildMenu() {
     addItem(options, "Banlist1", tr("Banlist"), Qt::Key_F7, &TfrmMain::pressBanlist);
     addItem(options, "DMFLAGS1", tr("DMFLAGS"), Qt::Key_F11, &TfrmMain::pressDMFlags);
     addItem(options, "DMFLAGS21", tr("DMFLAGS2"), Qt::Key_F12, &TfrmMain::pressDMFlags2);
+    addItem(options, "DMFLAGS31", tr("DMFLAGS3"), Qt::SHIFT | Qt::Key_F11,
+            &TfrmMain::pressDMFlags3);
 
     QMenu* presets = bar->addMenu(tr("&Presets"));
     presets->setObjectName(QStringLiteral("Presets1"));
@@ -401,6 +403,9 @@ void TfrmMain::pressDMFlags() {
 }
 void TfrmMain::pressDMFlags2() {
     btnEDFM2->click();
+}
+void TfrmMain::pressDMFlags3() {
+    btnEDFM3->click();
 }
 
 void TfrmMain::enableAndEditMaplist() {

@@ -138,6 +138,8 @@ class TfrmMain : public QMainWindow {
     // The label beside a control that says when the server forces its value.
     QLabel* forcedNote(const char* control);
     void showForcedValues();
+    // A flags field takes as many digits as the server's words have.
+    void holdFlagsLength(QLineEdit* field);
     // Marks each field whose value its file cannot hold as it is; returns what they hold.
     QList<serverfiles::FieldProblem> markValueProblems();
     // After the user edited `control`: says on the status bar what it holds that cannot be
@@ -161,6 +163,7 @@ class TfrmMain : public QMainWindow {
     void editBots();
     void editDMFlags();
     void editDMFlags2();
+    void editDMFlags3();
     void editWadDirectories();
     void editFtpConnection();
     void showAbout();
@@ -184,6 +187,7 @@ class TfrmMain : public QMainWindow {
     void pressBanlist();
     void pressDMFlags();
     void pressDMFlags2();
+    void pressDMFlags3();
     void enableAndEditMaplist();
 
     void applyPresetChoice(Preset preset, const QString& name);
@@ -336,6 +340,7 @@ class TfrmMain : public QMainWindow {
     QPushButton* btnBanlist = nullptr;
     QPushButton* btnEDMF = nullptr;
     QPushButton* btnEDFM2 = nullptr;
+    QPushButton* btnEDFM3 = nullptr;
     QWidget* m_pwadSlot = nullptr;
     QWidget* m_cvarSlot = nullptr;
     QWidget* m_altWadsSlot = nullptr;

@@ -3,6 +3,8 @@
 #include "app/main.h"
 
 #include "app/statusmessages.h"
+#include "editors/cvargroup.h"
+#include "editors/dmflags.h"
 #include "platform/systemlauncher.h"
 #include "server/serverprogram.h"
 #include "serverfiles/forcedvalues.h"
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QStyle>
@@ -84,6 +87,15 @@ void TfrmMain::showDialect() {
             control->setToolTip(dialect.has(field) ? QString() : lacking);
         }
     }
+    const bool flags3 = dialect.hasControl("edtDMFlags3");
+    btnEDFM3->setEnabled(flags3);
+    btnEDFM3->setToolTip(flags3 ? QString() : lacking);
+    findChild<QAction*>(QStringLiteral("DMFLAGS31"))->setEnabled(flags3);
+    for (const char* name : {"edtDMFlags", "edtDMFlags2", "edtDMFlags3"})
+        holdFlagsLength(findChild<QLineEdit*>(QLatin1String(name)));
+    if (m_cvars)
+        m_cvars->setDialect(dialect);
+
     for (const char* name : {"leOutput", "btnOutput"}) {
         auto* control = findChild<QWidget*>(QLatin1String(name));
         control->setEnabled(dialect.hasOutputConfig());
@@ -126,6 +138,11 @@ void TfrmMain::showForcedValues() {
             note->setToolTip(forced.text);
         }
     }
+}
+
+void TfrmMain::holdFlagsLength(QLineEdit* field) {
+    // As for every field, a longer text from a file stays whole until edited to fit.
+    field->setMaxLength(std::max(dmflags::fieldLength(*m_dialect), int(field->text().size())));
 }
 
 QList<serverfiles::FieldProblem> TfrmMain::markValueProblems() {

@@ -136,7 +136,7 @@ TfrmMaplist& TfrmMain::maplistWindow() {
 }
 
 TfrmDMCalc& TfrmMain::dmCalcWindow() {
-    return made(frmDMCalc, [this] { return new TfrmDMCalc(m_settings, this); });
+    return made(frmDMCalc, [this] { return new TfrmDMCalc(m_settings, *m_dialect, this); });
 }
 
 TfrmBanlist& TfrmMain::banlistWindow() {

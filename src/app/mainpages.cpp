@@ -275,10 +275,23 @@ QGroupBox* TfrmMain::buildGameplayOptions() {
     stAircontrol = displayText("stAircontrol", QStringLiteral("0,00390625"));
     rows.add(tr("AirControl:"), sbAircontrol, stAircontrol);
 
-    btnEDMF = button("btnEDMF", tr("Edit..."));
-    rows.add(tr("DMFlags:"), m_fields->text("edtDMFlags"), btnEDMF);
-    btnEDFM2 = button("btnEDFM2", tr("Edit..."));
-    rows.add(tr("DMFlags 2:"), m_fields->text("edtDMFlags2"), btnEDFM2);
+    const struct {
+        const char* field;
+        const char* button;
+        QString caption;
+        QPushButton*& edit;
+    } flags[] = {
+        {"edtDMFlags", "btnEDMF", tr("DMFlags:"), btnEDMF},
+        {"edtDMFlags2", "btnEDFM2", tr("DMFlags 2:"), btnEDFM2},
+        {"edtDMFlags3", "btnEDFM3", tr("DMFlags 3:"), btnEDFM3},
+    };
+    for (const auto& f : flags) {
+        QLineEdit* field = m_fields->text(f.field);
+        // After the binder's own hold of the table's length.
+        connect(field, &QLineEdit::textEdited, this, [this, field] { holdFlagsLength(field); });
+        f.edit = button(f.button, tr("Edit..."));
+        rows.add(f.caption, field, f.edit);
+    }
 
     sbTeamDamage = slider("sbTeamDamage", 100);
     connect(sbTeamDamage, &QScrollBar::valueChanged, this,

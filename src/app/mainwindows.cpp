@@ -94,7 +94,7 @@ void TfrmMain::createGroups() {
     connect(m_pwads, &PwadPanel::cleared, this, [this](const ServerSettings& before) {
         recordStep(before, tr("PWAD list cleared: Ctrl+Z brings it back."));
     });
-    m_cvars = new CvarGroup(m_settings);
+    m_cvars = new CvarGroup(m_settings, m_prompter);
     m_cvarSlot->layout()->addWidget(m_cvars);
     m_altWads = new AltWadsGroup(m_settings);
     m_altWadsSlot->layout()->addWidget(m_altWads);
@@ -130,6 +130,7 @@ void TfrmMain::createGroups() {
     connectButton("btnBotEdit", &TfrmMain::editBots);
     connectButton("btnEDMF", &TfrmMain::editDMFlags);
     connectButton("btnEDFM2", &TfrmMain::editDMFlags2);
+    connectButton("btnEDFM3", &TfrmMain::editDMFlags3);
 }
 
 void TfrmMain::connectButton(const char* name, void (TfrmMain::*handler)()) {
@@ -238,12 +239,17 @@ void TfrmMain::editBots() {
 }
 
 void TfrmMain::editDMFlags() {
-    dmCalcWindow().editDMFlags();
+    dmCalcWindow().edit(1, *m_dialect);
     showSettings();
 }
 
 void TfrmMain::editDMFlags2() {
-    dmCalcWindow().editDMFlags2();
+    dmCalcWindow().edit(2, *m_dialect);
+    showSettings();
+}
+
+void TfrmMain::editDMFlags3() {
+    dmCalcWindow().edit(3, *m_dialect);
     showSettings();
 }
 

@@ -2,9 +2,11 @@
 
 #include <QGroupBox>
 
+class Prompter;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class ServerDialect;
 struct ServerSettings;
 
 // The main window's "CVAR Overrides" group: lines of map, variable and value in
@@ -12,7 +14,10 @@ struct ServerSettings;
 class CvarGroup : public QGroupBox {
     Q_OBJECT
   public:
-    explicit CvarGroup(ServerSettings& settings, QWidget* parent = nullptr);
+    CvarGroup(ServerSettings& settings, Prompter& prompter, QWidget* parent = nullptr);
+
+    // The server version whose quotes a value with spaces is written in.
+    void setDialect(const ServerDialect& dialect) { m_dialect = &dialect; }
 
     // Shows the fields and lines of the settings again (after Load or Reset).
     void showSettings();
@@ -23,6 +28,8 @@ class CvarGroup : public QGroupBox {
 
   private:
     ServerSettings& m_settings;
+    Prompter& m_prompter;
+    const ServerDialect* m_dialect;
 
     QLineEdit* leCvarMap;
     QLineEdit* leCvarCvar;

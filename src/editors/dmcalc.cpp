@@ -1,6 +1,7 @@
 #include "editors/dmcalc.h"
 
 #include "editors/windowplace.h"
+#include "serverfiles/serverdialect.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -11,24 +12,27 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 // Beyond this the captions would no longer fit across a screen either.
 constexpr int kMaxColumns = 4;
+// The tabs' words have some thirty bits: columns of this many rows keep them in view
+// without a window taller than wide.
+constexpr int kTabRows = 11;
 
 } // namespace
 
-TfrmDMCalc::TfrmDMCalc(ServerSettings& settings, QWidget* parent)
+TfrmDMCalc::TfrmDMCalc(ServerSettings& settings, const ServerDialect& dialect, QWidget* parent)
     : QDialog(parent), m_calc(settings) {
     setObjectName(QStringLiteral("frmDMCalc"));
     setWindowTitle(tr("DMFlags Calculator"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-
-    gbDMFLAGS = makeGroup(false);
-    gbDMFLAGS2 = makeGroup(true);
 
     stValue = new QLabel(QStringLiteral("0"), this);
     stValue->setObjectName(QStringLiteral("stValue"));
@@ -45,45 +49,77 @@ TfrmDMCalc::TfrmDMCalc(ServerSettings& settings, QWidget* parent)
     bottom->addWidget(btnClose);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(gbDMFLAGS.box);
-    layout->addWidget(gbDMFLAGS2.box);
     layout->addLayout(bottom);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    build(dialect);
 }
 
-TfrmDMCalc::Group TfrmDMCalc::makeGroup(bool flags2) {
-    Group group;
-    group.box = new QGroupBox(flags2 ? tr("DMFLAGS 2") : tr("DMFLAGS"), this);
-    group.box->setObjectName(flags2 ? QStringLiteral("gbDMFLAGS2") : QStringLiteral("gbDMFLAGS"));
-    group.grid = new QGridLayout(group.box);
-    group.grid->setVerticalSpacing(2);
-    for (const DMFlag& flag : dmflags::group(flags2)) {
-        auto* box = new QCheckBox(tr(flag.caption), group.box);
-        box->setObjectName(QLatin1String(flag.control));
-        box->setToolTip(QLatin1String(flag.hint));
-        // clicked() comes from the user only, so setting the boxes adds nothing up.
-        connect(box, &QCheckBox::clicked, this,
-                [this, bit = flag.value](bool ticked) { cbnohealthClick(bit, ticked); });
-        group.boxes << box;
+void TfrmDMCalc::build(const ServerDialect& dialect) {
+    if (m_built == &dialect)
+        return;
+    m_built = &dialect;
+    delete m_pages;
+    m_groups.clear();
+    m_tabs = nullptr;
+
+    const QList<dmflags::Page> pages = dmflags::pages(dialect);
+    const bool alone = pages.constFirst().alone;
+    if (alone) {
+        m_pages = new QWidget(this);
+        auto* column = new QVBoxLayout(m_pages);
+        column->setContentsMargins(0, 0, 0, 0);
+        for (const dmflags::Page& page : pages) {
+            auto* box = new QGroupBox(page.title, m_pages);
+            column->addWidget(box);
+            m_groups << makeGroup(page, box);
+        }
+    } else {
+        m_tabs = new QTabWidget(this);
+        m_tabs->setObjectName(QStringLiteral("pcDMFlags"));
+        m_pages = m_tabs;
+        for (const dmflags::Page& page : pages) {
+            auto* sheet = new QWidget;
+            m_tabs->addTab(sheet, page.title);
+            m_groups << makeGroup(page, sheet);
+        }
+        connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+            m_calc.show(m_groups[index].word);
+            showValue();
+        });
     }
-    arrange(group, 1);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_pages);
+    arrange(1);
+}
+
+TfrmDMCalc::Group TfrmDMCalc::makeGroup(const dmflags::Page& page, QWidget* box) {
+    Group group{page.word, box, new QGridLayout(box), {}};
+    box->setObjectName(page.control);
+    group.grid->setVerticalSpacing(2);
+    for (const dmflags::Box& flag : page.boxes) {
+        auto* check = new QCheckBox(flag.caption, box);
+        check->setObjectName(flag.control);
+        check->setToolTip(flag.hint);
+        // clicked() comes from the user only, so setting the boxes adds nothing up.
+        connect(check, &QCheckBox::clicked, this,
+                [this, bit = flag.value](bool ticked) { cbnohealthClick(bit, ticked); });
+        group.boxes << check;
+    }
+    // The boxes start at the top of a page taller than their own.
+    group.grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return group;
 }
 
-void TfrmDMCalc::editDMFlags() {
-    edit(false);
-}
-
-void TfrmDMCalc::editDMFlags2() {
-    edit(true);
-}
-
-void TfrmDMCalc::edit(bool flags2) {
-    m_calc.begin(flags2);
-    // The window's size and place follow from the group it shows, so that group is chosen
-    // before the window is placed.
-    gbDMFLAGS.box->setVisible(!flags2);
-    gbDMFLAGS2.box->setVisible(flags2);
+void TfrmDMCalc::edit(int word, const ServerDialect& dialect) {
+    m_calc.begin(word, dialect);
+    build(dialect);
+    // The window's size and place follow from what it shows, so that is chosen before the
+    // window is placed.
+    for (const Group& group : m_groups) {
+        if (!m_tabs)
+            group.box->setVisible(group.word == word);
+        else if (group.word == word)
+            m_tabs->setCurrentWidget(group.box);
+    }
     place();
     exec();
 }
@@ -93,11 +129,13 @@ void TfrmDMCalc::place() {
     const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
     const int room = screen ? screen->availableGeometry().height() : QWIDGETSIZE_MAX;
     const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-    Group& group = m_calc.editingFlags2() ? gbDMFLAGS2 : gbDMFLAGS;
-    for (int columns = 1; columns <= kMaxColumns; ++columns) {
-        arrange(group, columns);
+    const int fewest = m_tabs ? int((mostBoxes() + kTabRows - 1) / kTabRows) : 1;
+    for (int columns = fewest; columns <= kMaxColumns; ++columns) {
+        arrange(columns);
         // The layouts keep the sizes they last computed until told otherwise.
-        group.box->updateGeometry();
+        for (const Group& group : m_groups)
+            group.box->updateGeometry();
+        m_pages->updateGeometry();
         layout()->invalidate();
         if (sizeHint().height() + titleBar <= room)
             break;
@@ -110,13 +148,24 @@ void TfrmDMCalc::place() {
     windowplace::keepOnScreen(*this);
 }
 
-void TfrmDMCalc::arrange(Group& group, int columns) {
-    const int count = int(group.boxes.size());
-    const int rows = (count + columns - 1) / columns;
-    // Column by column, so the boxes still read in bit order from the top down.
-    for (int i = 0; i < count; ++i) {
-        group.grid->removeWidget(group.boxes[i]);
-        group.grid->addWidget(group.boxes[i], i % rows, i / rows);
+qsizetype TfrmDMCalc::mostBoxes() const {
+    qsizetype most = 0;
+    for (const Group& group : m_groups)
+        most = std::max(most, group.boxes.size());
+    return most;
+}
+
+void TfrmDMCalc::arrange(int columns) {
+    // The tabs share one number of rows, so that a short page starts like the others.
+    const qsizetype most = mostBoxes();
+    for (Group& group : m_groups) {
+        const qsizetype count = group.boxes.size();
+        const qsizetype rows = ((m_tabs ? most : count) + columns - 1) / columns;
+        // Column by column, so the boxes still read in bit order from the top down.
+        for (qsizetype i = 0; i < count; ++i) {
+            group.grid->removeWidget(group.boxes[i]);
+            group.grid->addWidget(group.boxes[i], int(i % rows), int(i / rows));
+        }
     }
 }
 
@@ -135,13 +184,23 @@ void TfrmDMCalc::FormClose() {
 }
 
 void TfrmDMCalc::FormActivate() {
-    const bool flags2 = m_calc.editingFlags2();
-    gbDMFLAGS.box->setVisible(!flags2);
-    gbDMFLAGS2.box->setVisible(flags2);
-    const QList<QCheckBox*>& boxes = (flags2 ? gbDMFLAGS2 : gbDMFLAGS).boxes;
-    const QList<bool> ticked = m_calc.ticks();
-    for (qsizetype i = 0; i < boxes.size(); ++i)
-        boxes[i]->setChecked(ticked[i]);
+    for (int i = 0; i < m_groups.size(); ++i) {
+        const Group& group = m_groups[i];
+        if (!m_calc.taken(group.word)) {
+            if (m_tabs) {
+                m_tabs->setTabEnabled(i, false);
+                m_tabs->setTabToolTip(i, m_calc.unavailable(group.word));
+            }
+            continue;
+        }
+        if (m_tabs) {
+            m_tabs->setTabEnabled(i, true);
+            m_tabs->setTabToolTip(i, QString());
+        }
+        const QList<bool> ticked = m_calc.ticks(group.word);
+        for (qsizetype b = 0; b < group.boxes.size(); ++b)
+            group.boxes[b]->setChecked(ticked[b]);
+    }
     showValue();
 }
 

@@ -7,24 +7,25 @@
 
 class QCheckBox;
 class QGridLayout;
-class QGroupBox;
 class QLabel;
 class QPushButton;
+class QTabWidget;
+class ServerDialect;
 struct ServerSettings;
 
-// Shows one of the two flag fields as a column of rule boxes and writes the number back into
-// the field however the window closes.
+// Shows the flag fields as rule boxes, the older server's one field at a time, the newest
+// server's three words on tabs, and writes the numbers back however the window closes.
 class TfrmDMCalc : public QDialog {
     Q_OBJECT
   public:
-    explicit TfrmDMCalc(ServerSettings& settings, QWidget* parent = nullptr);
+    TfrmDMCalc(ServerSettings& settings, const ServerDialect& dialect, QWidget* parent = nullptr);
 
-    // The main window's two "Edit..." buttons: take the field's number, then show the window
-    // modally. A field that is no whole number throws ConvertError and shows nothing.
-    void editDMFlags();
-    void editDMFlags2();
+    // A flags field's "Edit..." button: takes the field's number (word 1 to 3) and shows the
+    // window modally at its page, with the boxes of the server version. A field that is no
+    // whole number throws ConvertError and shows nothing.
+    void edit(int word, const ServerDialect& dialect);
 
-    bool editingDMFlags2() const { return m_calc.editingFlags2(); }
+    int editedWord() const { return m_calc.editedWord(); }
 
     void done(int result) override;
 
@@ -33,24 +34,29 @@ class TfrmDMCalc : public QDialog {
 
   private:
     struct Group {
-        QGroupBox* box;
+        int word;
+        QWidget* box;
         QGridLayout* grid;
         QList<QCheckBox*> boxes;
     };
-    Group makeGroup(bool flags2);
-    void edit(bool flags2);
-    // Flows the shown group's boxes into as many columns as the screen's height needs, then
-    // centres the window over its parent, or on the screen, wholly on the screen.
+    // The boxes of the dialect's pages, in place of those of another dialect.
+    void build(const ServerDialect& dialect);
+    Group makeGroup(const dmflags::Page& page, QWidget* box);
+    // Flows the shown boxes into as many columns as the screen's height needs, then centres
+    // the window over its parent, or on the screen, wholly on the screen.
     void place();
-    void arrange(Group& group, int columns);
+    void arrange(int columns);
+    qsizetype mostBoxes() const;
     void FormActivate();
     void FormClose();
     void cbnohealthClick(int bitValue, bool ticked);
     void showValue();
 
     DMFlagsCalc m_calc;
-    Group gbDMFLAGS;
-    Group gbDMFLAGS2;
+    const ServerDialect* m_built = nullptr;
+    QWidget* m_pages = nullptr;
+    QTabWidget* m_tabs = nullptr; // the newest server's; none for the older one
+    QList<Group> m_groups;
     QLabel* stValue;
     QPushButton* btnClose;
 };

@@ -1,6 +1,13 @@
 #include "editors/dmflags.h"
 
+#include "serverfiles/serverdialect.h"
+#include "settings/servervariables.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
 #include <array>
+#include <string_view>
 
 namespace {
 
@@ -60,9 +67,137 @@ const std::array<DMFlag, 26> kFlags2 = {{
     {33554432, "cbvoodoodoll", "Voodoo doll compatibility", "sv_voodoo_doll (33554432)"},
 }};
 
+// The rule each switch stands for, in the few words of the older captions; its meaning
+// stays in the hint. A switch added to the table later falls back to its meaning.
+const std::pair<std::string_view, const char*> kCaptions[] = {
+    {"sv_allow_target_names", "Allow target names"},
+    {"sv_allowzoom", "Allow zoom"},
+    {"sv_barrelrespawn", "Respawn barrels"},
+    {"sv_berserkspawn", "Spawn with berserk"},
+    {"sv_brightskins", "Bright skins"},
+    {"sv_ctf_old_convention", "Old CTF convention"},
+    {"sv_dbljump", "Double jump"},
+    {"sv_falldamage", "Falling damage (Hexen)"},
+    {"sv_fastmonsters", "Fast monsters"},
+    {"sv_forcerespawn", "Force respawn"},
+    {"sv_fullscreen", "Force 4:3 view"},
+    {"sv_hide_countries", "Hide player countries"},
+    {"sv_infiniteammo", "Infinite ammo"},
+    {"sv_infiniteitems", "Infinite items"},
+    {"sv_insta_switch", "Instant weapon switch"},
+    {"sv_instagib", "Instagib"},
+    {"sv_instatele", "Instant teleport"},
+    {"sv_itemrespawn", "Respawn items"},
+    {"sv_keepkeys", "Keep keys"},
+    {"sv_keys_inteammodes", "Spawn keys in team modes"},
+    {"sv_keys_stay", "Keys stay"},
+    {"sv_keys_teamkeys", "Assign team keys"},
+    {"sv_monsterrespawn", "Respawn monsters"},
+    {"sv_multikeybinds", "Allow multi-key binds"},
+    {"sv_newthrust", "ZDoom 2.x ThrustThing"},
+    {"sv_niceweapons", "Nice weapons"},
+    {"sv_no_team_starts", "No team starts"},
+    {"sv_noarmor", "No armor"},
+    {"sv_nochasemode", "No chase camera"},
+    {"sv_nocrosshair", "Disable crosshair"},
+    {"sv_noepisodereset", "No episode reset"},
+    {"sv_noexit", "No exit"},
+    {"sv_noexitkill", "Don't kill on exit"},
+    {"sv_nofreelook", "No freelook"},
+    {"sv_nohealth", "No health"},
+    {"sv_noitems", "No pickups"},
+    {"sv_nojump", "No jump"},
+    {"sv_nomonsters", "No monsters"},
+    {"sv_nopassover", "Infinitely tall actors"},
+    {"sv_nosuper", "No spheres"},
+    {"sv_oldblast", "Classic blast physics"},
+    {"sv_olddeath", "Classic death view"},
+    {"sv_olddropoff", "Classic drop-offs"},
+    {"sv_oldfalldamage", "Falling damage (ZDoom)"},
+    {"sv_oldmissileclip", "Classic missile clipping"},
+    {"sv_oldsoundcut", "Classic sound cutoff"},
+    {"sv_oldwallrun", "Classic wallrun"},
+    {"sv_oldweaponswitch", "Classic weapon switching"},
+    {"sv_oldwepsound", "Classic pickup sounds"},
+    {"sv_powerful_monsters", "2x monster damage"},
+    {"sv_resetinventory", "Reset inventory"},
+    {"sv_respawnprotect", "Spawn protection"},
+    {"sv_respawnsuper", "Artifacts respawn"},
+    {"sv_samelevel", "Stay at same level"},
+    {"sv_samespawnspot", "Spawn where died"},
+    {"sv_silentbfg", "Silent BFG"},
+    {"sv_spawnfarthest", "Spawn farthest"},
+    {"sv_specteamblock", "Spectators see own team only"},
+    {"sv_strong_monsters", "2x monster health"},
+    {"sv_telemissiles", "Teleport missiles"},
+    {"sv_trace", "Shots pass self-referencing sectors"},
+    {"sv_useblocking", "Use blocking"},
+    {"sv_vampire", "Vampire mode"},
+    {"sv_voodoo_spawns", "Spawn on voodoo doll starts"},
+    {"sv_weapondrop", "Drop weapons"},
+    {"sv_weaponstay", "Weapons stay"},
+};
+
+struct WordField {
+    const char* control;
+    QString ServerSettings::*field;
+};
+const std::array<WordField, 3> kFields = {{
+    {"edtDMFlags", &ServerSettings::edtDMFlags},
+    {"edtDMFlags2", &ServerSettings::edtDMFlags2},
+    {"edtDMFlags3", &ServerSettings::edtDMFlags3},
+}};
+
 } // namespace
 
 namespace dmflags {
+namespace {
+
+// The table is the newest release's; the older server keeps the groups it always had.
+bool namesBitsAsTheTable(const ServerDialect& dialect) {
+    return dialect.version() == ServerDialect::newest().version();
+}
+
+QString translated(const char* text) {
+    return QCoreApplication::translate("dmflags", text);
+}
+
+// "sv_keys_stay" -> "cbkeysstay", as the older boxes are named after their switches.
+QString controlOf(const QString& name) {
+    QString control = name;
+    if (control.startsWith(QLatin1String("sv_")))
+        control.remove(0, 3);
+    return QLatin1String("cb") + control.remove(QLatin1Char('_'));
+}
+
+Page olderPage(bool flags2) {
+    Page page{flags2 ? 2 : 1,
+              flags2 ? QStringLiteral("gbDMFLAGS2") : QStringLiteral("gbDMFLAGS"),
+              flags2 ? translated("DMFLAGS 2") : translated("DMFLAGS"),
+              TickRule::TopDown,
+              true,
+              {}};
+    for (const DMFlag& flag : group(flags2)) {
+        page.boxes.append({flag.value, QLatin1String(flag.control), translated(flag.caption),
+                           QLatin1String(flag.hint)});
+    }
+    return page;
+}
+
+Page tablePage(int word) {
+    const QString name = servervariables::flagWordName(word);
+    Page page{word, QLatin1String("ts") + name.toUpper(), name.toUpper(), TickRule::SetBits, false,
+              {}};
+    for (const servervariables::Variable* bit : servervariables::flagBits(word)) {
+        const int value = static_cast<int>(bit->dmflagsBit);
+        page.boxes.append(
+            {value, controlOf(bit->name), caption(*bit),
+             QStringLiteral("%1 (%2): %3").arg(bit->name, QString::number(value), bit->meaning)});
+    }
+    return page;
+}
+
+} // namespace
 
 std::span<const DMFlag> group(bool flags2) {
     if (flags2)
@@ -70,11 +205,28 @@ std::span<const DMFlag> group(bool flags2) {
     return kFlags;
 }
 
-QList<bool> ticks(std::span<const DMFlag> flags, qint64 value) {
-    QList<bool> ticked(static_cast<qsizetype>(flags.size()), false);
+QList<Page> pages(const ServerDialect& dialect) {
+    if (!namesBitsAsTheTable(dialect))
+        return {olderPage(false), olderPage(true)};
+    QList<Page> pages;
+    for (int word = 1; word <= 3; ++word) {
+        if (dialect.hasControl(kFields[word - 1].control))
+            pages.append(tablePage(word));
+    }
+    return pages;
+}
+
+QList<bool> ticks(const Page& page, qint64 value) {
+    QList<bool> ticked(page.boxes.size(), false);
+    if (page.rule == TickRule::SetBits) {
+        const auto word = static_cast<quint32>(value);
+        for (qsizetype i = 0; i < ticked.size(); ++i)
+            ticked[i] = (word & static_cast<quint32>(page.boxes[i].value)) != 0;
+        return ticked;
+    }
     qint64 remainder = value;
     for (qsizetype i = ticked.size() - 1; i >= 0; --i) {
-        const int bit = flags[static_cast<std::size_t>(i)].value;
+        const int bit = page.boxes[i].value;
         if (remainder >= bit) {
             ticked[i] = true;
             remainder -= bit;
@@ -85,6 +237,27 @@ QList<bool> ticks(std::span<const DMFlag> flags, qint64 value) {
 
 qint64 click(qint64 shown, int bitValue, bool nowTicked) {
     return nowTicked ? shown + bitValue : shown - bitValue;
+}
+
+QString ServerSettings::*field(int word) {
+    return kFields[word - 1].field;
+}
+
+int fieldLength(const ServerDialect& dialect) {
+    // The newest server takes a word up to 2147483647; the older calculator's fields held
+    // eight digits, enough for its 26 bits.
+    return namesBitsAsTheTable(dialect) ? 10 : 8;
+}
+
+QString caption(const servervariables::Variable& variable) {
+    for (const auto& [name, text] : kCaptions) {
+        if (variable.name == QLatin1String(name.data(), qsizetype(name.size())))
+            return translated(text);
+    }
+    static const QRegularExpression remark(QStringLiteral(" *\\([^)]*\\)"));
+    QString meaning = variable.meaning;
+    meaning.remove(remark);
+    return meaning.left(meaning.indexOf(QLatin1Char(':'))).trimmed();
 }
 
 } // namespace dmflags

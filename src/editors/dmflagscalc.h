@@ -3,35 +3,53 @@
 #include "editors/dmflags.h"
 
 #include <QList>
+#include <QString>
 
+#include <array>
+
+class ServerDialect;
 struct ServerSettings;
 
-// What the DMFLAGS calculator edits: which of the two flag fields, the values last taken
-// from them or written back, and the number shown while the calculator is open.
+// What the DMFLAGS calculator edits: the pages of the server version, the value of each
+// flags field last taken or written back, and the numbers shown while it is open.
 class DMFlagsCalc {
   public:
     explicit DMFlagsCalc(ServerSettings& settings);
 
-    // Takes the number of `edtDMFlags` (or `edtDMFlags2`) and shows it. A field that is no
-    // whole number throws ConvertError; the field being edited is still switched.
-    void begin(bool flags2);
-    bool editingFlags2() const { return m_editingFlags2; }
-    std::span<const DMFlag> group() const { return dmflags::group(m_editingFlags2); }
-    // The boxes of the edited group that the value taken ticks.
-    QList<bool> ticks() const;
-    qint64 shown() const { return m_shown; }
-    // A box of the group clicked by the user.
+    // Takes the number of the field of `word` (1 to 3, a word the dialect has) and shows its
+    // page of the dialect, and those of the pages shown beside it. When the field of `word`
+    // is no whole number it throws ConvertError, the word edited already switched; another
+    // page whose field is no number is left out (unavailable()).
+    void begin(int word, const ServerDialect& dialect);
+    // The word of the page shown.
+    int editedWord() const { return m_word; }
+    // The page shown; begin() must have found it.
+    const dmflags::Page& page() const;
+    // Shows another page taken by begin().
+    void show(int word);
+    // Whether begin() took the field of `word`, so that its page shows the number and
+    // finish() writes it back.
+    bool taken(int word) const;
+    // Why the page of `word` cannot be edited now; empty when it can.
+    QString unavailable(int word) const { return m_unavailable[slot(word)]; }
+    // The boxes of `word`'s page that its value taken ticks; the shown page by default.
+    QList<bool> ticks(int word = 0) const;
+    qint64 shown() const { return m_shown[slot(m_word)]; }
+    // A box of the shown page clicked by the user.
     void click(int bitValue, bool nowTicked);
-    // Writes the shown number back into the field edited.
+    // Writes the shown number of every page taken back into its field: the one opened at,
+    // and the others shown beside it.
     void finish();
 
   private:
-    qint64& stored() { return m_editingFlags2 ? m_dmFlags2Value : m_dmFlagsValue; }
-    qint64 stored() const { return m_editingFlags2 ? m_dmFlags2Value : m_dmFlagsValue; }
+    static std::size_t slot(int word) { return static_cast<std::size_t>(word - 1); }
 
     ServerSettings& m_settings;
-    bool m_editingFlags2 = false;
-    qint64 m_dmFlagsValue = 0;
-    qint64 m_dmFlags2Value = 0;
-    qint64 m_shown = 0;
+    QList<dmflags::Page> m_pages;
+    int m_word = 1;  // the page shown
+    int m_begun = 1; // the page begin() opened at
+    // Per word: the value last taken or written back, the number shown, and why it is out.
+    std::array<qint64, 3> m_stored{};
+    std::array<qint64, 3> m_shown{};
+    std::array<QString, 3> m_unavailable;
 };

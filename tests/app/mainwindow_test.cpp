@@ -3,6 +3,7 @@
 #include "app/main.h"
 #include "ftp/bansurledit.h"
 #include "modalcloser.h"
+#include "serverfiles/serverversion.h"
 #include "settings/numberedit.h"
 #include "settings/settingfields.h"
 #include "support/recordinglauncher.h"
@@ -94,6 +95,7 @@ const Field kFields[] = {
     {"stAircontrol", "General", "Gameplay Options", "", "0,00390625", {}},
     {"edtDMFlags", "General", "Gameplay Options", "DMFlags:", "283652", &S::edtDMFlags},
     {"edtDMFlags2", "General", "Gameplay Options", "DMFlags 2:", "1048576", &S::edtDMFlags2},
+    {"edtDMFlags3", "General", "Gameplay Options", "DMFlags 3:", "0", &S::edtDMFlags3},
     {"sbTeamDamage", "General", "Gameplay Options", "FriendlyFire:", "0", {}},
     {"stTeamDamage", "General", "Gameplay Options", "", "0", {}},
     {"seScorelimit", "General", "Teamplay", "Scorelimit:", "0", &S::seScorelimit},
@@ -444,6 +446,51 @@ TEST_F(MainWindow, TextFieldsTakeAtMostTheirLength) {
     EXPECT_EQ(settings().edtPass, QStringLiteral("secret"));
 }
 
+// The newest server's flags words go up to 2147483647, and it has a third one.
+TEST_F(MainWindow, NewestServerTakesThreeFlagsWordsOfTenDigits) {
+    serverversion::storeChoice(m_dir.path(), serverversion::Choose110);
+    open();
+    for (const char* name : {"edtDMFlags", "edtDMFlags2", "edtDMFlags3"}) {
+        auto* field = find<QLineEdit>(name);
+        EXPECT_TRUE(field->isEnabled()) << name;
+        EXPECT_EQ(field->maxLength(), 10) << name;
+    }
+    auto* flags = find<QLineEdit>("edtDMFlags");
+    typeInto(flags, QStringLiteral("123456789012"));
+    EXPECT_EQ(flags->text(), QStringLiteral("1234567890"));
+    // Edited down to eight digits, the field still takes ten.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(flags, Qt::Key_Backspace);
+    QTest::keyClicks(flags, QStringLiteral("0987"));
+    EXPECT_EQ(settings().edtDMFlags, QStringLiteral("1234567098"));
+    typeInto(flags, QStringLiteral("16777220"));
+
+    EXPECT_TRUE(find("btnEDFM3")->isEnabled());
+    EXPECT_TRUE(find<QAction>("DMFLAGS31")->isEnabled());
+    // Each button and menu item opens the calculator at its own word's page.
+    ModalCloser closer;
+    QStringList pages;
+    closer.look = [&](QWidget& modal) {
+        auto* tabs = modal.findChild<QTabWidget*>(QStringLiteral("pcDMFlags"));
+        pages << (tabs ? tabs->tabText(tabs->currentIndex()) : QString());
+    };
+    for (const char* action : {"DMFLAGS1", "DMFLAGS21", "DMFLAGS31"})
+        find<QAction>(action)->trigger();
+    QTest::mouseClick(find("btnEDFM3"), Qt::LeftButton);
+    EXPECT_EQ(pages, (QStringList{"DMFLAGS", "DMFLAGS2", "DMFLAGS3", "DMFLAGS3"}));
+    EXPECT_EQ(settings().edtDMFlags, QStringLiteral("16777220"));
+
+    // Written for the older server, the third word is not offered and the others keep to
+    // eight digits.
+    auto* version = find<QComboBox>("cbServerVersion");
+    version->setCurrentIndex(serverversion::Choose108);
+    emit version->activated(serverversion::Choose108);
+    EXPECT_FALSE(find("edtDMFlags3")->isEnabled());
+    EXPECT_FALSE(find("btnEDFM3")->isEnabled());
+    EXPECT_FALSE(find<QAction>("DMFLAGS31")->isEnabled());
+    EXPECT_EQ(find<QLineEdit>("edtDMFlags2")->maxLength(), 8);
+}
+
 TEST_F(MainWindow, NumberFieldsUseTheirRanges) {
     open();
     int numbers = 0;
@@ -486,6 +533,8 @@ TEST_F(MainWindow, ButtonsAndSlotsArePresent) {
         {"btnClr", "General", "ZServ Options", "CLR", true},
         {"btnEDMF", "General", "Gameplay Options", "Edit...", true},
         {"btnEDFM2", "General", "Gameplay Options", "Edit...", true},
+        // The older server has no third word.
+        {"btnEDFM3", "General", "Gameplay Options", "Edit...", false},
         {"btnBotEdit", "Advanced", "Bots", "Bot Editor...", true},
         {"btnBanlist", "Advanced", "Server Access", "Edit...", true},
         {"btnFTPbans", "Advanced", "Server Access", "Edit by FTP", true},
@@ -614,7 +663,8 @@ TEST_F(MainWindow, MenuHoldsEveryItemWithItsShortcut) {
          "Options",
          {"Directories1=Directories=F5", "FTPConnection1=FTP Connection=Shift+F5", "N2",
           "MOTD1=MOTD=F4", "Maplist1=Maplist=F1", "Accesslist1=RCON settings=F6",
-          "Banlist1=Banlist=F7", "DMFLAGS1=DMFLAGS=F11", "DMFLAGS21=DMFLAGS2=F12"}},
+          "Banlist1=Banlist=F7", "DMFLAGS1=DMFLAGS=F11", "DMFLAGS21=DMFLAGS2=F12",
+          "DMFLAGS31=DMFLAGS3=Shift+F11"}},
         {"Presets1",
          "Presets",
          {"DM10OS1=DM 1.0 (OS)=Ctrl+F1", "DM20AltDeath1=DM 2.0 (AltDeath)=Ctrl+F2",

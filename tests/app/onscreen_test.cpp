@@ -130,6 +130,7 @@ TEST_F(OnScreen, EveryWindowsFrameLiesWithinTheScreen) {
         {"maplist", [this] { press(Qt::Key_F1); }},
         {"dmcalc", [this] { press(Qt::Key_F11); }},
         {"dmcalc2", [this] { press(Qt::Key_F12); }},
+        {"dmcalc3", [this] { press(Qt::SHIFT | Qt::Key_F11); }},
         {"banlist", [this] { press(Qt::Key_F7); }},
         {"advrcon", [this] { press(Qt::Key_F6); }},
         {"botsetup",

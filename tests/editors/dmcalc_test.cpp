@@ -3,6 +3,8 @@
 #include "editors/dmflags.h"
 #include "platform/errors.h"
 #include "settings/serversettings.h"
+#include "settings/servervariables.h"
+#include "support/dialects.h"
 #include "support/scriptedprompter.h"
 
 #include <QApplication>
@@ -12,6 +14,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -25,7 +29,7 @@ enum class CloseBy { Button, Escape, CloseBox };
 
 class DMCalcTest : public ::testing::Test {
   protected:
-    explicit DMCalcTest(QWidget* parent = nullptr) : calc(settings, parent) {}
+    explicit DMCalcTest(QWidget* parent = nullptr) : calc(settings, zserv108(), parent) {}
 
     ServerSettings settings;
     TfrmDMCalc calc;
@@ -68,6 +72,10 @@ class DMCalcTest : public ::testing::Test {
 
     // Opens the calculator for one field, runs `whileOpen` inside its modal loop, then closes.
     void edit(bool flags2, const std::function<void()>& whileOpen, CloseBy how = CloseBy::Button) {
+        edit(flags2 ? 2 : 1, zserv108(), whileOpen, how);
+    }
+    void edit(int word, const ServerDialect& dialect, const std::function<void()>& whileOpen,
+              CloseBy how = CloseBy::Button) {
         bool ran = false;
         QTimer::singleShot(0, &calc, [&] {
             EXPECT_TRUE(calc.isVisible());
@@ -75,10 +83,7 @@ class DMCalcTest : public ::testing::Test {
             ran = true;
             close(how);
         });
-        if (flags2)
-            calc.editDMFlags2();
-        else
-            calc.editDMFlags();
+        calc.edit(word, dialect);
         EXPECT_TRUE(ran);
         EXPECT_FALSE(calc.isVisible());
     }
@@ -129,7 +134,7 @@ TEST_F(DMCalcTest, SecondFieldShowsOnlyItsOwnGroupAndValue) {
         EXPECT_EQ(ticked(true), QStringList{"cbnoteamstarts"});
         EXPECT_EQ(shown(), QStringLiteral("1048576"));
     });
-    EXPECT_TRUE(calc.editingDMFlags2());
+    EXPECT_EQ(calc.editedWord(), 2);
     EXPECT_EQ(settings.edtDMFlags, QStringLiteral("283652"));
 }
 
@@ -168,7 +173,7 @@ TEST_F(DMCalcTest, FieldThatIsNoWholeNumberGivesTheConversionErrorAndNoWindow) {
     ScriptedPrompter prompter;
     for (const char* text : {"", "12a", "99999999999"}) {
         settings.edtDMFlags = QLatin1String(text);
-        EXPECT_FALSE(runGuarded(prompter, [&] { calc.editDMFlags(); }));
+        EXPECT_FALSE(runGuarded(prompter, [&] { calc.edit(1, zserv108()); }));
         EXPECT_FALSE(calc.isVisible());
         EXPECT_EQ(settings.edtDMFlags, QLatin1String(text));
     }
@@ -176,6 +181,95 @@ TEST_F(DMCalcTest, FieldThatIsNoWholeNumberGivesTheConversionErrorAndNoWindow) {
     EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Error);
     EXPECT_EQ(prompter.messages[0].text, QStringLiteral("'' is not a valid integer value"));
     EXPECT_EQ(prompter.messages[1].text, QStringLiteral("'12a' is not a valid integer value"));
+}
+
+// The newest server's three words, each on a tab of its own.
+class DMCalcTabsTest : public DMCalcTest {
+  protected:
+    using DMCalcTest::DMCalcTest;
+    QTabWidget* tabs() { return child<QTabWidget>("pcDMFlags"); }
+    QList<QCheckBox*> pageBoxes() { return tabs()->currentWidget()->findChildren<QCheckBox*>(); }
+    QStringList tickedOnPage() {
+        QStringList names;
+        for (const QCheckBox* b : pageBoxes()) {
+            if (b->isChecked())
+                names << b->objectName();
+        }
+        return names;
+    }
+    void showTab(int index) {
+        QTabBar* bar = tabs()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        EXPECT_EQ(tabs()->currentIndex(), index);
+    }
+};
+
+TEST_F(DMCalcTabsTest, EachWordOpensAtItsPageWithABoxForEveryBitOfTheTable) {
+    for (int word = 1; word <= 3; ++word) {
+        edit(word, zserv110(), [&] {
+            ASSERT_EQ(tabs()->count(), 3);
+            EXPECT_EQ(tabs()->currentIndex(), word - 1);
+            EXPECT_EQ(tabs()->tabText(word - 1), servervariables::flagWordName(word).toUpper());
+            EXPECT_EQ(calc.findChild<QGroupBox*>(QStringLiteral("gbDMFLAGS")), nullptr);
+            const QList<QCheckBox*> boxes = pageBoxes();
+            const QList<const servervariables::Variable*> bits = servervariables::flagBits(word);
+            ASSERT_EQ(boxes.size(), bits.size());
+            for (qsizetype i = 0; i < bits.size(); ++i) {
+                EXPECT_TRUE(boxes[i]->toolTip().startsWith(
+                    QStringLiteral("%1 (%2): ").arg(bits[i]->name).arg(bits[i]->dmflagsBit)))
+                    << boxes[i]->toolTip().toStdString();
+                EXPECT_TRUE(boxes[i]->isVisible());
+            }
+        });
+    }
+    // Back to the older server: its two groups again, and no tabs.
+    edit(false, [&] {
+        EXPECT_TRUE(child<QGroupBox>("gbDMFLAGS")->isVisible());
+        EXPECT_EQ(calc.findChild<QTabWidget*>(QStringLiteral("pcDMFlags")), nullptr);
+        EXPECT_EQ(ticked(false).size(), 5);
+    });
+}
+
+TEST_F(DMCalcTabsTest, AValueTicksItsSetBitsAndEveryPageWritesItsOwnFieldBack) {
+    settings.edtDMFlags = QStringLiteral("16777220");
+    edit(1, zserv110(), [&] {
+        EXPECT_EQ(tickedOnPage(), (QStringList{"cbweaponstay", "cballowzoom"}));
+        EXPECT_EQ(shown(), QStringLiteral("16777220"));
+        tick("cbnohealth");
+        EXPECT_EQ(shown(), QStringLiteral("16777221"));
+        tick("cballowzoom");
+        EXPECT_EQ(shown(), QStringLiteral("5"));
+        showTab(2);
+        EXPECT_EQ(shown(), QStringLiteral("0"));
+        EXPECT_TRUE(tickedOnPage().isEmpty());
+        tick("cbnochasemode");
+        EXPECT_EQ(shown(), QStringLiteral("2"));
+        showTab(0);
+        EXPECT_EQ(shown(), QStringLiteral("5"));
+        EXPECT_EQ(settings.edtDMFlags, QStringLiteral("16777220")); // untouched while open
+    });
+    EXPECT_EQ(settings.edtDMFlags, QStringLiteral("5"));
+    EXPECT_EQ(settings.edtDMFlags2, QStringLiteral("1048576"));
+    EXPECT_EQ(settings.edtDMFlags3, QStringLiteral("2"));
+    edit(3, zserv110(), [&] {
+        EXPECT_EQ(tickedOnPage(), QStringList{"cbnochasemode"});
+        EXPECT_EQ(shown(), QStringLiteral("2"));
+    });
+}
+
+TEST_F(DMCalcTabsTest, APageWhoseFieldIsNoNumberCannotBeChosenAndKeepsItsText) {
+    settings.edtDMFlags2 = QStringLiteral("12a");
+    edit(1, zserv110(), [&] {
+        EXPECT_FALSE(tabs()->isTabEnabled(1));
+        EXPECT_EQ(tabs()->tabToolTip(1), QStringLiteral("'12a' is not a valid integer value"));
+        EXPECT_TRUE(tabs()->isTabEnabled(2));
+    });
+    EXPECT_EQ(settings.edtDMFlags2, QStringLiteral("12a"));
+    settings.edtDMFlags2 = QStringLiteral("3");
+    edit(3, zserv110(), [&] {
+        EXPECT_TRUE(tabs()->isTabEnabled(1));
+        EXPECT_TRUE(tabs()->tabToolTip(1).isEmpty());
+    });
 }
 
 std::string text(const QRect& r) {
@@ -245,5 +339,37 @@ INSTANTIATE_TEST_SUITE_P(GroupsParentsAndFonts, DMCalcPlaceTest,
                          ::testing::Values(PlaceCase{false, false, 12}, PlaceCase{true, false, 12},
                                            PlaceCase{false, true, 12}, PlaceCase{true, true, 12},
                                            PlaceCase{true, false, 22}, PlaceCase{false, true, 22}));
+
+// Every box of every tab whole inside its page and the window on the screen, also with a
+// large font.
+class DMCalcTabsPlaceTest : public ::testing::WithParamInterface<int>,
+                            protected DMCalcPlaceBase,
+                            public DMCalcTabsTest {
+  protected:
+    DMCalcTabsPlaceTest()
+        : DMCalcPlaceBase(PlaceCase{false, true, GetParam()}), DMCalcTabsTest(&parent) {}
+};
+
+TEST_P(DMCalcTabsPlaceTest, ShowsEveryBoxWholeOnEveryPage) {
+    edit(1, zserv110(), [&] {
+        const QRect area = calc.screen()->availableGeometry();
+        EXPECT_TRUE(area.contains(calc.frameGeometry())) << text(calc.frameGeometry());
+        for (int page = 0; page < tabs()->count(); ++page) {
+            showTab(page);
+            const QWidget* sheet = tabs()->currentWidget();
+            for (const QCheckBox* b : pageBoxes()) {
+                const QRect r = b->geometry();
+                EXPECT_TRUE(sheet->rect().contains(r))
+                    << b->objectName().toStdString() << " " << text(r);
+                EXPECT_GE(r.width(), b->sizeHint().width()) << b->objectName().toStdString();
+                EXPECT_GE(r.height(), b->sizeHint().height()) << b->objectName().toStdString();
+            }
+        }
+        // The boxes flow into columns rather than down the screen.
+        EXPECT_LE(calc.height(), area.height() * 3 / 4);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, DMCalcTabsPlaceTest, ::testing::Values(12, 22));
 
 } // namespace
