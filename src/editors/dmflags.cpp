@@ -155,7 +155,7 @@ namespace {
 
 // The table is the newest release's; the older server keeps the groups it always had.
 bool namesBitsAsTheTable(const ServerDialect& dialect) {
-    return dialect.version() == ServerDialect::newest().version();
+    return dialect.hasServerVariables();
 }
 
 QString translated(const char* text) {

@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/textfile.h"
+#include "serverfiles/configline.h"
 #include "serverfiles/pwadlists.h"
 #include "serverfiles/serverdialect.h"
 #include "settings/serversettings.h"
@@ -69,6 +70,25 @@ class Checks {
                    tr("holds \"%1\": a \";\" or a double quote, which would end the command")
                        .arg(value));
         }
+    }
+
+    // A CVAR override: map and variable bare, the value bare or between the dialect's
+    // quotes; anything else would end the command early or split its value.
+    void override(const char* control, const QString& field, const QString& entry) {
+        if (!text(control, field, entry))
+            return;
+        const QString line = QStringLiteral("add_cvaroverride ") + entry;
+        const QList<ConfigLine> commands = parseConfigCommands(line);
+        qsizetype quotes = 0;
+        for (qsizetype i = 0; i < entry.size(); ++i) {
+            if (entry.at(i) == QLatin1Char('"') && (i == 0 || entry.at(i - 1) != QLatin1Char('\\')))
+                ++quotes;
+        }
+        if (commands.size() != 1 || commands.constFirst().value(line) != entry || quotes % 2 != 0)
+            refuse(control, field,
+                   tr("holds \"%1\": a \";\" or a double quote outside the value's quotes, "
+                      "which would end the command")
+                       .arg(entry));
     }
 
     // A file name of the response file, one word of the server's command line.
@@ -156,7 +176,7 @@ QList<FieldProblem> valueProblems(const ServerSettings& s, const ServerDialect& 
     check.bare("edtDMFlags2", tr("DMFlags 2"), s.edtDMFlags2);
     check.quoted("leBansURL", tr("Load additional bans from this URL"), s.leBansURL);
     for (const QString& entry : s.lbCvars)
-        check.bare("lbCvars", tr("CVAR overrides"), entry);
+        check.override("lbCvars", tr("CVAR overrides"), entry);
     for (const QString& map : s.lbMaps)
         check.bare("lbMaps", tr("Map list"), map);
     check.text("leLocalIP", tr("Bind to IP address"), s.leLocalIP);

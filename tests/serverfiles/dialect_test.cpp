@@ -101,6 +101,12 @@ TEST_F(DialectTest, ValuesAVersionCannotHoldAreRefusedNamingTheField) {
          "\"Gametype\""},
         {"more players than 1.08 takes", [](ServerSettings& s) { s.cbMaxplayers = 32; }, zserv108(),
          "\"Max. Players\""},
+        {"a command after an override",
+         [](ServerSettings& s) { s.lbCvars = {"map01 hostname \"a\";quit"}; }, zserv110(),
+         "\"CVAR overrides\""},
+        {"an override's quote left open",
+         [](ServerSettings& s) { s.lbCvars = {"map01 hostname \"a b"}; }, zserv110(),
+         "\"CVAR overrides\""},
         {"a config name the server would split",
          [](ServerSettings& s) { s.leConfig = "my \"x\" cfg"; }, zserv110(),
          "\"Tervane Config file\""},
@@ -116,6 +122,20 @@ TEST_F(DialectTest, ValuesAVersionCannotHoldAreRefusedNamingTheField) {
         }
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("default.cfg")))) << c.what;
     }
+}
+
+// An override whose value holds spaces, in the dialect's quotes, is saved and read back as
+// the one entry it was.
+TEST_F(DialectTest, AnOverrideWithAQuotedValueComesBackWhole) {
+    ServerSettings s;
+    s.lbCvars = {QStringLiteral("map02 hostname \"Map \\\"two\\\" server\""),
+                 QStringLiteral("map03 fraglimit 10")};
+    SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
+    ServerSettings loaded;
+    ScriptedLoadContext context;
+    ScriptedPrompter prompter;
+    ASSERT_EQ(LoadSettings(loaded, context, prompter), LoadResult::Loaded);
+    EXPECT_EQ(loaded.lbCvars, s.lbCvars);
 }
 
 // Every game type and preset, and the defaults, start the stand-in of each version with no
