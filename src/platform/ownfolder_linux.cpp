@@ -46,7 +46,7 @@ OwnFolder OwnFolder::open(const QString& path) {
     if (!QDir::isAbsolutePath(path))
         throw IoError(path, tr("the folder is named by no absolute path"));
     QString reached = QStringLiteral("/");
-    int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         throw IoError(reached, textfile::reason(errno));
     OwnFolder folder(fd, reached);

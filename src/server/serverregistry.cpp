@@ -70,10 +70,6 @@ QByteArray field(const char* key, quint64 value) {
     return QByteArray(key) + '=' + QByteArray::number(value) + '\n';
 }
 
-} // namespace
-
-namespace {
-
 const QString kRuntimeName = QStringLiteral("tervane");
 
 // The folder that holds Tervane's runtime folder.
