@@ -14,7 +14,7 @@ FoundServer::FoundServer(const ServerRecord& record, QObject* parent)
     : ServerProcess(parent), m_record(record) {
     // Opened before the check, so that the process checked is the one watched.
     m_pidFd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(record.pid), 0));
-    if (m_pidFd < 0 || !registry::alive(record.pid, record.pidStart, record.bootId)) {
+    if (m_pidFd < 0 || !registry::isLive(record)) {
         closeWatch();
         throw TervaneError(
             QCoreApplication::translate("FoundServer", "The server on port %1 runs no more.")

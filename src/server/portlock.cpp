@@ -1,17 +1,16 @@
 #include "server/portlock.h"
 
 #include "platform/errors.h"
+#include "platform/ownfolder.h"
 #include "server/serverregistry.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -20,24 +19,18 @@ QString tr(const char* text) {
     return QCoreApplication::translate("PortLock", text);
 }
 
-QString lockFolder() {
-    return registry::runtimeFolder();
+QString lockName(int port) {
+    return QStringLiteral("port-%1.lock").arg(port);
 }
 
 } // namespace
 
-QString PortLock::fileFor(int port) {
-    return lockFolder() + QStringLiteral("/port-%1.lock").arg(port);
-}
-
 PortLock::PortLock(int port) {
-    const QString folder = lockFolder();
-    if (!QDir().mkpath(folder))
-        throw IoError(folder, tr("the folder cannot be made"));
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString file = fileFor(port);
-    const QByteArray name = QFile::encodeName(file);
-    m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    // Opened and checked first: nothing is made or changed through a link put in its place.
+    const OwnFolder folder = registry::openRuntimeFolder();
+    const QString file = folder.path() + QLatin1Char('/') + lockName(port);
+    m_fd = ::openat(folder.fd(), QFile::encodeName(lockName(port)).constData(),
+                    O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (m_fd < 0)
         throw IoError(file, QString::fromLocal8Bit(std::strerror(errno)));
     if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)

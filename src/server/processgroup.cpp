@@ -1,30 +1,20 @@
 #include "server/processgroup.h"
 
+#include "platform/processstat.h"
+
 #include <QDir>
-#include <QFile>
 
 QStringList processGroupMembers(qint64 group) {
     QStringList members;
     const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
     for (const QString& pid : pids) {
         bool number = false;
-        pid.toLongLong(&number);
+        const qint64 id = pid.toLongLong(&number);
         if (!number)
             continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "PID (NAME) STATE PPID PGRP ...": the name may hold spaces and parentheses.
-        const QByteArray line = stat.readAll();
-        const qsizetype nameEnd = line.lastIndexOf(')');
-        const qsizetype nameStart = line.indexOf('(');
-        if (nameStart < 0 || nameEnd < nameStart)
-            continue;
-        const QList<QByteArray> fields = line.mid(nameEnd + 2).split(' ');
-        if (fields.size() < 3 || fields[0] == "Z" || fields[2].toLongLong() != group)
-            continue;
-        members.append(QStringLiteral("%1 (%2)").arg(
-            pid, QString::fromLocal8Bit(line.mid(nameStart + 1, nameEnd - nameStart - 1))));
+        const std::optional<ProcessStat> stat = processStat(id);
+        if (stat && stat->state != 'Z' && stat->group == group)
+            members.append(QStringLiteral("%1 (%2)").arg(pid, stat->name));
     }
     return members;
 }

@@ -1,6 +1,8 @@
 #include "server/serverregistry.h"
 
 #include "platform/errors.h"
+#include "platform/ownfolder.h"
+#include "platform/processstat.h"
 #include "platform/textfile.h"
 
 #include <QCoreApplication>
@@ -30,24 +32,6 @@ QString systemReason(int error) {
 }
 
 const QString kRecordName = QStringLiteral("record");
-
-// A folder only this user may enter: made so, and refused when someone else could.
-void makePrivateFolder(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
-        throw IoError(path, tr("the folder cannot be made: %1").arg(systemReason(errno)));
-    struct stat info {};
-    if (::lstat(name.constData(), &info) != 0)
-        throw IoError(path, systemReason(errno));
-    if (!S_ISDIR(info.st_mode))
-        throw IoError(path, tr("this is no folder"));
-    if (info.st_uid != ::getuid())
-        throw IoError(path, tr("the folder belongs to another user"));
-    if ((info.st_mode & 077) != 0 && ::chmod(name.constData(), 0700) != 0)
-        throw IoError(path, tr("others may enter the folder, and its mode cannot be set to "
-                               "0700: %1")
-                                .arg(systemReason(errno)));
-}
 
 QString phaseWord(ServerRecord::Phase phase) {
     switch (phase) {
@@ -86,45 +70,57 @@ QByteArray field(const char* key, quint64 value) {
     return QByteArray(key) + '=' + QByteArray::number(value) + '\n';
 }
 
+const QString kRuntimeName = QStringLiteral("tervane");
+
+// The folder that holds Tervane's runtime folder.
+QString runtimeParent() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime))
+        return runtime;
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (QDir::isAbsolutePath(state))
+        return state;
+    return QDir::homePath() + QStringLiteral("/.local/state");
+}
+
+OwnFolder serversFolder() {
+    return openRuntimeFolder().sub(QStringLiteral("servers"));
+}
+
+OwnFolder portFolder(int port) {
+    return serversFolder().sub(QStringLiteral("port-%1").arg(port));
+}
+
 } // namespace
 
 QString runtimeFolder() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtime))
-        return runtime + QStringLiteral("/tervane");
-    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (QDir::isAbsolutePath(state))
-        return state + QStringLiteral("/tervane");
-    return QDir::homePath() + QStringLiteral("/.local/state/tervane");
+    return runtimeParent() + QLatin1Char('/') + kRuntimeName;
+}
+
+OwnFolder openRuntimeFolder() {
+    return OwnFolder::open(runtimeParent()).sub(kRuntimeName);
 }
 
 QString folder() {
-    const QString base = runtimeFolder();
-    if (!QDir().mkpath(base))
-        throw IoError(base, tr("the folder cannot be made"));
-    makePrivateFolder(base);
-    const QString servers = base + QStringLiteral("/servers");
-    makePrivateFolder(servers);
-    return servers;
+    return serversFolder().path();
 }
 
 QString entryFolder(int port) {
-    const QString path = folder() + QStringLiteral("/port-%1").arg(port);
-    makePrivateFolder(path);
-    return path;
+    return portFolder(port).path();
 }
 
 QString inputFor(int port) {
-    const QString path = entryFolder(port) + QStringLiteral("/input");
-    const QByteArray name = QFile::encodeName(path);
+    const OwnFolder entry = portFolder(port);
+    const QString path = entry.path() + QStringLiteral("/input");
+    const char* name = "input";
     struct stat info {};
-    if (::lstat(name.constData(), &info) == 0) {
+    if (::fstatat(entry.fd(), name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
         // Kept from an earlier run, so that a writer that holds it open reaches the new one.
-        if (S_ISFIFO(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 0777) == 0600)
+        if (S_ISFIFO(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0600)
             return path;
-        ::unlink(name.constData());
+        ::unlinkat(entry.fd(), name, 0);
     }
-    if (::mkfifo(name.constData(), 0600) != 0 || ::chmod(name.constData(), 0600) != 0)
+    if (::mkfifoat(entry.fd(), name, 0600) != 0 || ::fchmodat(entry.fd(), name, 0600, 0) != 0)
         throw IoError(path, tr("the server's input cannot be made: %1").arg(systemReason(errno)));
     return path;
 }
@@ -234,19 +230,8 @@ void remove(int port) {
 }
 
 quint64 processStart(qint64 pid) {
-    if (pid <= 0)
-        return 0;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    // The name in parentheses may hold spaces and parentheses: the fields follow the last ")".
-    const qsizetype nameEnd = text.lastIndexOf(')');
-    if (nameEnd < 0)
-        return 0;
-    const QList<QByteArray> fields = text.mid(nameEnd + 2).split(' ');
-    // Field 22 of the file, the start time, is the 20th after the name.
-    return fields.size() > 19 ? fields.at(19).toULongLong() : 0;
+    const std::optional<ProcessStat> stat = processStat(pid);
+    return stat ? stat->start : 0;
 }
 
 QString bootId() {
@@ -259,14 +244,34 @@ QString bootId() {
     return id;
 }
 
-bool alive(qint64 pid, quint64 start, const QString& boot) {
-    return pid > 0 && start != 0 && boot == bootId() && processStart(pid) == start;
+namespace {
+
+// The recorded process, not one that took its pid later nor one that has ended. Pid 1 is
+// never a server of Tervane's, and its group would be every process (kill(-1)).
+bool sameProcess(qint64 pid, quint64 start, const QString& boot) {
+    if (pid <= 1 || start == 0 || boot != bootId())
+        return false;
+    const std::optional<ProcessStat> now = processStat(pid);
+    return now && now->state != 'Z' && now->state != 'X' && now->start == start;
+}
+
+} // namespace
+
+bool isLive(const ServerRecord& record) {
+    // Its signals go to the group of the pid: a pid that leads none would take them nowhere
+    // while the server runs on.
+    return sameProcess(record.pid, record.pidStart, record.bootId) &&
+           ::getpgid(static_cast<pid_t>(record.pid)) == record.pid;
+}
+
+bool supervisorAlive(const ServerRecord& record) {
+    return sameProcess(record.supervisorPid, record.supervisorStart, record.bootId);
 }
 
 ServerState state(const ServerRecord& record) {
-    if (alive(record.pid, record.pidStart, record.bootId))
+    if (isLive(record))
         return ServerState::Running;
-    const bool supervised = alive(record.supervisorPid, record.supervisorStart, record.bootId);
+    const bool supervised = supervisorAlive(record);
     switch (record.phase) {
     case ServerRecord::Phase::Refused:
         return ServerState::Refused;
@@ -294,10 +299,11 @@ QString stateName(ServerState state) {
 }
 
 void sendLine(const ServerRecord& record, const QByteArray& line) {
-    if (!alive(record.pid, record.pidStart, record.bootId))
+    if (!isLive(record))
         throw TervaneError(tr("The server on port %1 is not running.").arg(record.port));
     const QString path = folder() + QStringLiteral("/port-%1/input").arg(record.port);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         throw TervaneError(
             tr("The server on port %1 takes no commands: %2")
@@ -325,7 +331,7 @@ void sendLine(const ServerRecord& record, const QByteArray& line) {
 }
 
 bool signalServer(const ServerRecord& record, int signal) {
-    if (!alive(record.pid, record.pidStart, record.bootId))
+    if (!isLive(record))
         return false;
     return ::kill(-static_cast<pid_t>(record.pid), signal) == 0;
 }
@@ -347,7 +353,7 @@ void askToStop(int port) {
 }
 
 bool requestStop(const ServerRecord& record) {
-    if (!alive(record.pid, record.pidStart, record.bootId))
+    if (!isLive(record))
         return false;
     askToStop(record.port);
     return signalServer(record, SIGTERM);

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class OwnFolder;
+
 // A server started by Tervane (a window, --run, a service), as recorded for every Tervane of
 // this user to find: one record per UDP port, as one server serves each port. The records
 // live in "servers" beside the port locks ($XDG_RUNTIME_DIR/tervane, else the state
@@ -41,10 +43,13 @@ namespace registry {
 // Tervane's folder for what lasts while the user is logged in: $XDG_RUNTIME_DIR/tervane, else
 // tervane in the state folder. The port locks and the records live there.
 QString runtimeFolder();
-// The folder of the records, made (mode 0700) when missing. Throws IoError naming it when it
-// cannot be made, or when it belongs to another user or others may enter it.
+// That folder opened, made when missing. An environment kept from another user (su without
+// "-", sudo -E) may name a folder of theirs: it is checked as OwnFolder says before anything
+// is made or changed in it, and refused by an IoError naming the folder at fault.
+OwnFolder openRuntimeFolder();
+// The folder of the records, made and checked so (mode 0700, this user's, no link).
 QString folder();
-// The folder of one port's record and input.
+// The folder of one port's record and input, made and checked so.
 QString entryFolder(int port);
 // The server's input: a FIFO (mode 0600) in the port's folder, made when missing.
 QString inputFor(int port);
@@ -67,15 +72,21 @@ ServerRecord readRecord(const QByteArray& text, const QString& origin);
 // The process's start in clock ticks since boot, 0 when there is no such process.
 quint64 processStart(qint64 pid);
 QString bootId();
-// Whether the recorded process is the one alive now: same boot, same start time.
-bool alive(qint64 pid, quint64 start, const QString& boot);
+// Whether the record's server is believed to run now: its pid is above 1, leads its process
+// group, is no zombie and has the recorded start time in this boot. Everything here that
+// signals a server or writes to it asks this first; a record it refuses is stale (a reused
+// pid, a process that ended, a forged record) and is shown stopped, never signalled.
+bool isLive(const ServerRecord& record);
+// Whether the record's supervisor is the very process alive now (same start, no zombie).
+// It is never signalled: it tells only whether a restart is still to come.
+bool supervisorAlive(const ServerRecord& record);
 ServerState state(const ServerRecord& record);
 QString stateName(ServerState state);
 
 // Sends a line to the server's input; throws TervaneError when it runs no more or the line
 // cannot go.
 void sendLine(const ServerRecord& record, const QByteArray& line);
-// Sends `signal` to the server's process group, when it is the recorded one.
+// Sends `signal` to the server's process group, when isLive(record).
 bool signalServer(const ServerRecord& record, int signal);
 // Asks the server to stop for good: its supervisor, wherever it runs, finds the request
 // when the server ends and does not start it again; then SIGTERM goes to its group.

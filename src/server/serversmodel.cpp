@@ -219,7 +219,7 @@ void ServersModel::watchEnd(const ServerRow& row) {
     });
     // The pid may have gone to another process before the pidfd was taken; a pidfd of an
     // ended process is always readable, so it is not watched.
-    if (!registry::alive(key.first, key.second, row.record->bootId)) {
+    if (!registry::isLive(*row.record)) {
         notifier->setEnabled(false);
         ended();
     }

@@ -215,9 +215,7 @@ void TfrmServers::listed() {
         }
         if (pending.value() < 0)
             pending.value() = now;
-        const bool supervised =
-            row.record && registry::alive(row.record->supervisorPid, row.record->supervisorStart,
-                                          row.record->bootId);
+        const bool supervised = row.record && registry::supervisorAlive(*row.record);
         if (supervised && now - pending.value() < kRestartWaitMs) {
             QTimer::singleShot(500, m_model, &ServersModel::refreshSoon);
             ++pending;

@@ -480,8 +480,7 @@ TEST_F(Commands, ServersStartedByRunAreListedAttachedAndStopped) {
     ::kill(static_cast<pid_t>(runs[1].processId()), SIGKILL);
     ::kill(-static_cast<pid_t>(second->pid), SIGKILL);
     ASSERT_TRUE(runs[1].waitForFinished(30000));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !registry::alive(second->pid, second->pidStart, second->bootId); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !registry::isLive(*second); }, 10000));
     r = run({QStringLiteral("--status")});
     EXPECT_EQ(r.status, 3) << r;
     EXPECT_TRUE(r.out.contains(QRegularExpression(QRegularExpression::escape(srv2) +

@@ -42,13 +42,14 @@ class ServerListTest : public TempDirTest {
         QDir::setCurrent(m_dir.path());
         return dir(name);
     }
-    // A record of this test process, as if it were a running server.
+    // A record of a child of the test that leads its own process group, as if it were a
+    // running server.
     ServerRecord ownRecord(const QString& folder, int port) const {
         ServerRecord record;
         record.folder = folder;
         record.port = port;
         record.logFile = folder + QStringLiteral("/console.log");
-        record.pid = ::getpid();
+        record.pid = m_server.pid();
         record.pidStart = registry::processStart(record.pid);
         record.bootId = registry::bootId();
         record.startedAt = QDateTime::currentDateTime();
@@ -63,6 +64,7 @@ class ServerListTest : public TempDirTest {
 
     std::unique_ptr<ScopedEnv> m_runtime;
     std::unique_ptr<ScopedEnv> m_config;
+    WaitingChild m_server;
 };
 
 // A process that has ended and been reaped: its pid names nothing, or someone else.
@@ -83,6 +85,12 @@ TEST_F(ServerListTest, StateComesFromTheProcessNowNotFromWhatTheRecordSays) {
     const qint64 deadPid = dead.first;
     const quint64 deadStart = dead.second;
     const quint64 ownStart = registry::processStart(::getpid());
+    const WaitingChild inTestsGroup(WaitingChild::Group::Tests);
+    const pid_t ungrouped = inTestsGroup.pid();
+    Zombie zombie;
+    const pid_t zombiePid = zombie.pid();
+    const quint64 zombieStart = registry::processStart(zombiePid);
+    ASSERT_TRUE(zombie.end());
     struct Case {
         const char* what;
         std::function<void(ServerRecord&)> change;
@@ -91,6 +99,18 @@ TEST_F(ServerListTest, StateComesFromTheProcessNowNotFromWhatTheRecordSays) {
     const Case cases[] = {
         {"running here", [](ServerRecord&) {}, "running since "},
         {"pid reused by another process", [](ServerRecord& r) { r.pidStart += 1; }, "stopped"},
+        {"a pid that leads no process group",
+         [&](ServerRecord& r) {
+             r.pid = ungrouped;
+             r.pidStart = registry::processStart(ungrouped);
+         },
+         "stopped"},
+        {"ended, not yet reaped",
+         [&](ServerRecord& r) {
+             r.pid = zombiePid;
+             r.pidStart = zombieStart;
+         },
+         "stopped"},
         {"recorded in another boot",
          [](ServerRecord& r) { r.bootId = QStringLiteral("0badb00t-other-boot"); }, "stopped"},
         {"killed with -9, its supervisor too",

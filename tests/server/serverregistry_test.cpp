@@ -1,4 +1,6 @@
 #include "platform/errors.h"
+#include "server/foundserver.h"
+#include "server/portlock.h"
 #include "server/serverregistry.h"
 #include "server/supervisor.h"
 #include "serverfixture.h"
@@ -7,19 +9,35 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtCore/qtestsupport_core.h>
 
 #include <csignal>
-#include <optional>
 #include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace std::chrono_literals;
+
+// A record of the process as it is now, as its supervisor would write it.
+ServerRecord recordOf(pid_t pid) {
+    ServerRecord record;
+    record.folder = QStringLiteral("/srv/dm");
+    record.port = 10666;
+    record.pid = pid;
+    record.pidStart = registry::processStart(record.pid);
+    record.bootId = registry::bootId();
+    record.startedAt = QDateTime::currentDateTime();
+    return record;
+}
 
 class RegistryTest : public TempDirTest {
   protected:
@@ -32,23 +50,15 @@ class RegistryTest : public TempDirTest {
         TempDirTest::TearDown();
     }
 
-    // A record of this very process, as a live server's would be.
-    static ServerRecord ofThisProcess() {
-        ServerRecord record;
-        record.folder = QStringLiteral("/srv/dm");
-        record.port = 10666;
-        record.pid = ::getpid();
-        record.pidStart = registry::processStart(record.pid);
-        record.bootId = registry::bootId();
-        record.startedAt = QDateTime::currentDateTime();
-        return record;
-    }
+    // A record of a live server: a child of the test that leads its own process group.
+    ServerRecord liveRecord() const { return recordOf(m_server.pid()); }
 
     std::optional<ScopedEnv> m_runtime;
+    WaitingChild m_server;
 };
 
 TEST_F(RegistryTest, ARecordReadsBackAsWritten) {
-    ServerRecord record = ofThisProcess();
+    ServerRecord record = liveRecord();
     record.folder = QStringLiteral("/srv/my dm/100%\nnew=line");
     record.program = QStringLiteral("/opt/zserv/zserv");
     record.arguments = {QStringLiteral("-port"), QStringLiteral("10666"),
@@ -91,7 +101,7 @@ TEST_F(RegistryTest, AMalformedRecordIsNamedAndLeftOutOfTheList) {
             }
         },
         TervaneError);
-    registry::write(ofThisProcess());
+    registry::write(liveRecord());
     QFile broken(registry::entryFolder(7) + QStringLiteral("/record"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("phase=dancing\n");
@@ -112,7 +122,7 @@ class RegistryState : public RegistryTest, public ::testing::WithParamInterface<
 // Only the very process recorded counts as running: not one that took its pid later, not
 // one of an earlier boot.
 TEST_P(RegistryState, IsFoundFromTheProcessAndThePhase) {
-    ServerRecord record = ofThisProcess();
+    ServerRecord record = liveRecord();
     GetParam().change(record);
     EXPECT_EQ(registry::state(record), GetParam().state);
 }
@@ -156,11 +166,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 ServerState::Stopped}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Made so though the umask would leave them unreachable or open to others.
 TEST_F(RegistryTest, OnlyTheUserMayEnterTheFoldersAndWriteTheInput) {
-    makeDir(QStringLiteral("run"));
-    makeDir(QStringLiteral("run/tervane"));
-    ASSERT_EQ(::chmod(QFile::encodeName(path(QStringLiteral("run/tervane"))).constData(), 0755), 0);
+    const mode_t umask = ::umask(0277);
     const QString input = registry::inputFor(10666);
+    ::umask(umask);
+    EXPECT_EQ(modeOf(QStringLiteral("run")), 0700u);
     EXPECT_EQ(modeOf(QStringLiteral("run/tervane")), 0700u);
     EXPECT_EQ(modeOf(QStringLiteral("run/tervane/servers")), 0700u);
     EXPECT_EQ(modeOf(QStringLiteral("run/tervane/servers/port-10666")), 0700u);
@@ -182,7 +193,7 @@ TEST_F(RegistryTest, AFileWhereTheFolderGoesIsRefusedByName) {
 }
 
 TEST_F(RegistryTest, ALineReachesWhatReadsTheInputAndNothingElse) {
-    const ServerRecord record = ofThisProcess();
+    const ServerRecord record = liveRecord();
     const QString input = registry::inputFor(record.port);
     EXPECT_THROW(registry::sendLine(record, "say nobody"), TervaneError);
     const int reader = ::open(QFile::encodeName(input).constData(), O_RDONLY | O_NONBLOCK);
@@ -195,6 +206,232 @@ TEST_F(RegistryTest, ALineReachesWhatReadsTheInputAndNothingElse) {
     kDead(gone);
     EXPECT_THROW(registry::sendLine(gone, "say late"), TervaneError);
     ::close(reader);
+}
+
+// A folder as someone outside sees it: its mode, owner and every name it holds, with what
+// each file holds.
+QString snapshot(const QString& folder) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0)
+        return QStringLiteral("missing");
+    QString text = QStringLiteral("mode %1, owner %2:").arg(info.st_mode, 0, 8).arg(info.st_uid);
+    const QDir dir(folder);
+    for (const QString& name :
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        QFile file(dir.filePath(name));
+        text += QLatin1Char(' ') + name + QLatin1Char('=') +
+                QString::fromUtf8(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    }
+    return text;
+}
+
+// Another user's, so far as this process may make it so.
+bool giveAway(const QString& path) {
+    return ::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
+}
+
+struct PlantCase {
+    const char* name;
+    const char* folder; // the folder at fault, refused by its name
+    // Puts it in place in `run`; false when this process cannot (the case is skipped).
+    std::function<bool(const QString& run)> plant;
+    bool lock; // the port lock goes through it too, not the registry alone
+};
+
+class PlantedFolder : public RegistryTest, public ::testing::WithParamInterface<PlantCase> {};
+
+// Made ready by each case: "elsewhere", a folder of another's that a link may lead to.
+void makeFolder(const QString& path, mode_t mode) {
+    ASSERT_TRUE(QDir().mkpath(path));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+bool linkTo(const QString& target, const QString& link) {
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) ==
+           0;
+}
+
+// Whoever may write where a folder of Tervane's goes (another user, as through su without
+// "-" or sudo -E) plants something there: the start stops at it, naming the folder, and
+// nothing is made or changed where it leads.
+TEST_P(PlantedFolder, IsRefusedByNameAndLeftAsItWas) {
+    const PlantCase& c = GetParam();
+    const QString run = path(QStringLiteral("run"));
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    makeFolder(elsewhere, 0755);
+    writeFile(QStringLiteral("elsewhere/kept"), "theirs");
+    if (!c.plant(run))
+        GTEST_SKIP() << "this process cannot give a folder to another user";
+    const QString faulty = path(QLatin1String(c.folder));
+    const QString before = snapshot(elsewhere);
+    const QString faultyBefore = snapshot(faulty);
+
+    const auto refused = [&](const std::function<void()>& use, const char* what) {
+        try {
+            use();
+            ADD_FAILURE() << what << ": not refused";
+        } catch (const IoError& error) {
+            EXPECT_EQ(error.fileName(), faulty) << what << ": " << error.what();
+        }
+    };
+    if (c.lock)
+        refused([] { PortLock lock(10666); }, "the port lock");
+    refused([] { registry::inputFor(10666); }, "the registry");
+    EXPECT_EQ(snapshot(elsewhere), before);
+    EXPECT_EQ(snapshot(faulty), faultyBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlantedFolder,
+    ::testing::Values(
+        PlantCase{"LinkAsTheRuntimeFolder", "run/tervane",
+                  [](const QString& run) {
+                      return QDir().mkpath(run) &&
+                             linkTo(QFileInfo(run).path() + QStringLiteral("/elsewhere"),
+                                    run + QStringLiteral("/tervane"));
+                  },
+                  true},
+        PlantCase{"LinkAsTheRecordsFolder", "run/tervane/servers",
+                  [](const QString& run) {
+                      return QDir().mkpath(run + QStringLiteral("/tervane")) &&
+                             ::chmod(QFile::encodeName(run + QStringLiteral("/tervane")), 0700) ==
+                                 0 &&
+                             linkTo(QFileInfo(run).path() + QStringLiteral("/elsewhere"),
+                                    run + QStringLiteral("/tervane/servers"));
+                  },
+                  false},
+        PlantCase{"LinkAsAPortsFolder", "run/tervane/servers/port-10666",
+                  [](const QString& run) {
+                      const QString servers = run + QStringLiteral("/tervane/servers");
+                      return QDir().mkpath(servers) &&
+                             ::chmod(QFile::encodeName(run + QStringLiteral("/tervane")), 0700) ==
+                                 0 &&
+                             ::chmod(QFile::encodeName(servers), 0700) == 0 &&
+                             linkTo(QFileInfo(run).path() + QStringLiteral("/elsewhere"),
+                                    servers + QStringLiteral("/port-10666"));
+                  },
+                  false},
+        PlantCase{"OthersMayEnterIt", "run/tervane",
+                  [](const QString& run) {
+                      const QString folder = run + QStringLiteral("/tervane");
+                      return QDir().mkpath(folder) && ::chmod(QFile::encodeName(folder), 0755) == 0;
+                  },
+                  true},
+        PlantCase{"AFileInItsPlace", "run/tervane",
+                  [](const QString& run) {
+                      QFile file(run + QStringLiteral("/tervane"));
+                      return QDir().mkpath(run) && file.open(QIODevice::WriteOnly) &&
+                             file.write("not a folder") > 0;
+                  },
+                  true},
+        PlantCase{"AnotherUsersFolder", "run/tervane",
+                  [](const QString& run) {
+                      const QString folder = run + QStringLiteral("/tervane");
+                      return QDir().mkpath(folder) &&
+                             ::chmod(QFile::encodeName(folder), 0700) == 0 && giveAway(folder);
+                  },
+                  true},
+        PlantCase{"AnotherUsersRuntimeFolder", "run",
+                  [](const QString& run) {
+                      return QDir().mkpath(run) && ::chmod(QFile::encodeName(run), 0755) == 0 &&
+                             giveAway(run);
+                  },
+                  true},
+        PlantCase{"ARuntimeFolderAnyoneMayRenameIn", "run",
+                  [](const QString& run) {
+                      return QDir().mkpath(run) && ::chmod(QFile::encodeName(run), 0777) == 0;
+                  },
+                  true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What a believed record's signals would reach, and the record.
+struct StaleScene {
+    ServerRecord record;
+    std::vector<std::unique_ptr<WaitingChild>> reached;
+    std::unique_ptr<Zombie> zombie;
+};
+
+struct StaleCase {
+    const char* name;
+    std::function<StaleScene()> make;
+};
+
+class StaleRecord : public RegistryTest, public ::testing::WithParamInterface<StaleCase> {};
+
+// A record the system does not bear out, forged or left from an earlier server: shown
+// stopped, and nothing is sent, to the pid or to its group.
+TEST_P(StaleRecord, IsShownStoppedAndNeverSignalled) {
+    StaleScene scene = GetParam().make();
+    ASSERT_NE(scene.record.pidStart, 0u) << "the record should be right in all but one way";
+    // Asked before anything is sent: a record of pid 1 believed would signal every process
+    // this user may signal.
+    ASSERT_EQ(registry::state(scene.record), ServerState::Stopped);
+    ASSERT_FALSE(registry::isLive(scene.record));
+    registry::inputFor(scene.record.port);
+    EXPECT_FALSE(registry::signalServer(scene.record, SIGTERM));
+    EXPECT_FALSE(registry::requestStop(scene.record));
+    EXPECT_THROW(FoundServer found(scene.record), TervaneError);
+    EXPECT_THROW(registry::sendLine(scene.record, "say hello"), TervaneError);
+    ASSERT_FALSE(scene.reached.empty());
+    for (const std::unique_ptr<WaitingChild>& child : scene.reached) {
+        EXPECT_FALSE(child->termed()) << "process " << child->pid();
+        EXPECT_TRUE(child->running()) << "process " << child->pid();
+    }
+}
+
+StaleScene aboutOne(pid_t pid, std::unique_ptr<WaitingChild> reached) {
+    StaleScene scene;
+    scene.record = recordOf(pid);
+    scene.reached.push_back(std::move(reached));
+    return scene;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StaleRecord,
+    ::testing::Values(StaleCase{"PidOne",
+                                [] {
+                                    // Its group is every process: one of this test's stands for
+                                    // them.
+                                    return aboutOne(1, std::make_unique<WaitingChild>());
+                                }},
+                      StaleCase{"APidThatLeadsNoGroup",
+                                [] {
+                                    auto child =
+                                        std::make_unique<WaitingChild>(WaitingChild::Group::Tests);
+                                    const pid_t pid = child->pid();
+                                    return aboutOne(pid, std::move(child));
+                                }},
+                      StaleCase{"AnotherStartTime",
+                                [] {
+                                    auto child = std::make_unique<WaitingChild>();
+                                    const pid_t pid = child->pid();
+                                    StaleScene scene = aboutOne(pid, std::move(child));
+                                    scene.record.pidStart += 1;
+                                    return scene;
+                                }},
+                      StaleCase{"AZombie",
+                                [] {
+                                    StaleScene scene;
+                                    scene.zombie = std::make_unique<Zombie>();
+                                    // Still in its group, which a believed record would signal.
+                                    scene.reached.push_back(
+                                        std::make_unique<WaitingChild>(scene.zombie->pid()));
+                                    scene.record = recordOf(scene.zombie->pid());
+                                    EXPECT_TRUE(scene.zombie->end());
+                                    return scene;
+                                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The cases above would pass with nothing ever sent: a record the system bears out is
+// signalled, its whole group.
+TEST_F(RegistryTest, ALiveRecordIsSignalledWithItsGroup) {
+    WaitingChild member(m_server.pid());
+    const ServerRecord record = liveRecord();
+    EXPECT_TRUE(registry::isLive(record));
+    EXPECT_EQ(registry::state(record), ServerState::Running);
+    ASSERT_TRUE(registry::signalServer(record, SIGTERM));
+    EXPECT_TRUE(m_server.termed());
+    EXPECT_TRUE(member.termed());
 }
 
 class RegistrySupervisorTest : public RegistryTest {
@@ -265,6 +502,25 @@ TEST_F(RegistrySupervisorTest, AServerLeftRunningStaysRunningUntilKilled) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return registry::state(*registry::find(start.port)) == ServerState::Stopped; },
         10000));
+}
+
+// As any failure to take the port's lock: the start stops before the server runs, and the
+// message names the folder.
+TEST_F(RegistrySupervisorTest, APlantedLinkStopsTheStartNamingTheFolder) {
+    makeDir(QStringLiteral("run"));
+    makeDir(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(linkTo(path(QStringLiteral("elsewhere")), path(QStringLiteral("run/tervane"))));
+    const QString before = snapshot(path(QStringLiteral("elsewhere")));
+    Supervisor supervisor;
+    try {
+        supervisor.start(startOf({}, false));
+        ADD_FAILURE() << "started";
+    } catch (const IoError& error) {
+        EXPECT_TRUE(error.message().contains(path(QStringLiteral("run/tervane")))) << error.what();
+    }
+    EXPECT_EQ(supervisor.state(), Supervisor::State::Idle);
+    EXPECT_EQ(supervisor.processId(), 0);
+    EXPECT_EQ(snapshot(path(QStringLiteral("elsewhere"))), before);
 }
 
 TEST_F(RegistrySupervisorTest, ACrashLoopEndsRefusedWithTheReason) {

@@ -93,14 +93,14 @@ TEST_F(ServersWindow, AServerStartedFromItRunsAndStopEndsIt) {
         click("btnStart");
         QTRY_VERIFY_WITH_TIMEOUT(hasRow() && row().state == ServerState::Running, 30000);
         const ServerRecord record = *row().record;
-        EXPECT_TRUE(registry::alive(record.pid, record.pidStart, record.bootId));
+        EXPECT_TRUE(registry::isLive(record));
         QTRY_COMPARE_WITH_TIMEOUT(row().lastLine, QStringLiteral("ready"), 3000);
         EXPECT_TRUE(prompter.messages.isEmpty());
 
         window->select(folder);
         click("btnStop");
         QTRY_VERIFY_WITH_TIMEOUT(row().state == ServerState::Stopped, 10000);
-        EXPECT_FALSE(registry::alive(record.pid, record.pidStart, record.bootId)) << c.what;
+        EXPECT_FALSE(registry::isLive(record)) << c.what;
         window.reset();
     }
 }
@@ -112,8 +112,7 @@ TEST_F(ServersWindow, AServerKilledWithItsSupervisorShowsStopped) {
     QTRY_VERIFY_WITH_TIMEOUT(hasRow() && row().state == ServerState::Running, 30000);
     const ServerRecord record = *row().record;
     ASSERT_EQ(::kill(static_cast<pid_t>(record.supervisorPid), SIGKILL), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !registry::alive(record.supervisorPid, record.supervisorStart, record.bootId), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!registry::supervisorAlive(record), 3000);
     ASSERT_TRUE(registry::signalServer(record, SIGKILL));
     QTRY_VERIFY_WITH_TIMEOUT(row().state == ServerState::Stopped, 2000);
     EXPECT_EQ(registry::find(settings.sePort)->phase, ServerRecord::Phase::Running);
@@ -128,7 +127,7 @@ TEST_F(ServersWindow, RestartStartsANewRunOnceTheOldHasEnded) {
     click("btnRestart");
     QTRY_VERIFY_WITH_TIMEOUT(row().state == ServerState::Running && row().record->pid != first.pid,
                              30000);
-    EXPECT_FALSE(registry::alive(first.pid, first.pidStart, first.bootId));
+    EXPECT_FALSE(registry::isLive(first));
     EXPECT_TRUE(prompter.messages.isEmpty());
 }
 
