@@ -3,12 +3,15 @@
 #include "platform/errors.h"
 #include "platform/privatefile.h"
 #include "server/consolelog.h"
+#include "server/processgroup.h"
 #include "server/serverlist.h"
 #include "server/serverregistry.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -172,34 +175,71 @@ struct Ending {
     int stopSignal; // the signal passed on, 0 when none
 };
 
-Ending waitForEnd(pid_t pid, const BlockedSignals& blocked) {
+timespec until(Clock::time_point end) {
+    const auto left =
+        std::max(std::chrono::duration_cast<std::chrono::nanoseconds>(end - Clock::now()),
+                 std::chrono::nanoseconds(0));
+    return {static_cast<time_t>(left.count() / 1000000000),
+            static_cast<long>(left.count() % 1000000000)};
+}
+
+// A signal passed on gives the server's group `grace` to end, as the window's Stop does; then
+// the group is killed.
+Ending waitForEnd(const Spawned& spawned, const BlockedSignals& blocked, milliseconds grace) {
     int stopSignal = 0;
+    std::optional<Clock::time_point> killAt;
     for (;;) {
         siginfo_t info;
-        const int signal = sigwaitinfo(&blocked.set(), &info);
-        if (signal == SIGCHLD) {
+        int signal = 0;
+        if (killAt) {
+            const timespec timeout = until(*killAt);
+            signal = sigtimedwait(&blocked.set(), &info, &timeout);
+        } else {
+            signal = sigwaitinfo(&blocked.set(), &info);
+        }
+        if (signal < 0 && errno == EAGAIN) {
+            killAt.reset();
+            say(killedAfterGraceText(grace));
+            kill(-static_cast<pid_t>(spawned.server), SIGKILL);
+        } else if (signal == SIGCHLD) {
             int waitStatus = 0;
-            if (waitpid(pid, &waitStatus, WNOHANG) != pid)
+            if (waitpid(spawned.relay, &waitStatus, WNOHANG) != spawned.relay)
                 continue;
             return {WIFSIGNALED(waitStatus) ? 128 + WTERMSIG(waitStatus) : WEXITSTATUS(waitStatus),
                     stopSignal};
-        }
-        if (signal == SIGINT || signal == SIGTERM) {
+        } else if (signal == SIGINT || signal == SIGTERM) {
+            // The grace time runs from the first one.
+            if (stopSignal == 0)
+                killAt = Clock::now() + grace;
             stopSignal = signal;
-            // A positive code is the kernel's: the terminal, which signals the server too.
+            // A positive code is the kernel's: the terminal, which signals the relay too.
             if (info.si_code <= 0)
-                kill(pid, signal);
+                kill(spawned.relay, signal);
         }
     }
+}
+
+// What is left of the server's group once it ended: after a stop, killed as the window
+// kills it; otherwise named. The status is made non-zero when some of it outlived SIGKILL.
+int endGroup(qint64 group, bool stopped, int status, const GroupStop& how) {
+    const QStringList left = how.members(group);
+    if (left.isEmpty())
+        return status;
+    say(leftoversText(left, stopped));
+    if (!stopped)
+        return status;
+    const QStringList survivors = killProcessGroup(group, how);
+    if (survivors.isEmpty())
+        return status;
+    say(survivorsText(survivors));
+    return status != 0 ? status : 1;
 }
 
 // Waits `delay`; false when SIGINT or SIGTERM came first.
 bool waitUnlessStopped(milliseconds delay, const BlockedSignals& blocked) {
     const Clock::time_point end = Clock::now() + delay;
-    for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
-        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(end - now);
-        const timespec timeout{static_cast<time_t>(left.count() / 1000000000),
-                               static_cast<long>(left.count() % 1000000000)};
+    while (Clock::now() < end) {
+        const timespec timeout = until(end);
         siginfo_t info;
         const int signal = sigtimedwait(&blocked.set(), &info, &timeout);
         if (signal == SIGINT || signal == SIGTERM)
@@ -211,7 +251,7 @@ bool waitUnlessStopped(milliseconds delay, const BlockedSignals& blocked) {
 } // namespace
 
 int runInForeground(const ProcessStart& process, bool restartIfCrashed, const RestartTiming& timing,
-                    const std::optional<ForegroundRecord>& record) {
+                    const std::optional<ForegroundRecord>& record, const GroupStop& stop) {
     const BlockedSignals blocked;
     std::optional<RecordKeeper> keeper;
     if (record)
@@ -237,13 +277,15 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
         }
         keep([&](RecordKeeper& k) { k.started(spawned.server); });
         const Clock::time_point started = Clock::now();
-        const Ending ending = waitForEnd(spawned.relay, blocked);
+        const Ending ending = waitForEnd(spawned, blocked, stop.grace);
         const QString ended = tr("Server ended with status %1.").arg(ending.status);
         // Stopped by another Tervane or --stop: on purpose, so not started again.
         const bool stopRequested = record && registry::takeStopRequest(record->port);
-        if (ending.stopSignal != 0 || stopRequested || !restartIfCrashed || ending.status == 0) {
+        const bool stopped = ending.stopSignal != 0 || stopRequested;
+        const int status = endGroup(spawned.server, stopped, ending.status, stop);
+        if (stopped || !restartIfCrashed || ending.status == 0) {
             keep([&](RecordKeeper& k) { k.stopped(ended); });
-            return ending.status;
+            return status;
         }
         const auto ranFor = std::chrono::duration_cast<milliseconds>(Clock::now() - started);
         refusals = ranFor < timing.refusedWithin ? refusals + 1 : 0;

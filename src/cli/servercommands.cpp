@@ -11,14 +11,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QSocketNotifier>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <optional>
-#include <poll.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace cli {
@@ -80,19 +78,6 @@ QList<StatusRow> statusRows() {
     return rows;
 }
 
-// A server that ends between the check and the signal is fine: it was to stop anyway.
-bool waitForEnd(qint64 pid, std::chrono::milliseconds within) {
-    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
-    if (fd < 0)
-        return true;
-    pollfd wait{fd, POLLIN, 0};
-    int ready = 0;
-    while ((ready = ::poll(&wait, 1, static_cast<int>(within.count()))) < 0 && errno == EINTR) {
-    }
-    ::close(fd);
-    return ready > 0;
-}
-
 QList<ServerRecord> runningIn(const QString& dir) {
     QList<ServerRecord> running;
     for (const ServerRecord& record : registry::forFolder(dir))
@@ -109,6 +94,36 @@ void printLines(const QStringList& lines) {
     for (const QString& line : lines)
         std::fprintf(stdout, "%s\n", visibleText(line).toLocal8Bit().constData());
     std::fflush(stdout);
+}
+
+// Stopped by the window's own Stop, which says what it does; false when some of the
+// server's group is still there after SIGKILL.
+bool stopServer(const ServerRecord& record, const GroupStop& how) {
+    Supervisor supervisor;
+    supervisor.setGraceTime(how.grace);
+    try {
+        supervisor.adopt(record);
+    } catch (const TervaneError&) {
+        // It ended since it was found: it was to stop anyway.
+        return true;
+    }
+    QEventLoop loop;
+    QObject::connect(&supervisor, &Supervisor::noted, &loop,
+                     [](const QString& text) { printLines({text}); });
+    QObject::connect(&supervisor, &Supervisor::ended, &loop, &QEventLoop::quit);
+    supervisor.stop();
+    if (supervisor.isActive())
+        loop.exec();
+    const QStringList left = killProcessGroup(record.pid, how);
+    if (!left.isEmpty()) {
+        printLines({survivorsText(left)});
+        return false;
+    }
+    printLines({tr("Stopped the server of \"%1\" on port %2 (process %3).")
+                    .arg(record.folder)
+                    .arg(record.port)
+                    .arg(record.pid)});
+    return true;
 }
 
 } // namespace
@@ -145,7 +160,7 @@ int status() {
     return allRun ? 0 : 3;
 }
 
-int stop(const QString& dir, std::chrono::milliseconds grace) {
+int stop(const QString& dir, const GroupStop& how) {
     QList<ServerRecord> running;
     try {
         running = runningIn(dir);
@@ -155,23 +170,10 @@ int stop(const QString& dir, std::chrono::milliseconds grace) {
     }
     if (running.isEmpty())
         return 1;
-    for (const ServerRecord& record : running) {
-        if (!registry::requestStop(record))
-            continue;
-        if (waitForEnd(record.pid, grace)) {
-            printLines({tr("Stopped the server of \"%1\" on port %2 (process %3).")
-                            .arg(record.folder)
-                            .arg(record.port)
-                            .arg(record.pid)});
-            continue;
-        }
-        registry::signalServer(record, SIGKILL);
-        printLines({tr("The server of \"%1\" on port %2 did not end within %3 s: killed.")
-                        .arg(record.folder)
-                        .arg(record.port)
-                        .arg(grace.count() / 1000.0)});
-    }
-    return 0;
+    bool allGone = true;
+    for (const ServerRecord& record : running)
+        allGone = stopServer(record, how) && allGone;
+    return allGone ? 0 : 1;
 }
 
 int attach(const QString& dir) {

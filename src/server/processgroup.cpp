@@ -2,7 +2,23 @@
 
 #include "platform/processstat.h"
 
+#include <QCoreApplication>
 #include <QDir>
+
+#include <csignal>
+#include <thread>
+
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("Supervisor", text);
+}
+
+QString joined(const QStringList& members) {
+    return members.join(QStringLiteral(", "));
+}
+
+} // namespace
 
 QStringList processGroupMembers(qint64 group) {
     QStringList members;
@@ -17,4 +33,32 @@ QStringList processGroupMembers(qint64 group) {
             members.append(QStringLiteral("%1 (%2)").arg(pid, stat->name));
     }
     return members;
+}
+
+QStringList killProcessGroup(qint64 group, const GroupStop& how) {
+    QStringList left = how.members(group);
+    if (left.isEmpty())
+        return left;
+    ::kill(-static_cast<pid_t>(group), SIGKILL);
+    // A killed process leaves the group only once the kernel has torn it down.
+    const auto end = std::chrono::steady_clock::now() + how.settle;
+    while (!(left = how.members(group)).isEmpty() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return left;
+}
+
+QString killedAfterGraceText(std::chrono::milliseconds grace) {
+    return tr("The server did not end within %1 s: SIGKILL sent.")
+        .arg(QString::number(grace.count() / 1000.0, 'g', 4));
+}
+
+QString leftoversText(const QStringList& members, bool killed) {
+    return killed ? tr("Still alive in the server's process group after it ended, now killed: %1.")
+                        .arg(joined(members))
+                  : tr("Still running in the server's process group after it ended: %1.")
+                        .arg(joined(members));
+}
+
+QString survivorsText(const QStringList& members) {
+    return tr("Still in the server's process group after SIGKILL: %1.").arg(joined(members));
 }

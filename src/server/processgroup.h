@@ -3,5 +3,29 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
+#include <functional>
+
 // The live processes of process group `group` (zombies left out), as "PID (name)".
 QStringList processGroupMembers(qint64 group);
+
+// How long a stopped server may take to end before it is killed.
+inline constexpr std::chrono::milliseconds kStopGrace{10000};
+
+// How a stop treats a server's process group, in the window and in the commands alike:
+// SIGTERM to the group, SIGKILL to it after `grace`, and `settle` for the killed to go.
+// `members` reads what is in a group; a test stands in a process that SIGKILL cannot end.
+struct GroupStop {
+    std::chrono::milliseconds grace = kStopGrace;
+    std::chrono::milliseconds settle{2000};
+    std::function<QStringList(qint64 group)> members = processGroupMembers;
+};
+
+// SIGKILL to what is left of `group` once its leader ended: what is still there after
+// `how.settle` (nothing, unless a process cannot be killed).
+QStringList killProcessGroup(qint64 group, const GroupStop& how);
+
+// What a stop says of the group, in the console and on the command line.
+QString killedAfterGraceText(std::chrono::milliseconds grace);
+QString leftoversText(const QStringList& members, bool killed);
+QString survivorsText(const QStringList& members);

@@ -78,7 +78,7 @@ Supervisor::Supervisor(QObject* parent)
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &Supervisor::readOutput);
     connect(m_graceTimer, &QTimer::timeout, this, [this] {
         m_stopSent = ServerEnding::Stop::Kill;
-        note(tr("The server did not end within %1 s: SIGKILL sent.").arg(seconds(m_grace)));
+        note(killedAfterGraceText(m_grace));
         m_process->sendSignal(SIGKILL);
     });
     connect(m_restartTimer, &QTimer::timeout, this, &Supervisor::spawnOrEnd);
@@ -332,14 +332,10 @@ void Supervisor::reportLeftovers(qint64 group) {
     const QStringList left = processGroupMembers(group);
     if (left.isEmpty())
         return;
-    if (m_stopSent != ServerEnding::Stop::None || m_restartWhenEnded) {
+    const bool stopped = m_stopSent != ServerEnding::Stop::None || m_restartWhenEnded;
+    if (stopped)
         ::kill(-static_cast<pid_t>(group), SIGKILL);
-        note(tr("Still alive in the server's process group after it ended, now killed: %1.")
-                 .arg(left.join(QStringLiteral(", "))));
-    } else {
-        note(tr("Still running in the server's process group after it ended: %1.")
-                 .arg(left.join(QStringLiteral(", "))));
-    }
+    note(leftoversText(left, stopped));
 }
 
 void Supervisor::endRun() {
@@ -392,6 +388,7 @@ void Supervisor::addLines(const QStringList& lines) {
 
 void Supervisor::note(const QString& text) {
     addLines({QStringLiteral("-- ") + text});
+    emit noted(text);
 }
 
 void Supervisor::setState(State state) {

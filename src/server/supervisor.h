@@ -2,6 +2,7 @@
 
 #include "platform/systemlauncher.h"
 #include "server/outputtail.h"
+#include "server/processgroup.h"
 #include "server/restartdelay.h"
 
 #include <QDateTime>
@@ -112,6 +113,8 @@ class Supervisor : public QObject {
     // The user started a new run (a server found running is no new run).
     void runStarted();
     void linesAdded(const QStringList& lines);
+    // One of the supervisor's own lines, as added to the console without its mark.
+    void noted(const QString& text);
     void stateChanged();
     // Nothing is active any more.
     void ended();
@@ -141,7 +144,7 @@ class Supervisor : public QObject {
     QFileSystemWatcher* m_watcher = nullptr;
     QTimer* m_graceTimer = nullptr;
     QTimer* m_restartTimer = nullptr;
-    std::chrono::milliseconds m_grace{10000};
+    std::chrono::milliseconds m_grace = kStopGrace;
     qint64 m_logLimit = 10 * 1024 * 1024;
     RestartTiming m_timing;
     std::optional<std::chrono::milliseconds> m_lastDelay;

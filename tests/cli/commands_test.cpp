@@ -1,5 +1,8 @@
 #include "app/launchplan.h"
+#include "cli/servercommands.h"
 #include "cli/userservice.h"
+#include "processwatch.h"
+#include "server/processgroup.h"
 #include "server/serverregistry.h"
 #include "serverfiles/saveload.h"
 #include "serverfiles/serverversion.h"
@@ -489,6 +492,121 @@ TEST_F(Commands, ServersStartedByRunAreListedAttachedAndStopped) {
     r = run({QStringLiteral("--stop"), QStringLiteral("--dir"), srv2});
     EXPECT_EQ(r.status, 1) << r;
     EXPECT_TRUE(r.err.contains(srv2)) << r;
+}
+
+// --stop ends a forking server as the window's Stop does, saying what the window's console
+// says: the child that ignores SIGTERM once the server ended, the server itself after the
+// grace time. Nothing of the group is left, and the run is not started again.
+TEST_F(Commands, StopEndsTheServersWholeProcessGroupAsTheWindowDoes) {
+    const ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(path(QStringLiteral("run"))));
+    settings.cbAutoRestart = true;
+    saveWithWads();
+    const QString program = QFileInfo(standinServer()).fileName().left(15);
+    const struct {
+        const char* orders;
+        QString said; // %1 the child's process, %2 the program's name
+        int runStatus;
+    } cases[] = {
+        {"child-stubborn",
+         QStringLiteral(
+             "Still alive in the server's process group after it ended, now killed: %1 (%2).\n"),
+         128 + SIGTERM},
+        {"ignore-term child-stubborn",
+         QStringLiteral("The server did not end within 0.5 s: SIGKILL sent.\n"), 128 + SIGKILL},
+    };
+    const QRegularExpression childLine(QStringLiteral("child (\\d+)\n"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.orders);
+        env.insert(QStringLiteral("TERVANE_STANDIN"), QString::fromLatin1(c.orders));
+        QProcess tervane;
+        start(tervane, {QStringLiteral("--run")});
+        QString output;
+        while (!(output.contains(QLatin1String("ready\n")) && childLine.match(output).hasMatch()) &&
+               tervane.waitForReadyRead(30000))
+            output += QString::fromLocal8Bit(tervane.readAllStandardOutput());
+        const QString child = childLine.match(output).captured(1);
+        ASSERT_FALSE(child.isEmpty()) << output.toStdString();
+        // Recorded once the relay says that the server runs, which may come after its output.
+        std::optional<ServerRecord> record;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                record = registry::find(settings.sePort);
+                return record && registry::state(*record) == ServerState::Running;
+            },
+            10000));
+
+        int status = -1;
+        QString said;
+        {
+            CapturedFd out(STDOUT_FILENO, path(QStringLiteral("stdout")));
+            status = cli::stop(srv(), GroupStop{std::chrono::milliseconds(500)});
+            said = out.text();
+        }
+        EXPECT_EQ(status, 0) << said.toStdString();
+        QString expected = c.said;
+        expected.replace(QLatin1String("%1"), child).replace(QLatin1String("%2"), program);
+        for (const QString& line :
+             {QStringLiteral("Stop: SIGTERM sent to process %1.\n").arg(record->pid), expected,
+              QStringLiteral("Stopped the server of \"%1\" on port %2 (process %3).\n")
+                  .arg(srv())
+                  .arg(settings.sePort)
+                  .arg(record->pid)})
+            EXPECT_TRUE(said.contains(line)) << line.toStdString() << "\nin:\n"
+                                             << said.toStdString();
+        EXPECT_TRUE(processGone(static_cast<pid_t>(record->pid)));
+        const auto childPid = static_cast<pid_t>(child.toInt());
+        EXPECT_TRUE(processGone(childPid));
+        if (!processGone(childPid))
+            ::kill(childPid, SIGKILL);
+        const QStringList left = processGroupMembers(record->pid);
+        EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral(", ")).toStdString();
+
+        ASSERT_TRUE(tervane.waitForFinished(30000));
+        EXPECT_EQ(tervane.exitCode(), c.runStatus);
+        EXPECT_FALSE(tervane.readAllStandardOutput().contains("standin started"));
+        const Result r = run({QStringLiteral("--status")});
+        EXPECT_TRUE(r.out.contains(QRegularExpression(QRegularExpression::escape(srv()) +
+                                                      QStringLiteral(" +\\d+ +- +-  stopped"))))
+            << r;
+    }
+}
+
+// A process SIGKILL cannot end (stood in for: the kernel ends every one a test can make) is
+// named, and --stop fails.
+TEST_F(Commands, StopNamesWhatOutlivesSigkillAndFails) {
+    const ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(path(QStringLiteral("run"))));
+    saveWithWads();
+    QProcess tervane;
+    start(tervane, {QStringLiteral("--run")});
+    QByteArray output;
+    while (!output.contains("ready\n") && tervane.waitForReadyRead(30000))
+        output += tervane.readAllStandardOutput();
+    ASSERT_TRUE(output.contains("ready\n")) << output.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<ServerRecord> record = registry::find(settings.sePort);
+            return record && registry::state(*record) == ServerState::Running;
+        },
+        10000));
+
+    GroupStop how{std::chrono::milliseconds(500), std::chrono::milliseconds(200)};
+    how.members = [](qint64 group) {
+        return processGroupMembers(group) << QStringLiteral("4242 (stuck)");
+    };
+    int status = -1;
+    QString said;
+    {
+        CapturedFd out(STDOUT_FILENO, path(QStringLiteral("stdout")));
+        status = cli::stop(srv(), how);
+        said = out.text();
+    }
+    EXPECT_EQ(status, 1) << said.toStdString();
+    EXPECT_TRUE(said.contains(
+        QLatin1String("Still in the server's process group after SIGKILL: 4242 (stuck).\n")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QLatin1String("Stopped the server"))) << said.toStdString();
+    ASSERT_TRUE(tervane.waitForFinished(30000));
+    EXPECT_EQ(tervane.exitCode(), 128 + SIGTERM);
 }
 
 TEST_F(Commands, AtQueuesTheLaunchWithTheRealScheduler) {
