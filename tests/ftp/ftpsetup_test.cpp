@@ -146,7 +146,7 @@ TEST_F(FtpSetupTest, YesWritesTheFileProtectedAndAppliesTheSettings) {
     EXPECT_EQ(m_prompter.messages[0].kind, Prompter::Kind::Confirmation);
     const QByteArray bytes = readFile(QStringLiteral("tervane_ftp.ini"));
     EXPECT_TRUE(bytes.startsWith("new.example.org\r\nbans.txt\r\n2100\r\nadmin\r\nenc1:"));
-    EXPECT_TRUE(bytes.endsWith("\r\nTRUE\r\n-1\r\ngw.lan\r\n2121\r\npuser\r\n\r\n"));
+    EXPECT_TRUE(bytes.endsWith("\r\nTRUE\r\n-1\r\ngw.lan\r\n2121\r\npuser\r\n\r\n0\r\n\r\n"));
     EXPECT_FALSE(bytes.contains("plainpw"));
     EXPECT_EQ(m_client.settings().host, QStringLiteral("new.example.org"));
     // No item selected: the client keeps the proxy type it had.
