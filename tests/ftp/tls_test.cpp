@@ -99,35 +99,43 @@ INSTANTIATE_TEST_SUITE_P(Choices, TlsTransferTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A certificate the client has no reason to trust, or one made out to another name, ends
-// the connection before the log-in; the message names the host and libcurl's reason.
+// the connection before the log-in, also where TLS is only taken when offered: a bad
+// certificate is no reason to go on in clear. The message names the host and libcurl's reason.
 TEST_F(TlsServerTest, UntrustedOrMisnamedCertificateFailsNamingTheHost) {
     const struct {
         const char* name;
+        Tls tls;
         QString host;
         QString caFile;
         const char* reason;
     } cases[] = {
-        {"system's authorities", QStringLiteral("127.0.0.1"), QString(), "SSL certificate problem"},
-        {"made out to 127.0.0.1 only", QStringLiteral("localhost"), caFile(),
+        {"system's authorities", Tls::Required, QStringLiteral("127.0.0.1"), QString(),
+         "SSL certificate problem"},
+        {"system's authorities, when offered", Tls::WhenOffered, QStringLiteral("127.0.0.1"),
+         QString(), "SSL certificate problem"},
+        {"made out to 127.0.0.1 only", Tls::Required, QStringLiteral("localhost"), caFile(),
          "no alternative certificate subject name matches target host name 'localhost'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FtpClient::Settings s = settings(Tls::Required);
+        FtpClient::Settings s = settings(c.tls);
         s.host = c.host;
         s.caFile = c.caFile;
         m_client.setSettings(s);
         const QString failure = failureOf([this] { m_client.connect(); });
-        EXPECT_TRUE(failure.contains(QStringLiteral(": the certificate of \"%1\" cannot be "
-                                                    "verified: ")
-                                         .arg(c.host)))
+        EXPECT_TRUE(failure.startsWith(
+            QStringLiteral("Cannot connect to the FTP server \"%1\": the certificate of \"%1\" "
+                           "cannot be verified: ")
+                .arg(c.host)))
             << failure.toStdString();
         EXPECT_TRUE(failure.contains(QLatin1String(c.reason))) << failure.toStdString();
         EXPECT_TRUE(failure.contains(QStringLiteral("\"CA certificate:\"")))
             << failure.toStdString();
         EXPECT_FALSE(m_client.connected());
     }
-    EXPECT_FALSE(sent().contains(kPassword.toUtf8()));
+    const QByteArray wire = sent();
+    EXPECT_FALSE(wire.contains("USER")) << wire.toStdString();
+    EXPECT_FALSE(wire.contains(kPassword.toUtf8()));
 }
 
 TEST_F(TlsServerTest, NeverAgainstAServerThatRequiresTlsIsRefused) {
