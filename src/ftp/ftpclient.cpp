@@ -2,10 +2,18 @@
 
 #include "ftp/ftperror.h"
 #include "ftp/ftpsettings.h"
+#include "platform/errors.h"
 #include "platform/services.h"
+#include "platform/textfile.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QUrl>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +34,32 @@ QString loginName(const QString& username) {
 
 QByteArray urlHost(const QString& host) {
     return host.contains(QLatin1Char(':')) ? '[' + host.toUtf8() + ']' : host.toUtf8();
+}
+
+services::FtpTls requestTls(FtpClient::Tls tls) {
+    switch (tls) {
+    case FtpClient::Tls::Required:
+        return services::FtpTls::Required;
+    case FtpClient::Tls::WhenOffered:
+        return services::FtpTls::WhenOffered;
+    case FtpClient::Tls::Never:
+        break;
+    }
+    return services::FtpTls::Never;
+}
+
+// Opens a new file of an unused name beside `target`, as a write of the whole file does.
+// Unbuffered: a full disk fails the write that meets it, not a flush after the transfer.
+bool openBeside(const QString& target, QFile& file) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        file.setFileName(target + QStringLiteral(".tmp") +
+                         QString::number(QRandomGenerator::global()->generate(), 36));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return true;
+        if (!file.exists())
+            return false;
+    }
+    return false;
 }
 
 } // namespace
@@ -130,6 +164,16 @@ services::FtpRequest FtpClient::prepare(const QString& remotePath) {
         request.proxyPassword = m_settings.proxy.password.toUtf8();
     }
     request.passive = m_settings.passive;
+    request.tls = requestTls(m_settings.tls);
+    if (!m_settings.caFile.isEmpty()) {
+        // libcurl's words for a file it cannot open do not say which file.
+        QFile ca(m_settings.caFile);
+        if (!ca.open(QIODevice::ReadOnly))
+            throw FtpError(QStringLiteral("The CA certificate file \"%1\" cannot be read: %2. "
+                                          "Name another in %3.")
+                               .arg(m_settings.caFile, ca.errorString(), kFtpSetupWindow));
+        request.caFile = QFile::encodeName(m_settings.caFile);
+    }
     request.connectTimeoutMs = static_cast<long>(m_connectTimeout.count());
     request.stallSeconds = static_cast<long>(m_stallTimeout.count());
     request.progress = [this](qint64 done, qint64 total) {
@@ -142,8 +186,11 @@ services::FtpRequest FtpClient::prepare(const QString& remotePath) {
     return request;
 }
 
-void FtpClient::perform(const services::FtpRequest& request, const QString& failure) {
+void FtpClient::perform(const services::FtpRequest& request, const QString& failure,
+                        const QString& localFile) {
     const services::FtpResult result = m_session->perform(request);
+    // The host whose certificate is checked: the gateway when the log-in goes through one.
+    const QString peer = route(m_settings).host;
     using Status = services::FtpResult::Status;
     switch (result.status) {
     case Status::Ok:
@@ -152,6 +199,35 @@ void FtpClient::perform(const services::FtpRequest& request, const QString& fail
         throw FtpError(failure + QStringLiteral(": Cancelled."));
     case Status::NoSuchFile:
         throw FtpError(failure + QStringLiteral(": ") + result.reason, FtpError::Cause::NoSuchFile);
+    case Status::TlsRefused:
+        throw FtpError(
+            failure +
+            QStringLiteral(": \"%1\" does not offer TLS, and \"Use TLS:\" is \"Required\", so "
+                           "the log-in was not sent (%2). For a server without TLS choose "
+                           "\"When offered\" or \"Never\" in %3: the password then crosses the "
+                           "network in clear.")
+                .arg(peer, result.reason, kFtpSetupWindow));
+    case Status::Certificate:
+        throw FtpError(failure +
+                       QStringLiteral(": the certificate of \"%1\" cannot be verified: %2. If the "
+                                      "server's certificate comes from an authority of its own, "
+                                      "name that authority's certificate in \"CA certificate:\" "
+                                      "of %3.")
+                           .arg(peer, result.reason, kFtpSetupWindow));
+    case Status::CaFile:
+        throw FtpError(failure + QStringLiteral(": the CA certificate file \"%1\" holds no "
+                                                "certificate that can be used (%2).")
+                                     .arg(m_settings.caFile, result.reason));
+    case Status::TooLarge:
+        throw FtpError(failure +
+                       QStringLiteral(": the file is larger than %1 bytes (%2 MiB), the most the "
+                                      "launcher reads from a file. Nothing of it is kept.")
+                           .arg(textfile::kMaxReadBytes)
+                           .arg(textfile::kMaxReadBytes / (1024 * 1024)));
+    case Status::WriteFailed:
+        throw IoError(localFile,
+                      QStringLiteral("cannot be written: %1. Nothing of the download is kept.")
+                          .arg(result.reason));
     case Status::Failed:
         break;
     }
@@ -173,19 +249,32 @@ void FtpClient::connect() {
 }
 
 void FtpClient::download(const QString& remotePath, const QString& localFile) {
-    QFile file(localFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw FtpError(QStringLiteral("Cannot download into \"%1\": %2")
-                           .arg(localFile, file.exists() ? QStringLiteral("the file exists")
-                                                         : file.errorString()));
+    // A link that leads nowhere counts: the download must not land where it points.
+    const QFileInfo target(localFile);
+    if (target.exists() || target.isSymLink())
+        throw FtpError(
+            QStringLiteral("Cannot download into \"%1\": the file exists").arg(localFile));
+    QFile file;
+    if (!openBeside(localFile, file))
+        throw FtpError(
+            QStringLiteral("Cannot download into \"%1\": %2").arg(localFile, file.errorString()));
     try {
         services::FtpRequest request = prepare(remotePath);
         request.file = &file;
-        perform(request, QStringLiteral("Cannot download \"%1\"").arg(remotePath));
-        if (!file.flush())
+        request.maxDownload = textfile::kMaxReadBytes;
+        perform(request, QStringLiteral("Cannot download \"%1\"").arg(remotePath), localFile);
+        if (::fsync(file.handle()) != 0)
+            throw IoError(localFile, QString::fromLocal8Bit(std::strerror(errno)));
+        file.close();
+        if (file.error() != QFileDevice::NoError)
+            throw IoError(localFile, file.errorString());
+        // Refuses a local file that appeared meanwhile, as the open above did.
+        if (!file.rename(localFile))
             throw IoError(localFile, file.errorString());
     } catch (...) {
-        file.remove();
+        // By name: the file may not close cleanly on a full disk.
+        file.close();
+        QFile::remove(file.fileName());
         throw;
     }
 }

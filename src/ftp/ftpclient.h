@@ -19,6 +19,9 @@ class FtpSession;
 class FtpClient {
   public:
     enum class ProxyType { None, HttpProxyWithFtp, Open, Site, Transparent, UserPass, UserSite };
+    // Explicit TLS (AUTH TLS) on the control and data connections. Required logs in only
+    // over TLS; WhenOffered falls back to clear text where the server has no TLS.
+    enum class Tls { Required, WhenOffered, Never };
     struct Proxy {
         ProxyType type = ProxyType::None;
         QString host;
@@ -31,7 +34,13 @@ class FtpClient {
         int port = 21;
         QString username;
         QString password;
+        // With TLS, libcurl before 8.0 transfers in passive mode whatever this says: it
+        // cannot secure a data connection that the server opens.
         bool passive = false;
+        Tls tls = Tls::Required;
+        // The authorities the server's certificate must come from, in PEM; empty: the
+        // system's.
+        QString caFile;
         Proxy proxy;
     };
     // Bytes moved so far and the size expected (0 when unknown); called on the thread
@@ -57,8 +66,10 @@ class FtpClient {
     bool connected() const { return m_connected; }
     // Opens the connection and logs in; throws FtpError with the reason on failure.
     void connect();
-    // Fetches the server file into a new local file; an existing local file is refused.
-    // A failed download leaves no local file. Throws FtpError (or IoError for the file).
+    // Fetches the server file into a new local file; an existing local file is refused, and
+    // so is a server file of more than textfile::kMaxReadBytes, while it comes. The bytes go
+    // to a new file beside the local one that takes its name once they are all on disk: a
+    // failed download leaves no local file. Throws FtpError (or IoError for the file).
     void download(const QString& remotePath, const QString& localFile);
     // Replaces the server file by the local file's bytes. Throws FtpError or IoError.
     void upload(const QString& localFile, const QString& remotePath);
@@ -81,7 +92,9 @@ class FtpClient {
   private:
     // The request for `remotePath` under the settings; opens the session when none is open.
     services::FtpRequest prepare(const QString& remotePath);
-    void perform(const services::FtpRequest& request, const QString& failure);
+    // Throws for a failed operation; a download that could not be written names `localFile`.
+    void perform(const services::FtpRequest& request, const QString& failure,
+                 const QString& localFile = {});
 
     Settings m_settings;
     std::unique_ptr<services::FtpSession> m_session;

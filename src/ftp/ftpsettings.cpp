@@ -20,6 +20,12 @@ const QStringList& FtpSettings::proxyTypeItems() {
     return items;
 }
 
+const QStringList& FtpSettings::useTlsItems() {
+    static const QStringList items = {QStringLiteral("Required"), QStringLiteral("When offered"),
+                                      QStringLiteral("Never")};
+    return items;
+}
+
 void FtpSettings::setSePort(int value) {
     sePort = std::clamp(value, kPortMin, kPortMax);
 }
@@ -74,6 +80,11 @@ bool read(const QString& fileName, FtpSettings& settings, PasswordProtector& pro
     settings.setSeProxyPort(convert::strToInt(line(9)));
     settings.leProxyUsername = line(10);
     settings.leProxyPassword = password(11, QStringLiteral("Proxy Password"));
+    // A file from before TLS has no line 12, and one may hold anything past the eleventh
+    // line: only the index of a weaker choice lowers the protection from Required.
+    const QString tls = line(12);
+    settings.cbUseTls = tls == QLatin1String("1") ? 1 : tls == QLatin1String("2") ? 2 : 0;
+    settings.leCaFile = textfile::decodePath(line(13));
     return true;
 }
 
@@ -95,7 +106,8 @@ void write(const QString& fileName, const FtpSettings& settings, PasswordProtect
         {"Path to file", &settings.lePath},
         {"Username", &settings.leUsername},
         {"Proxy Server", &settings.leProxyServer},
-        {"Proxy Username", &settings.leProxyUsername}};
+        {"Proxy Username", &settings.leProxyUsername},
+        {"CA certificate", &settings.leCaFile}};
     for (const auto& [field, text] : texts) {
         if (text->contains(QLatin1Char('\r')) || text->contains(QLatin1Char('\n')))
             throw ConvertError(QStringLiteral("\"%1\" was not saved: \"%2\" holds a line break.")
@@ -108,14 +120,15 @@ void write(const QString& fileName, const FtpSettings& settings, PasswordProtect
         protector.setStoredLines({stored.value(4), stored.value(10)});
         protector.checkStoredKey();
     }
-    textfile::writeLines(fileName,
-                         {settings.leServer, settings.lePath, QString::number(settings.sePort),
-                          settings.leUsername, protector.protect(settings.lePassword),
-                          convert::boolToStr(settings.cbPassive),
-                          QString::number(settings.cbProxyTypes), settings.leProxyServer,
-                          QString::number(settings.seProxyPort), settings.leProxyUsername,
-                          protector.protect(settings.leProxyPassword)},
-                         textfile::LineEnd::CrLf, textfile::NewFile::OwnerOnly);
+    textfile::writeLines(
+        fileName,
+        {settings.leServer, settings.lePath, QString::number(settings.sePort), settings.leUsername,
+         protector.protect(settings.lePassword), convert::boolToStr(settings.cbPassive),
+         QString::number(settings.cbProxyTypes), settings.leProxyServer,
+         QString::number(settings.seProxyPort), settings.leProxyUsername,
+         protector.protect(settings.leProxyPassword), QString::number(settings.cbUseTls),
+         textfile::encodePath(settings.leCaFile)},
+        textfile::LineEnd::CrLf, textfile::NewFile::OwnerOnly);
 }
 
 } // namespace ftpsettingsfile
@@ -127,6 +140,8 @@ void applyFtpSettings(const FtpSettings& settings, FtpClient& client) {
     s.username = settings.leUsername;
     s.password = settings.lePassword;
     s.passive = settings.cbPassive;
+    s.tls = static_cast<FtpClient::Tls>(settings.cbUseTls);
+    s.caFile = settings.leCaFile;
     if (settings.cbProxyTypes >= 0)
         s.proxy.type = static_cast<FtpClient::ProxyType>(settings.cbProxyTypes);
     s.proxy.host = settings.leProxyServer;
@@ -136,18 +151,11 @@ void applyFtpSettings(const FtpSettings& settings, FtpClient& client) {
     client.setSettings(s);
 }
 
-namespace {
-
-// Where the user fills in the connection settings.
-const char* const kSetupWindow = "\"FTP Connection Setup\" (Options > FTP Connection, Shift+F5)";
-
-} // namespace
-
 void checkFtpServer(const QString& host) {
     if (host.isEmpty())
         throw FtpError(QStringLiteral("No FTP server is set. Fill in \"Server:\" in %1 with the "
                                       "name or address of the FTP server.")
-                           .arg(QLatin1String(kSetupWindow)));
+                           .arg(kFtpSetupWindow));
 }
 
 void checkBanFilePath(const QString& path) {
@@ -159,5 +167,5 @@ void checkBanFilePath(const QString& path) {
                                     : QStringLiteral("The path \"%1\" names a folder, not "
                                                      "the ban file.")
                                           .arg(path),
-                     QLatin1String(kSetupWindow)));
+                     kFtpSetupWindow));
 }

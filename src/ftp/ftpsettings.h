@@ -8,11 +8,18 @@
 class FtpClient;
 class PasswordProtector;
 
+// Where the user fills in the connection settings, as messages name it.
+inline const QString kFtpSetupWindow =
+    QStringLiteral("\"FTP Connection Setup\" (Options > FTP Connection, Shift+F5)");
+
 // The FTP connection settings, one field per control of the setup window.
 struct FtpSettings {
     static constexpr int kPortMin = 0;
     static constexpr int kPortMax = 65535;
     static const QStringList& proxyTypeItems(); // the items of cbProxyTypes, in order
+    // The items of cbUseTls, in the order of FtpClient::Tls: "Required", "When offered",
+    // "Never".
+    static const QStringList& useTlsItems();
 
     QString leServer;
     QString lePath;
@@ -20,6 +27,8 @@ struct FtpSettings {
     QString leUsername;
     QString lePassword;
     bool cbPassive = false;
+    int cbUseTls = 0;     // item index: Required
+    QString leCaFile;     // empty: the system's authorities
     int cbProxyTypes = 0; // item index; -1 when no item is selected
     QString leProxyServer;
     int seProxyPort = 2121;
@@ -33,7 +42,9 @@ struct FtpSettings {
     friend bool operator==(const FtpSettings&, const FtpSettings&) = default;
 };
 
-// The settings file "tervane_ftp.ini": eleven lines, CR LF, passwords protected.
+// The settings file "tervane_ftp.ini": thirteen lines, CR LF, passwords protected. Lines 12
+// and 13 (Use TLS, CA certificate) came later: a file of eleven lines reads as Required,
+// with the system's authorities.
 namespace ftpsettingsfile {
 
 inline const QString kFileName = QStringLiteral("tervane_ftp.ini");

@@ -9,9 +9,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QToolButton>
 
 TfrmFTPSetup::TfrmFTPSetup(Prompter& prompter, FtpClient& mainFtp, QWidget* parent)
     : TfrmFTPSetup(prompter, mainFtp, &keystore::userKey, parent) {}
@@ -59,7 +61,35 @@ void TfrmFTPSetup::buildControls() {
     lePassword = edit("lePassword", tr("Password:"), true);
     cbPassive = new QCheckBox(tr("Passive mode"), this);
     cbPassive->setObjectName(QStringLiteral("cbPassive"));
+    cbPassive->setToolTip(tr("Over TLS, libcurl before 8.0 transfers in passive mode whether "
+                             "this is ticked or not."));
     form->addRow(QString(), cbPassive);
+    cbUseTls = new QComboBox(this);
+    cbUseTls->setObjectName(QStringLiteral("cbUseTls"));
+    cbUseTls->addItems(FtpSettings::useTlsItems());
+    cbUseTls->setToolTip(tr("Required: the log-in and the transfers go only over TLS (AUTH "
+                            "TLS).\nWhen offered: over TLS where the server offers it, else in "
+                            "clear.\nNever: in clear, the password readable on the network."));
+    auto* lbUseTls = new QLabel(tr("Use TLS:"), this);
+    lbUseTls->setObjectName(QStringLiteral("lbUseTls"));
+    lbUseTls->setBuddy(cbUseTls);
+    form->addRow(lbUseTls, cbUseTls);
+    leCaFile = new QLineEdit(this);
+    leCaFile->setObjectName(QStringLiteral("leCaFile"));
+    leCaFile->setPlaceholderText(tr("the system's authorities"));
+    leCaFile->setToolTip(tr("The certificate (PEM) of the authority that signed the server's "
+                            "certificate; empty: the system's authorities."));
+    btnCaFile = new QToolButton(this);
+    btnCaFile->setObjectName(QStringLiteral("btnCaFile"));
+    btnCaFile->setText(QStringLiteral("..."));
+    connect(btnCaFile, &QToolButton::clicked, this, &TfrmFTPSetup::chooseCaFile);
+    auto* caRow = new QHBoxLayout;
+    caRow->addWidget(leCaFile);
+    caRow->addWidget(btnCaFile);
+    auto* lbCaFile = new QLabel(tr("CA certificate:"), this);
+    lbCaFile->setObjectName(QStringLiteral("lbCaFile"));
+    lbCaFile->setBuddy(leCaFile);
+    form->addRow(lbCaFile, caRow);
     cbProxyTypes = new QComboBox(this);
     cbProxyTypes->setObjectName(QStringLiteral("cbProxyTypes"));
     cbProxyTypes->addItems(FtpSettings::proxyTypeItems());
@@ -72,13 +102,23 @@ void TfrmFTPSetup::buildControls() {
     leProxyUsername = edit("leProxyUsername", tr("Proxy Username:"), false);
     leProxyPassword = edit("leProxyPassword", tr("Proxy Password:"), true);
 
-    for (QLineEdit* e : {leServer, lePath, leUsername, lePassword, leProxyServer, leProxyUsername,
-                         leProxyPassword})
+    for (QLineEdit* e : {leServer, lePath, leUsername, lePassword, leCaFile, leProxyServer,
+                         leProxyUsername, leProxyPassword})
         connect(e, &QLineEdit::textChanged, this, &TfrmFTPSetup::takeSettings);
     for (QSpinBox* s : {sePort, seProxyPort})
         connect(s, &QSpinBox::valueChanged, this, &TfrmFTPSetup::takeSettings);
     connect(cbPassive, &QCheckBox::toggled, this, &TfrmFTPSetup::takeSettings);
-    connect(cbProxyTypes, &QComboBox::currentIndexChanged, this, &TfrmFTPSetup::takeSettings);
+    for (QComboBox* c : {cbUseTls, cbProxyTypes})
+        connect(c, &QComboBox::currentIndexChanged, this, &TfrmFTPSetup::takeSettings);
+}
+
+void TfrmFTPSetup::chooseCaFile() {
+    Prompter::FileDialog dialog;
+    dialog.title = tr("CA certificate");
+    dialog.filter = tr("Certificates (*.pem;*.crt;*.cer)|*.pem;*.crt;*.cer|All files (*.*)|*.*");
+    dialog.fileName = leCaFile->text();
+    if (const std::optional<QString> chosen = m_prompter.openFile(dialog))
+        leCaFile->setText(*chosen);
 }
 
 void TfrmFTPSetup::takeSettings() {
@@ -91,6 +131,8 @@ void TfrmFTPSetup::takeSettings() {
     s.leUsername = leUsername->text();
     s.lePassword = lePassword->text();
     s.cbPassive = cbPassive->isChecked();
+    s.cbUseTls = cbUseTls->currentIndex();
+    s.leCaFile = leCaFile->text();
     s.setCbProxyTypes(cbProxyTypes->currentIndex());
     s.leProxyServer = leProxyServer->text();
     s.setSeProxyPort(seProxyPort->value());
@@ -108,6 +150,8 @@ void TfrmFTPSetup::showSettings() {
     leUsername->setText(s.leUsername);
     lePassword->setText(s.lePassword);
     cbPassive->setChecked(s.cbPassive);
+    cbUseTls->setCurrentIndex(s.cbUseTls);
+    leCaFile->setText(s.leCaFile);
     cbProxyTypes->setCurrentIndex(s.cbProxyTypes);
     leProxyServer->setText(s.leProxyServer);
     seProxyPort->setValue(s.seProxyPort);

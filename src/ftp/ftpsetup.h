@@ -10,6 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QSpinBox;
+class QToolButton;
 
 // "FTP Connection Setup": shows the connection settings of the shared FTP client. Reads
 // "tervane_ftp.ini" when created and hands the settings to the client; a close asks
@@ -40,6 +41,8 @@ class TfrmFTPSetup : public QDialog {
     // The controls show the model's settings, and every edit goes straight back to it.
     void showSettings();
     void takeSettings();
+    // The "..." button of the CA certificate: a file dialog.
+    void chooseCaFile();
 
     Prompter& m_prompter;
     FtpSetupModel m_model;
@@ -51,6 +54,9 @@ class TfrmFTPSetup : public QDialog {
     QLineEdit* leUsername;
     QLineEdit* lePassword;
     QCheckBox* cbPassive;
+    QComboBox* cbUseTls;
+    QLineEdit* leCaFile;
+    QToolButton* btnCaFile;
     QComboBox* cbProxyTypes;
     QLineEdit* leProxyServer;
     QSpinBox* seProxyPort;

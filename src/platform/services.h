@@ -16,6 +16,13 @@ class QFile;
 // needed, so that every start-up does not pay for them.
 namespace services {
 
+// How the control and data connections are protected (explicit TLS, AUTH TLS).
+enum class FtpTls {
+    Required,    // no log-in unless the server takes TLS
+    WhenOffered, // TLS where the server takes it, else in clear
+    Never,
+};
+
 // One FTP operation as libcurl takes it.
 struct FtpRequest {
     QByteArray url;
@@ -28,19 +35,33 @@ struct FtpRequest {
     QByteArray proxyUsername; // empty: none is sent
     QByteArray proxyPassword;
     bool passive = false;
+    FtpTls tls = FtpTls::Required;
+    QByteArray caFile; // the authorities the server's certificate is checked against; empty:
+                       // the system's
     long connectTimeoutMs = 0;
     long stallSeconds = 0;
     bool nobody = false; // connect and log in, nothing more
     bool upload = false;
-    QFile* file = nullptr; // read when uploading, written when downloading
+    QFile* file = nullptr;  // read when uploading, written when downloading
+    qint64 maxDownload = 0; // a download of more bytes stops, as TooLarge; 0: no limit
     // Bytes moved so far and the size expected (0 when unknown); false cancels.
     std::function<bool(qint64 done, qint64 total)> progress;
 };
 
 struct FtpResult {
-    enum class Status { Ok, Cancelled, NoSuchFile, Failed };
+    enum class Status {
+        Ok,
+        Cancelled,
+        NoSuchFile,
+        TlsRefused,  // TLS was required and the server does not take it
+        Certificate, // the server's certificate did not pass the check
+        CaFile,      // the authorities' file cannot be used
+        TooLarge,    // past maxDownload
+        WriteFailed, // the downloaded bytes could not be written to the file
+        Failed,
+    };
     Status status = Status::Ok;
-    QString reason; // libcurl's, when the operation failed
+    QString reason; // libcurl's, or the file's for WriteFailed, when the operation failed
 };
 
 // A connection kept from one operation to the next.
@@ -78,4 +99,4 @@ Module& module();
 } // namespace services
 
 // The module's one entry point; its name carries the version of the interface above.
-#define TERVANE_SERVICES_ENTRY "tervane_services_v1"
+#define TERVANE_SERVICES_ENTRY "tervane_services_v2"

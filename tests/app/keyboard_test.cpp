@@ -284,8 +284,9 @@ TEST_F(Keyboard, TabFollowsTheReadingOrderOfEveryWindow) {
              prompter.queueButton(Prompter::Button::No); // "Write settings to config?"
              press(Qt::SHIFT | Qt::Key_F5);
          },
-         {"leServer", "lePath", "sePort", "leUsername", "lePassword", "cbPassive", "cbProxyTypes",
-          "leProxyServer", "seProxyPort", "leProxyUsername", "leProxyPassword"}},
+         {"leServer", "lePath", "sePort", "leUsername", "lePassword", "cbPassive", "cbUseTls",
+          "leCaFile", "btnCaFile", "cbProxyTypes", "leProxyServer", "seProxyPort",
+          "leProxyUsername", "leProxyPassword"}},
     };
     for (const auto& c : cases) {
         QString title;

@@ -1,11 +1,18 @@
 #include "ftp/ftpclient.h"
 #include "ftp/ftperror.h"
+#include "platform/textfile.h"
+#include "qtprint.h"
 #include "support/tempdir.h"
 #include "testservers.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -16,6 +23,35 @@ const QString kUser = QStringLiteral("banadmin");
 const QString kPassword = QStringLiteral("p@ss:wo/rd");
 // Binary bytes: line ends of all kinds, NUL and high bytes must pass unchanged.
 const QByteArray kBans = QByteArray("1.2.3.4#spam\r\n5.6.7.*#x\n\x00\xff\xe9\r", 24);
+
+// The local file and anything a download left beside it.
+QStringList filesOf(const QString& folder, const QString& localFile) {
+    return QDir(folder).entryList({localFile + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
+}
+
+// A disk that takes no more than `bytes` in a file, as a full one does: writes past it fail
+// with EFBIG (the signal the kernel would send is ignored meanwhile).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        const rlimit limit{bytes, m_old.rlim_max};
+        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool set() const { return m_set; }
+
+  private:
+    rlimit m_old{};
+    bool m_set = false;
+    void (*m_handler)(int) = SIG_DFL;
+};
 
 class FtpClientTest : public TempDirTest {
   protected:
@@ -96,8 +132,74 @@ TEST_F(FtpClientTest, MissingFileFailsAndLeavesNoLocalFile) {
         [this] { m_client.download(QStringLiteral("nothere.txt"), QStringLiteral("copy.txt")); });
     EXPECT_TRUE(failure.startsWith(QStringLiteral("Cannot download \"nothere.txt\": ")))
         << failure.toStdString();
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("copy.txt"))));
+    EXPECT_EQ(filesOf(m_dir.path(), QStringLiteral("copy.txt")), QStringList());
     EXPECT_TRUE(m_client.connected());
+}
+
+// The limit of every file read here; the server announces the size, so the transfer ends
+// before its first byte.
+TEST_F(FtpClientTest, FileOverTheReadLimitIsRefusedAndLeavesNothing) {
+    const struct {
+        qint64 size;
+        bool fetched;
+    } cases[] = {{textfile::kMaxReadBytes, true}, {textfile::kMaxReadBytes + 1, false}};
+    m_client.connect();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        QFile big(path(QStringLiteral("server/big.bin")));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(c.size)); // sparse
+        big.close();
+        const QString failure = failureOf(
+            [this] { m_client.download(QStringLiteral("big.bin"), QStringLiteral("copy.bin")); });
+        if (c.fetched) {
+            EXPECT_EQ(failure, QString());
+            EXPECT_EQ(QFileInfo(path(QStringLiteral("copy.bin"))).size(), c.size);
+            QFile::remove(path(QStringLiteral("copy.bin")));
+        } else {
+            EXPECT_EQ(failure,
+                      QStringLiteral("Cannot download \"big.bin\": the file is larger "
+                                     "than 67108864 bytes (64 MiB), the most the "
+                                     "launcher reads from a file. Nothing of it is kept."));
+        }
+        EXPECT_EQ(filesOf(m_dir.path(), QStringLiteral("copy.bin")), QStringList());
+    }
+}
+
+// A disk that fills while the bytes come: the download fails naming the local file, and
+// nothing of it stays, though the file could not take its last bytes.
+TEST_F(FtpClientTest, FullDiskFailsTheDownloadAndLeavesNothing) {
+    QFile big(path(QStringLiteral("server/big.bin")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(4 * 1024 * 1024 + 123));
+    big.close();
+    m_client.connect();
+    QString failure;
+    {
+        const FileSizeLimit full(1024 * 1024);
+        if (!full.set())
+            GTEST_SKIP() << "the file size limit cannot be set here";
+        failure = failureOf(
+            [this] { m_client.download(QStringLiteral("big.bin"), QStringLiteral("copy.bin")); });
+    }
+    EXPECT_EQ(failure, QStringLiteral("\"copy.bin\": cannot be written: %1. Nothing of the "
+                                      "download is kept.")
+                           .arg(QString::fromLocal8Bit(std::strerror(EFBIG))));
+    EXPECT_EQ(filesOf(m_dir.path(), QStringLiteral("copy.bin")), QStringList());
+    // The connection carries on.
+    writeFile(QStringLiteral("server/bans.txt"), kBans);
+    m_client.download(QStringLiteral("bans.txt"), QStringLiteral("copy.txt"));
+    EXPECT_EQ(readFile(QStringLiteral("copy.txt")), kBans);
+}
+
+// A link left where the download goes: the bytes must not land where it points.
+TEST_F(FtpClientTest, DownloadRefusesALinkThatLeadsNowhere) {
+    writeFile(QStringLiteral("server/bans.txt"), kBans);
+    ASSERT_TRUE(
+        QFile::link(path(QStringLiteral("elsewhere.txt")), path(QStringLiteral("copy.txt"))));
+    m_client.connect();
+    const QString failure = failureOf(
+        [this] { m_client.download(QStringLiteral("bans.txt"), QStringLiteral("copy.txt")); });
+    EXPECT_TRUE(failure.contains(QStringLiteral("the file exists"))) << failure.toStdString();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("elsewhere.txt"))));
 }
 
 TEST_F(FtpClientTest, DownloadRefusesToOverwriteALocalFile) {
@@ -187,6 +289,34 @@ TEST_F(SilentServerTest, CancelEndsAWaitingConnection) {
     EXPECT_LT(clock.elapsed(), 5000);
 }
 
+// A server that never stops sending: the download ends at the read limit while it runs.
+TEST(FtpEndlessTest, EndlessStreamStopsAtTheReadLimitAndLeavesNothing) {
+    QTemporaryDir dir;
+    ServerProcess server;
+    const QString failure =
+        testservers::startScripted(server, QStringLiteral("endless"), dir.filePath("log"));
+    if (!failure.isEmpty())
+        GTEST_SKIP() << failure.toStdString();
+    FtpClient client;
+    FtpClient::Settings s = testservers::localSettings(server.port(), {}, {});
+    s.passive = true;
+    client.setSettings(s);
+    qint64 most = 0;
+    client.setProgress([&most](qint64 done, qint64) { most = std::max(most, done); });
+    client.connect();
+    QString message;
+    try {
+        client.download(QStringLiteral("bans.txt"), dir.filePath("copy.txt"));
+    } catch (const FtpError& e) {
+        message = e.message();
+    }
+    EXPECT_EQ(message, QStringLiteral("Cannot download \"bans.txt\": the file is larger than "
+                                      "67108864 bytes (64 MiB), the most the launcher reads "
+                                      "from a file. Nothing of it is kept."));
+    EXPECT_LE(most, textfile::kMaxReadBytes + (1 << 20));
+    EXPECT_EQ(filesOf(dir.path(), QStringLiteral("copy.txt")), QStringList());
+}
+
 TEST(FtpStallTest, TransferThatStopsMovingDataIsAborted) {
     QTemporaryDir dir;
     ServerProcess server;
@@ -204,7 +334,7 @@ TEST(FtpStallTest, TransferThatStopsMovingDataIsAborted) {
     clock.start();
     EXPECT_THROW(client.download(QStringLiteral("bans.txt"), dir.filePath("copy.txt")), FtpError);
     EXPECT_LT(clock.elapsed(), 6000);
-    EXPECT_FALSE(QFile::exists(dir.filePath("copy.txt")));
+    EXPECT_EQ(filesOf(dir.path(), QStringLiteral("copy.txt")), QStringList());
 }
 
 } // namespace

@@ -33,7 +33,8 @@ class FtpSettingsFileTest : public TempDirTest {
     }
 };
 
-TEST_F(FtpSettingsFileTest, WritesElevenCrLfLines) {
+// The eleven lines of old, then Use TLS and the CA certificate's path as its bytes on disk.
+TEST_F(FtpSettingsFileTest, WritesThirteenCrLfLines) {
     FtpSettings s;
     s.leServer = QStringLiteral("ftp.example.org");
     s.lePath = QStringLiteral("/bans/zd_bans.txt");
@@ -44,14 +45,21 @@ TEST_F(FtpSettingsFileTest, WritesElevenCrLfLines) {
     s.leProxyServer = QStringLiteral("proxy.lan");
     s.setSeProxyPort(3128);
     s.leProxyUsername = QStringLiteral("me");
+    s.cbUseTls = 1;
+    s.leCaFile = QStringLiteral("/etc/ftp/ca \u00e9.pem");
     ftpsettingsfile::write(ftpsettingsfile::kFileName, s, m_protector);
     EXPECT_EQ(readFile(ftpsettingsfile::kFileName),
               "ftp.example.org\r\n/bans/zd_bans.txt\r\n2100\r\nadmin\r\n\r\nTRUE\r\n1\r\n"
-              "proxy.lan\r\n3128\r\nme\r\n\r\n");
+              "proxy.lan\r\n3128\r\nme\r\n\r\n1\r\n/etc/ftp/ca \xc3\xa9.pem\r\n");
+    FtpSettings back;
+    ftpsettingsfile::read(
+        ftpsettingsfile::kFileName, back, m_protector, [](const QString&) {},
+        [](const QString&) {});
+    EXPECT_EQ(back, s);
 
     ftpsettingsfile::write(ftpsettingsfile::kFileName, FtpSettings{}, m_protector);
     EXPECT_EQ(readFile(ftpsettingsfile::kFileName),
-              "\r\n\r\n21\r\n\r\n\r\nFALSE\r\n0\r\n\r\n2121\r\n\r\n\r\n");
+              "\r\n\r\n21\r\n\r\n\r\nFALSE\r\n0\r\n\r\n2121\r\n\r\n\r\n0\r\n\r\n");
 }
 
 TEST_F(FtpSettingsFileTest, PasswordsAreStoredProtectedAndReadBack) {
@@ -63,7 +71,7 @@ TEST_F(FtpSettingsFileTest, PasswordsAreStoredProtectedAndReadBack) {
     EXPECT_FALSE(bytes.contains("s3cr"));
     EXPECT_FALSE(bytes.contains("proxy-pw"));
     const QList<QByteArray> lines = bytes.split('\n');
-    ASSERT_EQ(lines.size(), 12);
+    ASSERT_EQ(lines.size(), 14);
     EXPECT_TRUE(lines[4].startsWith("enc1:"));
     EXPECT_TRUE(lines[10].startsWith("enc1:"));
 
@@ -163,8 +171,56 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_TRUE(s.cbPassive);
                      EXPECT_EQ(s.cbProxyTypes, 5);
                      EXPECT_EQ(s.leProxyPassword, QStringLiteral("pp"));
+                     EXPECT_EQ(s.cbUseTls, 0);
+                 }},
+        ReadCase{"ElevenLinesOfOldReadAsTlsRequired",
+                 "h\r\np\r\n21\r\nu\r\n\r\nFALSE\r\n0\r\n\r\n2121\r\n\r\n\r\n",
+                 {},
+                 [](const FtpSettings& s) {
+                     EXPECT_EQ(s.cbUseTls, 0);
+                     EXPECT_EQ(s.leCaFile, QString());
+                     FtpClient client;
+                     applyFtpSettings(s, client);
+                     EXPECT_EQ(client.settings().tls, FtpClient::Tls::Required);
+                 }},
+        ReadCase{"TlsWhenOfferedWithACaFile",
+                 "h\r\np\r\n21\r\nu\r\n\r\nFALSE\r\n0\r\n\r\n2121\r\n\r\n\r\n1\r\n"
+                 "certs/ca\xc3\xa9.pem\r\n",
+                 {},
+                 [](const FtpSettings& s) {
+                     EXPECT_EQ(s.cbUseTls, 1);
+                     EXPECT_EQ(s.leCaFile, QStringLiteral("certs/ca\u00e9.pem"));
+                     FtpClient client;
+                     applyFtpSettings(s, client);
+                     EXPECT_EQ(client.settings().tls, FtpClient::Tls::WhenOffered);
+                     EXPECT_EQ(client.settings().caFile, QStringLiteral("certs/ca\u00e9.pem"));
                  }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Only the index of a weaker choice lowers the protection: anything else on line 12, written
+// by hand or left by another program, reads as Required.
+TEST_F(FtpSettingsFileTest, UseTlsLineTakesOnlyTheIndexOfAWeakerChoice) {
+    const struct {
+        const char* line;
+        int index;
+        FtpClient::Tls tls;
+    } cases[] = {{"0", 0, FtpClient::Tls::Required},  {"1", 1, FtpClient::Tls::WhenOffered},
+                 {"2", 2, FtpClient::Tls::Never},     {"3", 0, FtpClient::Tls::Required},
+                 {"-1", 0, FtpClient::Tls::Required}, {"Never", 0, FtpClient::Tls::Required},
+                 {" 2", 0, FtpClient::Tls::Required}, {"", 0, FtpClient::Tls::Required}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        m_read = FtpSettings();
+        m_read.cbUseTls = 2;
+        ASSERT_EQ(read(QByteArray("h\r\np\r\n21\r\nu\r\n\r\nFALSE\r\n0\r\n\r\n2121\r\n\r\n\r\n") +
+                       c.line + "\r\n"),
+                  QString());
+        EXPECT_EQ(m_read.cbUseTls, c.index);
+        FtpClient client;
+        applyFtpSettings(m_read, client);
+        EXPECT_EQ(client.settings().tls, c.tls);
+    }
+}
 
 TEST_F(FtpSettingsFileTest, NoFileKeepsTheDefaults) {
     FtpSettings s;
@@ -230,7 +286,7 @@ TEST_F(FtpSettingsFileTest, UnwritableFileThrowsAndKeepsTheOldOne) {
     EXPECT_EQ(readFile(QStringLiteral("locked/") + ftpsettingsfile::kFileName), "old\r\n");
 }
 
-// Eleven fixed lines: a line break in a text would move the later values; a password is
+// Fixed lines: a line break in a text would move the later values; a password is
 // sealed into one line whatever it holds.
 TEST_F(FtpSettingsFileTest, TextWithALineBreakIsRefusedAndTheFileKept) {
     writeFile(ftpsettingsfile::kFileName, "old\r\n");
@@ -241,7 +297,8 @@ TEST_F(FtpSettingsFileTest, TextWithALineBreakIsRefusedAndTheFileKept) {
                  {"Path to file", &FtpSettings::lePath},
                  {"Username", &FtpSettings::leUsername},
                  {"Proxy Server", &FtpSettings::leProxyServer},
-                 {"Proxy Username", &FtpSettings::leProxyUsername}};
+                 {"Proxy Username", &FtpSettings::leProxyUsername},
+                 {"CA certificate", &FtpSettings::leCaFile}};
     for (const auto& c : cases) {
         for (const char* value : {"a\nb", "a\rb"}) {
             SCOPED_TRACE(std::string(c.field) + " " + value);

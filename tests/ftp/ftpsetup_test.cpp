@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -72,6 +73,60 @@ TEST_F(FtpSetupTest, CreationReadsTheFileIntoTheWindowAndTheClient) {
     EXPECT_EQ(s.proxy.type, FtpClient::ProxyType::UserPass);
     EXPECT_EQ(s.proxy.username, QStringLiteral("puser"));
     EXPECT_TRUE(m_prompter.messages.isEmpty());
+}
+
+// A file written before TLS came has eleven lines: it loads, with TLS required.
+TEST_F(FtpSetupTest, FileOfElevenLinesShowsTlsRequiredAndSoTheClientUsesIt) {
+    writeFile(QStringLiteral("tervane_ftp.ini"), ftpFile());
+    FtpClient::Settings before;
+    before.tls = FtpClient::Tls::Never;
+    m_client.setSettings(before);
+    auto window = create();
+    auto* useTls = control<QComboBox>(*window, "cbUseTls");
+    EXPECT_EQ(useTls->currentText(), QStringLiteral("Required"));
+    EXPECT_EQ(useTls->count(), 3);
+    EXPECT_EQ(useTls->itemText(1), QStringLiteral("When offered"));
+    EXPECT_EQ(useTls->itemText(2), QStringLiteral("Never"));
+    EXPECT_EQ(control<QLineEdit>(*window, "leCaFile")->text(), QString());
+    EXPECT_EQ(m_client.settings().tls, FtpClient::Tls::Required);
+    EXPECT_EQ(m_client.settings().caFile, QString());
+    EXPECT_TRUE(m_prompter.messages.isEmpty());
+}
+
+// The "..." button picks the CA certificate through a file dialog; Yes writes the choices
+// on the two lines after the eleven and hands them to the client.
+TEST_F(FtpSetupTest, TlsChoiceAndCaFileAreWrittenAndApplied) {
+    writeFile(QStringLiteral("tervane_ftp.ini"), ftpFile());
+    auto window = create();
+    window->show();
+    auto* caFile = control<QLineEdit>(*window, "leCaFile");
+    m_prompter.queueFile(std::nullopt);
+    control<QToolButton>(*window, "btnCaFile")->click();
+    EXPECT_EQ(caFile->text(), QString());
+    m_prompter.queueFile(path(QStringLiteral("certs/our ca.pem")));
+    control<QToolButton>(*window, "btnCaFile")->click();
+    EXPECT_EQ(caFile->text(), path(QStringLiteral("certs/our ca.pem")));
+    ASSERT_EQ(m_prompter.fileDialogs.size(), 2);
+    EXPECT_EQ(m_prompter.fileDialogs[0].title, QStringLiteral("CA certificate"));
+    EXPECT_TRUE(m_prompter.fileDialogs[0].filter.startsWith(
+        QStringLiteral("Certificates (*.pem;*.crt;*.cer)|*.pem;*.crt;*.cer|")));
+    control<QComboBox>(*window, "cbUseTls")->setCurrentIndex(1);
+    closeWith(m_prompter, *window, Prompter::Button::Yes);
+
+    EXPECT_FALSE(window->isVisible());
+    const QList<QByteArray> lines = readFile(QStringLiteral("tervane_ftp.ini")).split('\n');
+    ASSERT_EQ(lines.size(), 14);
+    EXPECT_EQ(lines[11], "1\r");
+    EXPECT_EQ(lines[12], QFile::encodeName(path(QStringLiteral("certs/our ca.pem"))) + '\r');
+    EXPECT_EQ(m_client.settings().tls, FtpClient::Tls::WhenOffered);
+    EXPECT_EQ(m_client.settings().caFile, path(QStringLiteral("certs/our ca.pem")));
+
+    // And the next start reads them back.
+    auto again = create();
+    EXPECT_EQ(control<QComboBox>(*again, "cbUseTls")->currentText(),
+              QStringLiteral("When offered"));
+    EXPECT_EQ(control<QLineEdit>(*again, "leCaFile")->text(),
+              path(QStringLiteral("certs/our ca.pem")));
 }
 
 TEST_F(FtpSetupTest, BadNumberStopsTheReadingAndAppliesNothing) {
@@ -146,7 +201,7 @@ TEST_F(FtpSetupTest, YesWritesTheFileProtectedAndAppliesTheSettings) {
     EXPECT_EQ(m_prompter.messages[0].kind, Prompter::Kind::Confirmation);
     const QByteArray bytes = readFile(QStringLiteral("tervane_ftp.ini"));
     EXPECT_TRUE(bytes.startsWith("new.example.org\r\nbans.txt\r\n2100\r\nadmin\r\nenc1:"));
-    EXPECT_TRUE(bytes.endsWith("\r\nTRUE\r\n-1\r\ngw.lan\r\n2121\r\npuser\r\n\r\n"));
+    EXPECT_TRUE(bytes.endsWith("\r\nTRUE\r\n-1\r\ngw.lan\r\n2121\r\npuser\r\n\r\n0\r\n\r\n"));
     EXPECT_FALSE(bytes.contains("plainpw"));
     EXPECT_EQ(m_client.settings().host, QStringLiteral("new.example.org"));
     // No item selected: the client keeps the proxy type it had.
@@ -195,7 +250,7 @@ TEST_F(FtpSetupTest, FailedWriteIsReportedAndTheWindowStaysOpen) {
 
 // A close with nothing to write asks nothing; a change asks until it is written, and a
 // change undone by hand asks nothing again.
-enum class Edit { Nothing, Server, ServerAndBack, Passive, ProxyType };
+enum class Edit { Nothing, Server, ServerAndBack, Passive, UseTls, CaFile, ProxyType };
 
 struct QuestionCase {
     bool withFile;
@@ -225,6 +280,12 @@ TEST_P(FtpSetupQuestionTest, AsksOnlyWhenSomethingChanged) {
         break;
     case Edit::Passive:
         control<QCheckBox>(*window, "cbPassive")->click();
+        break;
+    case Edit::UseTls:
+        control<QComboBox>(*window, "cbUseTls")->setCurrentIndex(2);
+        break;
+    case Edit::CaFile:
+        QTest::keyClicks(control<QLineEdit>(*window, "leCaFile"), QStringLiteral("ca.pem"));
         break;
     case Edit::ProxyType:
         control<QComboBox>(*window, "cbProxyTypes")->setCurrentIndex(3);
@@ -257,6 +318,8 @@ INSTANTIATE_TEST_SUITE_P(Edits, FtpSetupQuestionTest,
                                            QuestionCase{false, Edit::Server, true},
                                            QuestionCase{true, Edit::ServerAndBack, false},
                                            QuestionCase{true, Edit::Passive, true},
+                                           QuestionCase{true, Edit::UseTls, true},
+                                           QuestionCase{false, Edit::CaFile, true},
                                            QuestionCase{false, Edit::ProxyType, true}));
 
 // A file that could not be read whole is not what the window shows: the close offers to

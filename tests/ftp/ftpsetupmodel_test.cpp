@@ -57,7 +57,7 @@ TEST_F(FtpSetupModelTest, AClearPasswordIsProtectedAsSoonAsItIsReadAndSaidOnce) 
     EXPECT_TRUE(prompter.messages[0].text.startsWith('"' + path("tervane_ftp.ini") + '"'))
         << prompter.messages[0].text.toStdString();
     const QList<QByteArray> lines = readFile("tervane_ftp.ini").split('\n');
-    ASSERT_EQ(lines.size(), 12);
+    ASSERT_EQ(lines.size(), 14);
     EXPECT_TRUE(lines[4].startsWith("enc1:"));
     EXPECT_TRUE(lines[10].startsWith("enc1:"));
     EXPECT_EQ(lines[3], "u\r");

@@ -54,6 +54,7 @@ TEST_P(GatewayTest, LogsInThroughTheGatewayAndFetchesTheFile) {
     s.username = QStringLiteral("ban");
     s.password = QStringLiteral("secret");
     s.passive = true;
+    s.tls = FtpClient::Tls::Never; // the scripted gateway has no TLS
     s.proxy = {c.type, QStringLiteral("127.0.0.1"), gateway.port(), c.proxyUser,
                QStringLiteral("ppass")};
     client.setSettings(s);

@@ -5,6 +5,7 @@ Usage: scriptedserver.py MODE LOG
            RETR, and writes every command line it receives to LOG
   silent   accepts connections and never says a word
   stall    like gateway, but a RETR sends a few bytes and then nothing more
+  endless  like gateway, but a RETR sends bytes without end, and SIZE gives no size
 Prints the port on the first line of its output once it listens.
 """
 import socket
@@ -60,7 +61,7 @@ class Session(socketserver.StreamRequestHandler):
             port = self.open_data()
             self.send("227 Entering Passive Mode (127,0,0,1,%d,%d)" % (port // 256, port % 256))
         elif verb == "SIZE":
-            self.send("213 5")
+            self.send("502 no SIZE here" if MODE == "endless" else "213 5")
         elif verb == "RETR":
             self.retr()
         elif verb == "QUIT":
@@ -79,6 +80,17 @@ class Session(socketserver.StreamRequestHandler):
         if MODE == "stall":
             conn.sendall(b"he")
             time.sleep(3600)
+        if MODE == "endless":
+            chunk = b"\0" * (1 << 20)
+            try:
+                while True:
+                    conn.sendall(chunk)
+            except OSError:
+                conn.close()
+                self.data.close()
+                self.data = None
+                self.send("426 transfer aborted")
+                return
         conn.sendall(b"hello")
         conn.close()
         self.data.close()

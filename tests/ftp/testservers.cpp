@@ -102,6 +102,25 @@ QString startFtp(ServerProcess& server, const QString& folder, const QString& us
     return server.start(py, {script(QStringLiteral("ftpserver.py")), folder, user, password});
 }
 
+QString startFtpTls(ServerProcess& server, const QString& folder, const QString& user,
+                    const QString& password, const QString& certFolder) {
+    const QString py = python();
+    if (py.isEmpty())
+        return QStringLiteral("no Python 3 with pyftpdlib");
+    QProcess probe;
+    probe.start(py, {QStringLiteral("-c"), QStringLiteral("import OpenSSL, cryptography")});
+    if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+        return QStringLiteral("no pyOpenSSL for the TLS server");
+    return server.start(py, {script(QStringLiteral("ftpserver.py")), folder, user, password,
+                             QStringLiteral("--tls"), certFolder});
+}
+
+QString startRelay(ServerProcess& server, int port, const QString& log) {
+    const QString py = python();
+    return server.start(py.isEmpty() ? QStringLiteral("python3") : py,
+                        {script(QStringLiteral("recordingrelay.py")), QString::number(port), log});
+}
+
 QString startScripted(ServerProcess& server, const QString& mode, const QString& log) {
     // Any Python 3 will do; the one with pyftpdlib is preferred to keep to one interpreter.
     const QString py = python();
@@ -132,6 +151,7 @@ FtpClient::Settings localSettings(int port, const QString& user, const QString& 
     settings.port = port;
     settings.username = user;
     settings.password = password;
+    settings.tls = FtpClient::Tls::Never;
     return settings;
 }
 

@@ -35,12 +35,18 @@ QString python();
 QString script(const QString& name);
 int freePort();
 
-// The client settings that reach a server of these on 127.0.0.1 directly.
+// The client settings that reach a server of these on 127.0.0.1 directly, in clear.
 FtpClient::Settings localSettings(int port, const QString& user, const QString& password);
 
 // A real FTP server serving `folder` to one user.
 QString startFtp(ServerProcess& server, const QString& folder, const QString& user,
                  const QString& password);
+// The same, requiring TLS with a certificate of its own for 127.0.0.1; the client trusts it
+// through `certFolder`/ca.pem.
+QString startFtpTls(ServerProcess& server, const QString& folder, const QString& user,
+                    const QString& password, const QString& certFolder);
+// recordingrelay.py in front of 127.0.0.1:`port`, writing what clients send to `log`.
+QString startRelay(ServerProcess& server, int port, const QString& log);
 // scriptedserver.py in the given mode, logging the commands to `log`.
 QString startScripted(ServerProcess& server, const QString& mode, const QString& log);
 // tinyproxy on a free port, with a configuration written into `folder`.

@@ -24,7 +24,9 @@ QStringList shown(const FtpSettings& s) {
             s.leProxyServer,
             QString::number(s.seProxyPort),
             s.leProxyUsername,
-            s.leProxyPassword};
+            s.leProxyPassword,
+            QString::number(s.cbUseTls),
+            s.leCaFile};
 }
 
 // Reads the file; an unreadable password reads as empty, as in the setup window.
@@ -42,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         read(first);
     } catch (const ConvertError&) {
-        // A port or switch that does not convert: the lines before it stay applied.
+        // A port, switch or TLS choice that does not convert: the lines before it stay applied.
     }
     PasswordProtector protector(fixedKey);
     ftpsettingsfile::write(ftpsettingsfile::kFileName, first, protector);

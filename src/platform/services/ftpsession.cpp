@@ -8,9 +8,29 @@
 namespace services {
 namespace {
 
-size_t writeToFile(char* data, size_t size, size_t count, void* file) {
-    const qint64 n = static_cast<QFile*>(file)->write(data, qint64(size * count));
-    return n < 0 ? 0 : static_cast<size_t>(n);
+// Where a download goes, and why it stopped when the writing ended it.
+struct Download {
+    QFile* file;
+    qint64 limit;
+    qint64 written = 0;
+    bool tooLarge = false;
+    QString writeError;
+};
+
+// Returning less than given stops the transfer.
+size_t writeToFile(char* data, size_t size, size_t count, void* sink) {
+    auto* d = static_cast<Download*>(sink);
+    const qint64 n = qint64(size * count);
+    if (d->limit > 0 && n > d->limit - d->written) {
+        d->tooLarge = true;
+        return 0;
+    }
+    if (d->file->write(data, n) != n) {
+        d->writeError = d->file->errorString();
+        return 0;
+    }
+    d->written += n;
+    return size * count;
 }
 
 size_t readFromFile(char* data, size_t size, size_t count, void* file) {
@@ -28,6 +48,27 @@ int onProgress(void* data, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTo
     return goOn ? 0 : 1;
 }
 
+// libcurl before 8.0.0 never starts TLS on a data connection that the server opens (active
+// mode): the transfer waits until it stalls. With such a libcurl, transfers that may use TLS
+// open their data connections themselves (passive mode), as firewalls need with TLS anyway:
+// they cannot read the encrypted PORT command to let the server's connection in.
+bool startsTlsOnAcceptedData() {
+    static const bool works = curl_version_info(CURLVERSION_NOW)->version_num >= 0x080000;
+    return works;
+}
+
+long useSsl(FtpTls tls) {
+    switch (tls) {
+    case FtpTls::Required:
+        return CURLUSESSL_ALL;
+    case FtpTls::WhenOffered:
+        return CURLUSESSL_TRY;
+    case FtpTls::Never:
+        break;
+    }
+    return CURLUSESSL_NONE;
+}
+
 class CurlSession : public FtpSession {
   public:
     explicit CurlSession(CURL* curl) : m_curl(curl) {}
@@ -42,24 +83,39 @@ class CurlSession : public FtpSession {
         for (const QByteArray& command : request.quote)
             quote = curl_slist_append(quote, command.constData());
         char error[CURL_ERROR_SIZE] = {};
-        setOptions(request, quote, error);
+        Download download{request.file, request.maxDownload, 0, false, {}};
+        setOptions(request, quote, error, download);
         const CURLcode code = curl_easy_perform(m_curl);
         // The handle outlives the operation: it must not point into it afterwards.
         curl_easy_reset(m_curl);
         curl_slist_free_all(quote);
+        using Status = FtpResult::Status;
         if (code == CURLE_OK)
             return {};
         if (code == CURLE_ABORTED_BY_CALLBACK)
-            return {FtpResult::Status::Cancelled, {}};
+            return {Status::Cancelled, {}};
+        if (download.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+            return {Status::TooLarge, {}};
+        if (!download.writeError.isEmpty())
+            return {Status::WriteFailed, download.writeError};
         const QString reason = error[0] ? QString::fromLocal8Bit(error)
                                         : QString::fromLatin1(curl_easy_strerror(code));
-        return {code == CURLE_REMOTE_FILE_NOT_FOUND ? FtpResult::Status::NoSuchFile
-                                                    : FtpResult::Status::Failed,
-                reason};
+        switch (code) {
+        case CURLE_REMOTE_FILE_NOT_FOUND:
+            return {Status::NoSuchFile, reason};
+        case CURLE_USE_SSL_FAILED:
+            return {Status::TlsRefused, reason};
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return {Status::Certificate, reason};
+        case CURLE_SSL_CACERT_BADFILE:
+            return {Status::CaFile, reason};
+        default:
+            return {Status::Failed, reason};
+        }
     }
 
   private:
-    void setOptions(const FtpRequest& r, curl_slist* quote, char* error) {
+    void setOptions(const FtpRequest& r, curl_slist* quote, char* error, Download& download) {
         CURL* c = m_curl;
         curl_easy_setopt(c, CURLOPT_URL, r.url.constData());
         curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
@@ -85,7 +141,13 @@ class CurlSession : public FtpSession {
             // Direct: proxy variables of the environment must not reroute the connection.
             curl_easy_setopt(c, CURLOPT_PROXY, "");
         }
-        if (r.passive)
+        curl_easy_setopt(c, CURLOPT_USE_SSL, useSsl(r.tls));
+        curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!r.caFile.isEmpty())
+            curl_easy_setopt(c, CURLOPT_CAINFO, r.caFile.constData());
+        if (r.passive || (r.tls != FtpTls::Never && !startsTlsOnAcceptedData()))
             curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 1L);
         else
             curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
@@ -110,7 +172,12 @@ class CurlSession : public FtpSession {
             curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(r.file->size()));
         } else if (r.file) {
             curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeToFile);
-            curl_easy_setopt(c, CURLOPT_WRITEDATA, r.file);
+            curl_easy_setopt(c, CURLOPT_WRITEDATA, &download);
+            // A size the server gives beforehand ends the transfer before its first byte;
+            // the writing stops a stream that gives none, or more than it said.
+            if (r.maxDownload > 0)
+                curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
+                                 static_cast<curl_off_t>(r.maxDownload));
         }
     }
 

@@ -82,7 +82,7 @@ std::optional<QString> clearSecretServiceEntry(const SecretEntry& entry) {
 
 } // namespace services
 
-extern "C" __attribute__((visibility("default"))) services::Module* tervane_services_v1() {
+extern "C" __attribute__((visibility("default"))) services::Module* tervane_services_v2() {
     static services::Services instance;
     return &instance;
 }
