@@ -3,14 +3,17 @@
 #include "platform/errors.h"
 #include "platform/textfile.h"
 #include "serverfiles/configline.h"
-#include "serverfiles/pwadlists.h"
+#include "serverfiles/responsefile.h"
 #include "serverfiles/serverdialect.h"
 #include "settings/servervariables.h"
+#include "wads/commandwords.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+
+#include <optional>
 
 namespace validation {
 namespace {
@@ -179,17 +182,44 @@ struct Reading {
     }
 };
 
-// A file name of the command line: one word, or one between double quotes.
-QString nameOf(const QString& rest, const QString& option, FileCheck& check) {
-    const QStringList words = serverfiles::SplitFileList(rest);
-    if (words.size() != 1) {
-        check.problems.append(
-            {option, tr("\"%1\" holds a space outside double quotes: the server would take it "
-                        "as %2 words.")
-                         .arg(rest)
-                         .arg(words.size())});
+// A word as a message shows it: a tab would pass for a space.
+QString shown(const QString& word) {
+    return QString(word).replace(QLatin1Char('\t'), QLatin1String("\\t"));
+}
+
+QString listed(const QStringList& words) {
+    QString text;
+    for (const QString& word : words)
+        text += (text.isEmpty() ? QStringLiteral("[") : QStringLiteral(" [")) + shown(word) +
+                QLatin1Char(']');
+    return text;
+}
+
+// The words of a line as the server splits them, against those the reader takes from it
+// (`meant`, none for a line of the additional parameters): a difference, a command the
+// server would run that the line does not mean, and a double quote left open are said.
+void checkLine(const QString& where, const QString& line, const commandwords::Split& split,
+               const std::optional<QStringList>& meant, FileCheck& check) {
+    QStringList said;
+    if (meant && split.words != *meant) {
+        said.append(tr("zserv splits \"%1\" into %2 arguments, %3, not the %4 the line stands "
+                       "for, %5.")
+                        .arg(shown(line))
+                        .arg(split.words.size())
+                        .arg(listed(split.words))
+                        .arg(meant->size())
+                        .arg(listed(*meant)));
+        for (const QString& word : split.words) {
+            if (word.startsWith(QLatin1Char('+')) && !meant->contains(word))
+                said.append(tr("It would run %1 as a command.").arg(shown(word)));
+        }
     }
-    return textfile::decodePath(words.value(0));
+    if (split.quoteOpen)
+        said.append(tr("A double quote of \"%1\" is left open: zserv reads the lines after it "
+                       "into one argument.")
+                        .arg(shown(line)));
+    if (!said.isEmpty())
+        check.problems.append({where, said.join(QLatin1Char(' '))});
 }
 
 } // namespace
@@ -208,16 +238,22 @@ FileCheck checkSavedFiles(const QString& startupDir, const QString& responseFile
         reading.check.problems.append({responseFile, error.message()});
         return reading.check;
     }
+    // The lines after the first "+exec " line are the additional parameters.
     bool cfg = false;
-    for (const QString& line : lines) {
-        for (const char* option : {"-cfg ", "+exec ", "-waddir "}) {
-            const QString prefix = QLatin1String(option);
-            if (!line.startsWith(prefix))
+    bool arguments = true;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        const commandwords::Split split = commandwords::split(line);
+        checkLine(QStringLiteral("%1:%2").arg(responseFile).arg(i + 1), line, split,
+                  arguments ? serverfiles::lineArguments(line) : std::nullopt, reading.check);
+        arguments = arguments && !line.startsWith(QLatin1String("+exec "));
+        // Each config the server reads, by the name it reads.
+        for (qsizetype w = 0; w + 1 < split.words.size(); ++w) {
+            const QString& option = split.words.at(w);
+            if (option != QLatin1String("-cfg") && option != QLatin1String("+exec"))
                 continue;
-            const QString name = nameOf(line.mid(prefix.size()), prefix.trimmed(), reading.check);
-            if (prefix == QLatin1String("-waddir "))
-                continue;
-            cfg = cfg || prefix == QLatin1String("-cfg ");
+            cfg = cfg || option == QLatin1String("-cfg");
+            const QString name = textfile::decodePath(split.words.at(++w));
             const QString path = start.absoluteFilePath(name);
             if (QFileInfo(path).isFile())
                 reading.readConfig(path, name);

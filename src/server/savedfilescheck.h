@@ -16,10 +16,12 @@ struct FileCheck {
 };
 
 // Reads the response file (relative to `startupDir`) and every config it names with "-cfg"
-// and "+exec": a name the server would split in two, 1.10 without "-cfg" or without a
-// game type, and each command the version does not know. For 1.10 also each command of a
-// line: a setting not in its table (with the nearest name), a value it does not take as
-// written (with its range and what it runs), and a command that does nothing in a config.
+// and "+exec": a line the server splits into other arguments than it means (a name cut at a
+// space, a tab or a double quote, a command run from inside a value), a double quote left
+// open, 1.10 without "-cfg" or without a game type, and each command the version does not
+// know. For 1.10 also each command of a line: a setting not in its table (with the nearest
+// name), a value it does not take as written (with its range and what it runs), and a
+// command that does nothing in a config.
 FileCheck checkSavedFiles(const QString& startupDir, const QString& responseFile,
                           const ServerDialect& dialect);
 

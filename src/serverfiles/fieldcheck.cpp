@@ -6,11 +6,13 @@
 #include "serverfiles/pwadlists.h"
 #include "serverfiles/serverdialect.h"
 #include "settings/serversettings.h"
+#include "wads/commandwords.h"
 #include "wads/iwads.h"
 #include "wads/pwadlist.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <tuple>
 
 namespace serverfiles {
@@ -93,9 +95,49 @@ class Checks {
 
     // A file name of the response file, one word of the server's command line.
     void word(const char* control, const QString& field, const QString& value) {
-        if (path(control, field, value) && !canListFile(value))
+        if (!path(control, field, value))
+            return;
+        if (const QString problem = commandwords::problem(value); !problem.isEmpty())
+            refuse(control, field, tr("holds %1").arg(problem));
+    }
+
+    // One of the names of a list field, named by the problem.
+    bool listedWord(const char* control, const QString& field, const QString& name) {
+        if (!path(control, field, name))
+            return false;
+        const QString problem = commandwords::problem(name);
+        if (problem.isEmpty())
+            return true;
+        refuse(control, field, tr("holds \"%1\": %2").arg(name, problem));
+        return false;
+    }
+
+    // Four numbers from 0 to 255 separated by dots, without leading zeros (which some
+    // readers take for octal), or nothing.
+    void ipv4(const char* control, const QString& field, const QString& value) {
+        const QStringList parts = value.split(QLatin1Char('.'));
+        const bool valid =
+            parts.size() == 4 && std::all_of(parts.begin(), parts.end(), [](const QString& part) {
+                bool number = false;
+                return !part.isEmpty() && part.size() <= 3 &&
+                       std::all_of(part.begin(), part.end(),
+                                   [](QChar c) { return c >= u'0' && c <= u'9'; }) &&
+                       (part.size() == 1 || part[0] != QLatin1Char('0')) &&
+                       part.toInt(&number) <= 255 && number;
+            });
+        if (!value.isEmpty() && !valid)
             refuse(control, field,
-                   tr("holds both a space and a double quote, so the server would split it"));
+                   tr("is \"%1\", which is no IPv4 address: four numbers from 0 to 255 "
+                      "separated by dots, as 192.168.0.10")
+                       .arg(value));
+    }
+
+    // Free text of the command line: an odd double quote would open a word that never ends.
+    void commandText(const char* control, const QString& field, const QString& value) {
+        if (text(control, field, value) && value.count(QLatin1Char('"')) % 2 != 0)
+            refuse(control, field,
+                   tr("leaves a double quote open: the server would take everything after it "
+                      "as one word"));
     }
 
     // A name of a space-separated list in quotes.
@@ -141,18 +183,12 @@ QList<FieldProblem> valueProblems(const ServerSettings& s, const ServerDialect& 
     check.word("leConfig", tr("Tervane Config file"), s.leConfig);
     check.path("leCustomExe", tr("Custom ZServ executable"), s.leCustomExe);
     check.path("edtBatch", tr("Batch file"), s.edtBatch);
+    if (!iwads::isKnownTitle(iwads::choiceText(s)))
+        check.word("cbIWAD", tr("IWAD"), s.customIwad);
     for (const QString& entry : s.lbPwads) {
         const QString wad = pwadlist::wadOf(entry);
-        if (!check.path("lbPwads", tr("PWADs"), wad))
-            continue;
-        if (!canListFile(wad)) {
-            check.refuse("lbPwads", tr("PWADs"),
-                         tr("holds \"%1\", which cannot be written between double "
-                            "quotes: it holds a space and a double quote")
-                             .arg(wad));
-        } else if (pwadlist::isOptional(entry)) {
+        if (check.listedWord("lbPwads", tr("PWADs"), wad) && pwadlist::isOptional(entry))
             check.listName("lbPwads", tr("PWADs"), bareName(wad).toString());
-        }
     }
     for (const QString& entry : s.lbAltWads)
         check.listName("lbAltWads", tr("Alternate WADS"), entry);
@@ -179,8 +215,8 @@ QList<FieldProblem> valueProblems(const ServerSettings& s, const ServerDialect& 
         check.override("lbCvars", tr("CVAR overrides"), entry);
     for (const QString& map : s.lbMaps)
         check.bare("lbMaps", tr("Map list"), map);
-    check.text("leLocalIP", tr("Bind to IP address"), s.leLocalIP);
-    check.text("leAddParam", tr("Additional parameters"), s.leAddParam);
+    check.ipv4("leLocalIP", tr("Bind to IP address"), s.leLocalIP);
+    check.commandText("leAddParam", tr("Additional parameters"), s.leAddParam);
     return check.problems;
 }
 
@@ -188,7 +224,7 @@ void checkFields(const ServerSettings& s, const QString& waddir, const QStringLi
                  const ServerDialect& dialect) {
     Checks check(dialect);
     check.word("", tr("WADDIR"), waddir);
-    check.path("cbIWAD", tr("IWAD"), iwads::serverFile(s, waddir, wadDirs));
+    check.word("cbIWAD", tr("IWAD"), iwads::serverFile(s, waddir, wadDirs));
     QList<FieldProblem> problems = check.problems + valueProblems(s, dialect);
     if (!problems.isEmpty())
         throw ConvertError(tr("Nothing was saved: %1.").arg(problems.constFirst().text()));

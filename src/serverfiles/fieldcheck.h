@@ -21,7 +21,9 @@ struct FieldProblem {
 
 // Every value of the settings themselves that its file cannot hold as it is: a line break in
 // any field (it would add lines of its own), a character Windows-1252 cannot hold in a text
-// field, a "-file" name that cannot be quoted, a name of the settings config's
+// field, a file name of the response file (configs, custom IWAD, PWADs) that the server
+// would not take as one word (commandwords), a bind address that is no IPv4 address,
+// additional parameters that leave a double quote open, a name of the settings config's
 // space-separated lists ("optional_wads", "setaltwads") that holds a space or a double
 // quote, a text `dialect` cannot hold between quotes, a bare value that would end its
 // command early, a game type or player count the version lacks. In the window's order.

@@ -3,6 +3,7 @@
 #include "platform/prompter.h"
 #include "serverfiles/loadcontext.h"
 #include "settings/serversettings.h"
+#include "wads/commandwords.h"
 #include "wads/wadlisting.h"
 #include "wads/wadscan.h"
 
@@ -29,9 +30,12 @@ void lookUpIwad(const QString& name, ServerSettings& settings, LoadContext& cont
     };
     const QString upper = wadscan::asciiUpper(name);
     QString inDirectory;
-    // An absolute name is the file itself, in no WAD folder.
+    // An absolute name is the file itself, in no WAD folder. A folder the server's command
+    // line cannot name offers none of its IWADs.
     if (!name.startsWith(QLatin1Char('/'))) {
         for (const QString& dir : context.wadDirs()) {
+            if (!commandwords::fits(dir))
+                continue;
             const QString path = find(wadscan::joinPath(dir, name));
             if (!path.isEmpty())
                 inDirectory = path;

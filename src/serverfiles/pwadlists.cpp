@@ -1,5 +1,6 @@
 #include "serverfiles/pwadlists.h"
 
+#include "wads/commandwords.h"
 #include "wads/pwadlist.h"
 
 namespace serverfiles {
@@ -14,6 +15,9 @@ PwadLists SplitPwadList(const QStringList& entries) {
     PwadLists lists;
     for (const QString& entry : entries) {
         const QString wad = pwadlist::wadOf(entry);
+        // An empty name names no file: the server would get an empty word.
+        if (wad.isEmpty())
+            continue;
         lists.normal += listedFile(wad);
         lists.normal += QLatin1Char(' ');
         if (pwadlist::isOptional(entry)) {
@@ -30,20 +34,8 @@ QStringList SplitSpaceList(const QString& text) {
     return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-namespace {
-
-bool needsQuotes(const QString& name) {
-    return name.contains(QLatin1Char(' ')) || name.startsWith(QLatin1Char('"'));
-}
-
-} // namespace
-
-bool canListFile(const QString& name) {
-    return !needsQuotes(name) || !name.contains(QLatin1Char('"'));
-}
-
 QString listedFile(const QString& name) {
-    return needsQuotes(name) ? QLatin1Char('"') + name + QLatin1Char('"') : name;
+    return commandwords::quoted(name);
 }
 
 QStringList SplitFileList(const QString& text) {

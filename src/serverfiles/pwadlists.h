@@ -7,8 +7,8 @@
 namespace serverfiles {
 
 // The PWAD list as the server takes it: every entry without its brackets, and the optional
-// ones again by their bare file names. Each is a run of names separated by single spaces;
-// in the first a name holding a space stands between double quotes.
+// ones again by their bare file names; an empty name is left out. Each is a run of names
+// separated by single spaces; in the first every name stands between double quotes.
 struct PwadLists {
     QString normal;
     QString optional;
@@ -20,12 +20,12 @@ PwadLists SplitPwadList(const QStringList& entries);
 // space, an empty text) give no name.
 QStringList SplitSpaceList(const QString& text);
 
-// A name of the "-file" list: between double quotes when it holds a space or begins with a
-// double quote, which it can only when it holds no double quote besides.
-bool canListFile(const QString& name);
+// A name of the "-file" list, between double quotes (commandwords::fits tells whether the
+// server takes it as one word).
 QString listedFile(const QString& name);
 // The names of a "-file" list: separated by spaces, where a name beginning with a double
-// quote runs to the next double quote, without both.
+// quote runs to the next double quote, without both; a name without quotes, as files
+// written before every name was quoted hold them, runs to the next space.
 QStringList SplitFileList(const QString& text);
 
 // What follows the last "/" or "\" of a path; the whole text when it has neither.

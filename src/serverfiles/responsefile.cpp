@@ -22,14 +22,29 @@ namespace {
 const QString kExec = QStringLiteral("+exec ");
 const QString kCfg = QStringLiteral("-cfg ");
 
-// A file name as the server reads a word: between double quotes when it holds a space.
+// A file name as the server reads a word: between double quotes, whatever it holds.
 QString word(const QString& name) {
     return listedFile(textfile::encodePath(name));
 }
-QString unword(const QString& text) {
+// The value of a line of one value as written: the name between its quotes, or a bare one;
+// anything else whole, as files written before names were quoted may hold a space.
+QString rawWord(const QString& text) {
     const QStringList names = SplitFileList(text);
-    return textfile::decodePath(names.size() == 1 ? names.constFirst() : text);
+    return names.size() == 1 ? names.constFirst() : text;
 }
+QString unword(const QString& text) {
+    return textfile::decodePath(rawWord(text));
+}
+// The IWAD's name between its quotes; a hand-written name without them as it stands.
+QString rawIwad(const QString& text) {
+    const bool quoted =
+        text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"'));
+    return quoted ? text.mid(1, text.size() - 2) : text;
+}
+
+const char* const kOneValue[] = {"-cfg ", "-waddir ", "-ip ", "+exec "};
+const char* const kNumber[] = {"-port ", "-nbots "};
+const char* const kSwitches[] = {"-log", "-clog", "-wlog", "-flog", "-dlog", "-upnp", "-nomsgbox"};
 
 // A port that is no number is passed over like a line the reader does not know, so that
 // the rest of the file still loads.
@@ -73,11 +88,9 @@ bool ArgumentReader::apply(const QString& line) {
         if (context.addWadDir(unword(rest("-waddir "))))
             scansDue = true;
     } else if (line.startsWith(QLatin1String("-iwad "))) {
-        // The name between the quotes; neither quote is checked. The lookup selects among
-        // the scanned IWADs.
+        // The lookup selects among the scanned IWADs.
         runDueScans();
-        lookUpIwad(textfile::decodePath(line.mid(7, std::max<qsizetype>(0, line.size() - 8))), s,
-                   context, prompter, listing);
+        lookUpIwad(textfile::decodePath(rawIwad(rest("-iwad "))), s, context, prompter, listing);
     } else if (line.startsWith(QLatin1String("-file "))) {
         s.lbPwads += SplitFileList(textfile::decodePath(rest("-file ")));
     } else if (line.startsWith(QLatin1String("-nbots "))) {
@@ -87,7 +100,7 @@ bool ArgumentReader::apply(const QString& line) {
     } else if (line.startsWith(QLatin1String("-port "))) {
         readPort(rest("-port "), s);
     } else if (line.startsWith(QLatin1String("-ip "))) {
-        s.leLocalIP = rest("-ip ");
+        s.leLocalIP = rawWord(rest("-ip "));
     } else if (line == QLatin1String("-log")) {
         s.cbGenLog = true;
     } else if (line == QLatin1String("-clog")) {
@@ -109,6 +122,28 @@ bool ArgumentReader::apply(const QString& line) {
 }
 
 } // namespace
+
+std::optional<QStringList> lineArguments(const QString& line) {
+    for (const char* prefix : kOneValue) {
+        if (line.startsWith(QLatin1String(prefix)))
+            return QStringList{QLatin1String(prefix).trimmed(),
+                               rawWord(line.mid(qsizetype(qstrlen(prefix))))};
+    }
+    for (const char* prefix : kNumber) {
+        if (line.startsWith(QLatin1String(prefix)))
+            return QStringList{QLatin1String(prefix).trimmed(),
+                               line.mid(qsizetype(qstrlen(prefix)))};
+    }
+    if (line.startsWith(QLatin1String("-iwad ")))
+        return QStringList{QStringLiteral("-iwad"), rawIwad(line.mid(6))};
+    if (line.startsWith(QLatin1String("-file ")))
+        return QStringList{QStringLiteral("-file")} + SplitFileList(line.mid(6));
+    for (const char* option : kSwitches) {
+        if (line == QLatin1String(option))
+            return QStringList{line};
+    }
+    return std::nullopt;
+}
 
 QStringList responseFileLines(const ServerSettings& s, const QString& waddir,
                               const QStringList& wadDirs, const ServerDialect& dialect) {

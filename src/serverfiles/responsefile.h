@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class LoadContext;
 class Prompter;
 class ServerDialect;
@@ -12,7 +14,7 @@ struct ServerSettings;
 namespace serverfiles {
 
 // The server's arguments, one a line, in the words of `dialect`; paths as their bytes on
-// disk, a name holding a space between double quotes. `waddir` is the WADDIR value read at
+// disk, every file and folder name between double quotes. `waddir` is the WADDIR value read at
 // start-up, `wadDirs` the WAD search directories (where an IWAD chosen by its title is
 // looked up).
 QStringList responseFileLines(const ServerSettings& settings, const QString& waddir,
@@ -21,6 +23,11 @@ QStringList responseFileLines(const ServerSettings& settings, const QString& wad
 void WriteResponseFile(const QString& fileName, const ServerSettings& settings,
                        const QString& waddir, const QStringList& wadDirs,
                        const ServerDialect& dialect);
+
+// The words a line of the argument part means to the reader, spelled as in the line: the
+// option, then its values. Nothing for a line the reader does not know, which is one of the
+// additional parameters.
+std::optional<QStringList> lineArguments(const QString& line);
 
 // Applies the argument lines in order and reads the settings config file (when it exists):
 // the one named at "+exec ", after which the lines are the additional parameters; or, in a

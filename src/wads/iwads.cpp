@@ -2,6 +2,7 @@
 
 #include "platform/prompter.h"
 #include "settings/serversettings.h"
+#include "wads/commandwords.h"
 #include "wads/standarddirs.h"
 #include "wads/wadscan.h"
 
@@ -45,6 +46,17 @@ QString selectedFile(const ServerSettings& settings) {
     return settings.customIwad;
 }
 
+bool isKnownTitle(const QString& text) {
+    return std::any_of(table().begin(), table().end(),
+                       [&text](const KnownIwad& row) { return text == QLatin1String(row.title); });
+}
+
+QStringList searchDirs(const QStringList& dirs) {
+    QStringList found = standarddirs::after(dirs);
+    found.removeIf([](const QString& dir) { return !commandwords::fits(dir); });
+    return found;
+}
+
 QString serverFile(const ServerSettings& settings, const QString& waddir, const QStringList& dirs) {
     const QString text = choiceText(settings);
     const auto row = std::find_if(table().begin(), table().end(), [&text](const KnownIwad& r) {
@@ -59,7 +71,7 @@ QString serverFile(const ServerSettings& settings, const QString& waddir, const 
         if (const auto there = wadscan::lookupFile(waddir, name))
             return *there;
     }
-    for (const QString& dir : standarddirs::after(dirs)) {
+    for (const QString& dir : searchDirs(dirs)) {
         if (const auto found = wadscan::lookupFile(dir, name))
             return wadscan::joinPath(dir, *found);
     }
@@ -97,8 +109,17 @@ void cbIWADChange(ServerSettings& settings, Prompter& prompter, const QString& w
     dialog.filter = wadFileFilter();
     dialog.directory = dialogFolder(waddir, dirs);
     dialog.fileName = settings.customIwad;
-    if (const std::optional<QString> chosen = prompter.openFile(dialog))
-        settings.customIwad = *chosen;
+    const std::optional<QString> chosen = prompter.openFile(dialog);
+    if (!chosen)
+        return;
+    if (const QString problem = commandwords::problem(*chosen); !problem.isEmpty()) {
+        prompter.message(Prompter::Kind::Warning,
+                         QCoreApplication::translate("iwads", "The IWAD \"%1\" cannot be given "
+                                                              "to the server: its name holds %2.")
+                             .arg(*chosen, problem));
+        return;
+    }
+    settings.customIwad = *chosen;
 }
 
 } // namespace iwads

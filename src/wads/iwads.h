@@ -22,15 +22,23 @@ const std::array<KnownIwad, 11>& table();
 // The text of the IWAD choice (a title or "Custom..."), empty when nothing is chosen.
 QString choiceText(const ServerSettings& settings);
 
+// True when `text` is one of the table's titles.
+bool isKnownTitle(const QString& text);
+
+// Where the IWAD of a title is looked for after the current directory: `dirs`, then the
+// standard game data folders, leaving out a folder the server's command line cannot name
+// (commandwords), whose IWADs are not offered.
+QStringList searchDirs(const QStringList& dirs);
+
 // The file name the IWAD choice stands for: the table's file name for a title, else the
 // custom IWAD file name.
 QString selectedFile(const ServerSettings& settings);
 
 // The IWAD as the "-iwad" line names it. A title names its file as found on disk, an equal
 // name preferred to one equal ignoring ASCII case: in the current directory or the `waddir`
-// folder by its bare name (the server looks there), else in the first of `dirs` that holds
-// it by that directory, "/" and the name, the standard game data folders searched after
-// `dirs`; found nowhere, the table's file name. Otherwise the custom IWAD file name.
+// folder by its bare name (the server looks there), else in the first of searchDirs(dirs)
+// that holds it by that directory, "/" and the name; found nowhere, the table's file name.
+// Otherwise the custom IWAD file name.
 QString serverFile(const ServerSettings& settings, const QString& waddir, const QStringList& dirs);
 
 // The filter of the IWAD and PWAD file dialogs.
@@ -45,7 +53,8 @@ QStringList shownItems(const ServerSettings& settings);
 QString dialogFolder(const QString& waddir, const QStringList& dirs);
 
 // The user picked an IWAD choice: on "Custom..." the custom IWAD dialog opens (dialogFolder),
-// and a chosen file becomes the custom IWAD file name. Cancelling keeps the old one.
+// and a chosen file becomes the custom IWAD file name. Cancelling keeps the old one, and so
+// does a file whose name the server's command line cannot carry, which a warning names.
 void cbIWADChange(ServerSettings& settings, Prompter& prompter, const QString& waddir,
                   const QStringList& dirs);
 

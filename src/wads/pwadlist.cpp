@@ -1,6 +1,7 @@
 #include "wads/pwadlist.h"
 
 #include "settings/serversettings.h"
+#include "wads/commandwords.h"
 #include "wads/wadscan.h"
 
 #include <optional>
@@ -22,6 +23,13 @@ std::optional<QString> findInSearchDirs(const QString& text, const QStringList& 
     return std::nullopt;
 }
 
+void append(ServerSettings& settings, const QString& file, QStringList* refused) {
+    if (commandwords::fits(file))
+        settings.lbPwads.append(file);
+    else if (refused)
+        refused->append(file);
+}
+
 } // namespace
 
 bool isOptional(const QString& entry) {
@@ -32,15 +40,17 @@ QString wadOf(const QString& entry) {
     return isOptional(entry) ? entry.mid(1, entry.size() - 2) : entry;
 }
 
-int add(ServerSettings& settings, const QStringList& dirs, int selected) {
+int add(ServerSettings& settings, const QStringList& dirs, int selected, QStringList* refused) {
     if (const auto found = findInSearchDirs(settings.cbPWADSText, dirs))
-        settings.lbPwads.append(*found);
+        append(settings, *found, refused);
     settings.cbPWADSText.clear();
     return selected;
 }
 
-int addFiles(ServerSettings& settings, const QStringList& files, int selected) {
-    settings.lbPwads.append(files);
+int addFiles(ServerSettings& settings, const QStringList& files, int selected,
+             QStringList* refused) {
+    for (const QString& file : files)
+        append(settings, file, refused);
     return selected;
 }
 

@@ -17,9 +17,13 @@ QString wadOf(const QString& entry);
 // Adds the combo's text when it names an existing file as written (a path, or a name
 // relative to the current directory), else when the first search directory holding it is
 // found; the entry is the text spelled as on disk. The combo's text is emptied either way.
-int add(ServerSettings& settings, const QStringList& dirs, int selected);
-// Appends files chosen in the file dialog, in the order given.
-int addFiles(ServerSettings& settings, const QStringList& files, int selected);
+// A file whose name the server's command line cannot carry (commandwords) is not added but
+// appended to `refused`.
+int add(ServerSettings& settings, const QStringList& dirs, int selected,
+        QStringList* refused = nullptr);
+// Appends files chosen in the file dialog, in the order given, but for those refused as above.
+int addFiles(ServerSettings& settings, const QStringList& files, int selected,
+             QStringList* refused = nullptr);
 int remove(ServerSettings& settings, int selected);
 int up(ServerSettings& settings, int selected);
 int down(ServerSettings& settings, int selected);

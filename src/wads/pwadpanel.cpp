@@ -4,6 +4,7 @@
 
 #include "platform/prompter.h"
 #include "settings/serversettings.h"
+#include "wads/commandwords.h"
 #include "wads/iwads.h"
 #include "wads/pwadcompleter.h"
 #include "wads/pwaditemsmodel.h"
@@ -187,16 +188,29 @@ bool PwadPanel::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+QString PwadPanel::refusal(const QStringList& refused) const {
+    QStringList said;
+    for (const QString& file : refused)
+        said.append(tr("PWAD \"%1\" cannot be given to the server: its name holds %2.")
+                        .arg(file, commandwords::problem(file)));
+    return said.join(QLatin1Char(' '));
+}
+
 void PwadPanel::btnPwadsClick() {
     const QString typed = m_settings.cbPWADSText;
     const qsizetype before = m_settings.lbPwads.size();
-    const int selected = pwadlist::add(m_settings, m_dirs.entries(), lbPwads->currentRow());
-    // A name found nowhere stays to be mended, and the owner says why.
+    QStringList refused;
+    const int selected =
+        pwadlist::add(m_settings, m_dirs.entries(), lbPwads->currentRow(), &refused);
+    // A name found nowhere, or refused, stays to be mended, and the owner says why.
     if (m_settings.lbPwads.size() == before && !typed.trimmed().isEmpty()) {
         m_settings.cbPWADSText = typed;
         emit statusMessage(
-            tr("PWAD \"%1\" not found in the start-up folder or the WAD search directories.")
-                .arg(typed));
+            !refused.isEmpty()
+                ? refusal(refused)
+                : tr("PWAD \"%1\" not found in the start-up folder or the WAD search "
+                     "directories.")
+                      .arg(typed));
     }
     {
         const QSignalBlocker blocker(cbPWADS);
@@ -232,7 +246,10 @@ void PwadPanel::btnOdWadsClick() {
     if (files.isEmpty())
         return;
     m_settings.pwadDialogFile = files.constFirst();
-    showList(pwadlist::addFiles(m_settings, files, lbPwads->currentRow()));
+    QStringList refused;
+    showList(pwadlist::addFiles(m_settings, files, lbPwads->currentRow(), &refused));
+    if (!refused.isEmpty())
+        emit statusMessage(refusal(refused));
 }
 
 void PwadPanel::btnClrPwadsClick() {

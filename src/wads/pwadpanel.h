@@ -41,6 +41,8 @@ class PwadPanel : public QWidget {
     void btnOptionalClick();
     void btnOdWadsClick();
     void showList(int selected);
+    // Says of each file why it was not added.
+    QString refusal(const QStringList& refused) const;
 
     ServerSettings& m_settings;
     const WadDirs& m_dirs;

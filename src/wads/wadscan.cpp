@@ -1,9 +1,9 @@
 #include "wads/wadscan.h"
 
 #include "settings/serversettings.h"
+#include "wads/commandwords.h"
 #include "wads/iwads.h"
 #include "wads/nativenames.h"
-#include "wads/standarddirs.h"
 #include "wads/wadlisting.h"
 
 #include <QFile>
@@ -241,6 +241,19 @@ std::optional<QString> lookupThrough(const QString& dir, const QString& name, Wa
     return parts.join(QLatin1Char('/'));
 }
 
+// The names the server's command line can carry. The names are shared as they are unless
+// one of them cannot be: a look at their one buffer costs little against their reading.
+WadNames givable(const WadNames& names) {
+    if (commandwords::fits(names.text()))
+        return names;
+    QStringList kept;
+    for (const QStringView name : names) {
+        if (commandwords::fits(name))
+            kept.append(name.toString());
+    }
+    return WadNames(kept);
+}
+
 } // namespace
 
 QString asciiUpper(const QString& text) {
@@ -309,7 +322,7 @@ void ScanIWADs(ServerSettings& settings, const QStringList& dirs, WadListing& li
         }
     };
     mark(QStringLiteral("."));
-    for (const QString& dir : standarddirs::after(dirs))
+    for (const QString& dir : iwads::searchDirs(dirs))
         mark(dir);
 
     settings.cbIWADItems.clear();
@@ -328,8 +341,10 @@ void ScanPWADs(ServerSettings& settings, const QStringList& dirs) {
 
 void ScanPWADs(ServerSettings& settings, const QStringList& dirs, WadListing& listing) {
     settings.cbPWADSItems.clear();
-    for (const QString& dir : dirs)
-        settings.cbPWADSItems.append(dir, listing.wadNames(dir));
+    for (const QString& dir : dirs) {
+        if (commandwords::fits(dir))
+            settings.cbPWADSItems.append(dir, givable(listing.wadNames(dir)));
+    }
 }
 
 } // namespace wadscan

@@ -42,13 +42,14 @@ std::optional<QString> lookupFile(const QString& dir, const QString& name, WadLi
 
 // The scans read each directory once per listing; pass one listing to scans that run together.
 
-// Rebuilds the IWAD choices from the known IWADs in the current directory, in `dirs` and
-// then in the standard game data folders, in table order, then "Custom..."; selects the first.
+// Rebuilds the IWAD choices from the known IWADs in the current directory and in
+// iwads::searchDirs(dirs), in table order, then "Custom..."; selects the first.
 void ScanIWADs(ServerSettings& settings, const QStringList& dirs);
 void ScanIWADs(ServerSettings& settings, const QStringList& dirs, WadListing& listing);
 
 // Rebuilds the PWAD combo's items: for each directory in order, its "*.wad" entries as
-// directory, "/" and name, sharing the listing's names. The combo's text stays.
+// directory, "/" and name, sharing the listing's names. A directory or name the server's
+// command line cannot carry (commandwords) is left out. The combo's text stays.
 void ScanPWADs(ServerSettings& settings, const QStringList& dirs);
 void ScanPWADs(ServerSettings& settings, const QStringList& dirs, WadListing& listing);
 

@@ -201,7 +201,7 @@ TEST_F(Integration, SaveWritesTheFourFilesIntoTheStartupDirectory) {
         QByteArray(
             "TRUE\r\n\r\ndefault.rsp\r\nFALSE\r\nTRUE\r\nmyserver.bat\r\nFALSE\r\nFALSE\r\n"));
     EXPECT_EQ(readFile(QStringLiteral("zserv.cfg")), QByteArray("cfg_activated 1\r\n"));
-    EXPECT_TRUE(readFile(QStringLiteral("default.rsp")).contains("+exec default.cfg\r\n"));
+    EXPECT_TRUE(readFile(QStringLiteral("default.rsp")).contains("+exec \"default.cfg\"\r\n"));
     EXPECT_TRUE(readFile(QStringLiteral("default.cfg")).contains("ZDaemon 1.08.07 Server"));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("elsewhere/default.rsp"))));
     EXPECT_EQ(status(), QStringLiteral("Saved default.rsp, default.cfg, zserv.cfg and "
@@ -389,6 +389,25 @@ TEST_F(Integration, AValueItsFileCannotHoldIsNamedOnTypingAndOnLoad) {
     ASSERT_TRUE(driver.allUsed());
     EXPECT_TRUE(status().startsWith(QStringLiteral("\"Message of the Day\" holds a double quote")))
         << status().toStdString();
+}
+
+// The bind address is an IPv4 address or nothing: a command typed after it is named at once,
+// and Save refuses it.
+TEST_F(Integration, ABindAddressThatIsNoIpv4AddressIsNamedOnTyping) {
+    wadDirWith({QStringLiteral("doom2.wad")});
+    open();
+    auto* address = find<QLineEdit>("leLocalIP");
+    address->setFocus();
+    QTest::keyClicks(address, QStringLiteral("127.0.0.1 +echo X"));
+    const QString said = QStringLiteral("\"Bind to IP address\" is \"127.0.0.1 +echo X\", which is "
+                                        "no IPv4 address: four numbers from 0 to 255 separated by "
+                                        "dots, as 192.168.0.10");
+    EXPECT_EQ(status(), said + QStringLiteral(": it cannot be saved as it is."));
+    EXPECT_NE(address->findChild<QAction*>(QStringLiteral("valueProblem")), nullptr);
+    press(Qt::Key_F2);
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].text, QStringLiteral("Nothing was saved: %1.").arg(said));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("default.rsp"))));
 }
 
 TEST_F(Integration, ResetClearsTheBanGridAndLeavesTheBanFile) {

@@ -294,6 +294,25 @@ TEST_F(Commands, CheckPassesWhenEverythingIsFound) {
     EXPECT_EQ(r.err, QString());
 }
 
+// A line the server would split into a command of its own, as files saved before every
+// value was checked may hold it, is named by its line and fails the check.
+TEST_F(Commands, CheckNamesALineTheServerWouldSplitIntoACommand) {
+    saveWithWads();
+    QByteArray rsp = readFile(QStringLiteral("srv/default.rsp"));
+    const QList<QByteArray> lines = rsp.split('\n');
+    const qsizetype at = lines.indexOf("-ip 127.0.0.1\r");
+    ASSERT_GE(at, 0) << rsp.toStdString();
+    rsp.replace("-ip 127.0.0.1\r\n", "-ip 127.0.0.1\t+echo\tX\r\n");
+    writeFile(QStringLiteral("srv/default.rsp"), rsp);
+    const Result r = run({QStringLiteral("--check")});
+    EXPECT_EQ(r.status, 1) << r;
+    EXPECT_EQ(r.out, QStringLiteral("default.rsp:%1: zserv splits \"-ip 127.0.0.1\\t+echo\\tX\" "
+                                    "into 4 arguments, [-ip] [127.0.0.1] [+echo] [X], not the 2 "
+                                    "the line stands for, [-ip] [127.0.0.1\\t+echo\\tX]. It "
+                                    "would run +echo as a command.\n")
+                         .arg(at + 1));
+}
+
 // An administrator's own config for the newer server, read by its "-cfg" line: only the two
 // misspelt names and the value out of range are said, and the alternate named without
 // ".wad" is found.

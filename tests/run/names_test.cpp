@@ -75,7 +75,7 @@ const QList<Wad>& pwads() {
         {"Cyrillic",
          QString::fromUtf8("\u0412\u0430\u0434\u044b/\u043a\u0430\u0440\u0442\u0430.wad")},
         {"a space", QStringLiteral("my wads/ctf map.wad")},
-        {"a quote", QStringLiteral("wads/q\"t.wad")},
+        {"an apostrophe", QStringLiteral("wads/q't.wad")},
         {"command substitution", QStringLiteral("wads/$(touch pwned).wad")},
         {"backticks", QStringLiteral("wads/`touch pwned`.wad")},
         {"semicolons", QStringLiteral("wads/a;touch pwned;.wad")},

@@ -118,6 +118,53 @@ TEST_F(SavedFilesCheck, EachCommandOfALineIsReadAsTheServerReadsIt) {
     }
 }
 
+// Lines that made the server run a command, as files saved before every name was quoted
+// hold them: each is named by its line, with what the server makes of it.
+TEST_F(SavedFilesCheck, ALineTheServerSplitsOtherwiseIsNamed) {
+    const struct {
+        const char* line;
+        const char* problem;
+    } cases[] = {
+        {"-ip 127.0.0.1 +echo X", "zserv splits \"-ip 127.0.0.1 +echo X\" into 4 arguments, [-ip] "
+                                  "[127.0.0.1] [+echo] [X], not the 2 the line stands for, [-ip] "
+                                  "[127.0.0.1 +echo X]. It would run +echo as a command."},
+        {"-ip 127.0.0.1\t+echo\tX",
+         "zserv splits \"-ip 127.0.0.1\\t+echo\\tX\" into 4 arguments, [-ip] [127.0.0.1] [+echo] "
+         "[X], not the 2 the line stands for, [-ip] [127.0.0.1\\t+echo\\tX]. It would run +echo as "
+         "a command."},
+        {"-file a\t+echo\tX.wad", "zserv splits \"-file a\\t+echo\\tX.wad\" into 4 arguments, "
+                                  "[-file] [a] [+echo] [X.wad], not the 2 the line stands for, "
+                                  "[-file] [a\\t+echo\\tX.wad]. It would run +echo as a command."},
+        {"-file q\"a.wad \"x +echo X y.wad\"",
+         "zserv splits \"-file q\"a.wad \"x +echo X y.wad\"\" into 8 arguments, [-file] [q] [a.wad "
+         "] [x] [+echo] [X] [y.wad] [], not the 3 the line stands for, [-file] [q\"a.wad] [x +echo "
+         "X y.wad]. It would run +echo as a command. A double quote of \"-file q\"a.wad \"x +echo "
+         "X y.wad\"\" is left open: zserv reads the lines after it into one argument."},
+        {"-iwad \"doom2.wad\" +echo X \"x.wad\"",
+         "zserv splits \"-iwad \"doom2.wad\" +echo X \"x.wad\"\" into 5 arguments, [-iwad] "
+         "[doom2.wad] [+echo] [X] [x.wad], not the 2 the line stands for, [-iwad] [doom2.wad\" "
+         "+echo X \"x.wad]. It would run +echo as a command."},
+        {"+exec x.cfg\t+echo\tX", "zserv splits \"+exec x.cfg\\t+echo\\tX\" into 4 arguments, "
+                                  "[+exec] [x.cfg] [+echo] [X], not the 2 the line stands for, "
+                                  "[+exec] [x.cfg\\t+echo\\tX]. It would run +echo as a command."},
+        {"-iwad \"/srv/w\"q/doom2.wad\"",
+         "zserv splits \"-iwad \"/srv/w\"q/doom2.wad\"\" into 4 arguments, [-iwad] [/srv/w] "
+         "[q/doom2.wad] [], not the 2 the line stands for, [-iwad] [/srv/w\"q/doom2.wad]. A double "
+         "quote of \"-iwad \"/srv/w\"q/doom2.wad\"\" is left open: zserv reads the lines after it "
+         "into one argument."},
+        {"-cfg my cfg.cfg", "zserv splits \"-cfg my cfg.cfg\" into 3 arguments, [-cfg] [my] "
+                            "[cfg.cfg], not the 2 the line stands for, [-cfg] [my cfg.cfg]."},
+        {"+hostname \"x", "A double quote of \"+hostname \"x\" is left open: zserv reads the lines "
+                          "after it into one argument."},
+    };
+    for (const auto& c : cases) {
+        writeFile(QStringLiteral("default.rsp"),
+                  QByteArray("-cfg zserv.cfg\r\n") + c.line + "\r\n");
+        const validation::FileCheck check = checkConfig("gametype 0\r\n", zserv110());
+        EXPECT_EQ(check.problems, (QList<Problem>{{"default.rsp:2", c.problem}})) << c.line;
+    }
+}
+
 // What Tervane itself writes for the newer server, for every game type and preset, is
 // read without a warning.
 TEST_F(SavedFilesCheck, TervanesOwnFilesForTheNewerServerRaiseNoWarning) {
@@ -129,6 +176,12 @@ TEST_F(SavedFilesCheck, TervanesOwnFilesForTheNewerServerRaiseNoWarning) {
     }
     for (const PresetRow& row : presetTable())
         applyPreset(all.emplace_back(), row.preset);
+    // Names and parameters that hold what the server would split or run, written whole.
+    ServerSettings& named = all.emplace_back();
+    named.leConfig = QStringLiteral("my +echo X.cfg");
+    named.lbPwads = {QStringLiteral("x +echo X y.wad"), QStringLiteral("[/srv/my wads/b.wad]")};
+    named.leLocalIP = QStringLiteral("127.0.0.1");
+    named.leAddParam = QStringLiteral("+hostname \"x +echo X\"");
     for (ServerSettings& s : all) {
         serverfiles::SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
         const validation::FileCheck check =

@@ -61,8 +61,8 @@ TEST_F(DialectTest, TheNewerServerTakesTheSettingsConfigWithCfgAndNoOutputConfig
     s.edtHostname = QStringLiteral("a \"quoted\" host");
     s.cbMaxclients = 0; // Unlimited: the server's limit, as 0 runs as 2
     EXPECT_EQ(responseFileLines(s, QStringLiteral("/srv/my wads"), {}, zserv110()),
-              (QStringList{"-cfg default.cfg", "-waddir \"/srv/my wads\"", "-iwad \"doom2.wad\"",
-                           "-log", "-clog", "-wlog", "-port 10666"}));
+              (QStringList{"-cfg \"default.cfg\"", "-waddir \"/srv/my wads\"",
+                           "-iwad \"doom2.wad\"", "-log", "-clog", "-wlog", "-port 10666"}));
     const QStringList config = settingsConfigLines(s, zserv110());
     EXPECT_TRUE(config.contains(QStringLiteral("gametype 0")));
     EXPECT_TRUE(config.contains(QStringLiteral("maxclients 100")));

@@ -1,5 +1,6 @@
 #include "fielddump.h"
 #include "platform/errors.h"
+#include "serverfiles/fieldcheck.h"
 #include "serverfiles/responsefile.h"
 #include "serverfiles/saveload.h"
 #include "settings/serversettings.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -91,16 +93,16 @@ TEST_F(NamesTest, PathsAreWrittenAsTheirBytesOnDisk) {
     s.leOutput = QString::fromUtf8("\u00e9.cfg");
     s.leConfig = QString::fromUtf8("\u041a.cfg");
     s.customIwad = QString::fromUtf8("/w\u00e4ds/\u0418.wad");
-    s.lbPwads = {QString::fromUtf8("/my w\u00e4ds/ctf map.wad"), QStringLiteral("[q\"t.wad]")};
+    s.lbPwads = {QString::fromUtf8("/my w\u00e4ds/ctf map.wad"), QStringLiteral("[q't.wad]")};
     EXPECT_EQ(responseBytes(s, QString::fromUtf8("/\u0412"), {}),
-              QByteArray("-cfg \xc3\xa9.cfg\r\n"
-                         "-waddir /\xd0\x92\r\n"
+              QByteArray("-cfg \"\xc3\xa9.cfg\"\r\n"
+                         "-waddir \"/\xd0\x92\"\r\n"
                          "-iwad \"/w\xc3\xa4"
                          "ds/\xd0\x98.wad\"\r\n"
                          "-file \"/my w\xc3\xa4"
-                         "ds/ctf map.wad\" q\"t.wad\r\n"
+                         "ds/ctf map.wad\" \"q't.wad\"\r\n"
                          "-log\r\n-clog\r\n-wlog\r\n-port 10666\r\n"
-                         "+exec \xd0\x9a.cfg\r\n"));
+                         "+exec \"\xd0\x9a.cfg\"\r\n"));
 }
 
 struct RefusalCase {
@@ -188,13 +190,88 @@ INSTANTIATE_TEST_SUITE_P(
                     "cannot stand in a list separated by spaces: a space or a double quote."},
         RefusalCase{"PWAD with a space and a quote",
                     [](ServerSettings& s) { s.lbPwads = {"my \"best\" map.wad"}; },
-                    "Nothing was saved: \"PWADs\" holds \"my \"best\" map.wad\", which cannot be "
-                    "written between double quotes: it holds a space and a double quote."}),
+                    "Nothing was saved: \"PWADs\" holds \"my \"best\" map.wad\": a double quote, "
+                    "which the server's command line cannot carry."},
+        RefusalCase{"PWAD with a quote",
+                    [](ServerSettings& s) {
+                        s.lbPwads = {"a.wad", "q\"a.wad"};
+                    },
+                    "Nothing was saved: \"PWADs\" holds \"q\"a.wad\": a double quote, which the "
+                    "server's command line cannot carry."},
+        RefusalCase{"optional PWAD with a tab",
+                    [](ServerSettings& s) { s.lbPwads = {"[a\t+echo\tX.wad]"}; },
+                    "Nothing was saved: \"PWADs\" holds \"a\t+echo\tX.wad\": a tab, at which the "
+                    "server would split it."},
+        RefusalCase{"PWAD with a control character",
+                    [](ServerSettings& s) { s.lbPwads = {"a\x1b[2J.wad"}; },
+                    "Nothing was saved: \"PWADs\" holds \"a\x1b[2J.wad\": the control character "
+                    "U+001B."},
+        RefusalCase{"custom IWAD with a quote",
+                    [](ServerSettings& s) {
+                        s.cbIWAD = int(s.cbIWADItems.indexOf(ServerSettings::kCustomItem));
+                        s.customIwad = "doom2.wad\" +echo X \"x.wad";
+                    },
+                    "Nothing was saved: \"IWAD\" holds a double quote, which the server's command "
+                    "line cannot carry."},
+        RefusalCase{"settings config name with a tab",
+                    [](ServerSettings& s) { s.leConfig = "x.cfg\t+echo\tX"; },
+                    "Nothing was saved: \"Tervane Config file\" holds a tab, at which the server "
+                    "would split it."},
+        RefusalCase{"output config name with a quote",
+                    [](ServerSettings& s) { s.leOutput = "a\".cfg"; },
+                    "Nothing was saved: \"Output Config\" holds a double quote, which the "
+                    "server's command line cannot carry."},
+        RefusalCase{"bind address with a command",
+                    [](ServerSettings& s) { s.leLocalIP = "127.0.0.1 +echo X"; },
+                    "Nothing was saved: \"Bind to IP address\" is \"127.0.0.1 +echo X\", which "
+                    "is no IPv4 address: four numbers from 0 to 255 separated by dots, as "
+                    "192.168.0.10."},
+        RefusalCase{"additional parameters leaving a quote open",
+                    [](ServerSettings& s) { s.leAddParam = "+hostname \"a\" +motd \"b"; },
+                    "Nothing was saved: \"Additional parameters\" leaves a double quote open: "
+                    "the server would take everything after it as one word."}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) {
         QString name = QString::fromLatin1(info.param.name);
         name.replace(QLatin1Char(' '), QLatin1Char('_'));
         return name.toStdString();
     });
+
+// Four numbers from 0 to 255, written as the server and every reader of addresses take
+// them alike, or nothing; no other text reaches the server's command line.
+TEST(BindAddress, IsAnIpv4AddressOrNothing) {
+    const struct {
+        QString address;
+        bool taken;
+    } cases[] = {
+        {"", true},
+        {"0.0.0.0", true},
+        {"127.0.0.1", true},
+        {"192.168.0.10", true},
+        {"255.255.255.255", true},
+        {"256.0.0.1", false},
+        {"1.2.3", false},
+        {"1.2.3.4.5", false},
+        {"1..3.4", false},
+        {"01.2.3.4", false}, // read as octal by some
+        {" 1.2.3.4", false},
+        {"1.2.3.4 ", false},
+        {"1.2.3.-4", false},
+        {"+1.2.3.4", false},
+        {"::1", false},
+        {"localhost", false},
+        {QString::fromUtf8("\uff11.2.3.4"), false}, // a digit, but not an ASCII one
+        {"1.2.3.4\t+echo\tX", false},
+    };
+    for (const auto& c : cases) {
+        ServerSettings s;
+        s.leLocalIP = c.address;
+        const QList<FieldProblem> problems = valueProblems(s, zserv110());
+        const bool refused = std::any_of(problems.begin(), problems.end(), [](const auto& p) {
+            return p.control == QLatin1String("leLocalIP");
+        });
+        EXPECT_EQ(!refused, c.taken) << c.address.toStdString();
+    }
+}
 
 TEST_F(NamesTest, NonAsciiPathsAndWindows1252TextAreSaved) {
     ServerSettings s;

@@ -1,5 +1,6 @@
 #include "fielddump.h"
 #include "serverfiles/pwadlists.h"
+#include "wads/commandwords.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +17,19 @@ TEST(SplitPwadList, Cases) {
     const QString longName = QString(300, QLatin1Char('n')) + QStringLiteral(".wad");
     const Case cases[] = {
         {{}, {}, {}},
-        {{"x.wad", "[maps\\y.wad]"}, "x.wad maps\\y.wad", "y.wad"},
-        {{"[a/b\\c.wad]", "[d\\e/f.wad]"}, "a/b\\c.wad d\\e/f.wad", "c.wad f.wad"},
-        {{"[abc", "abc]", "[]"}, "[abc abc] ", ""},
-        {{"[one.wad]"}, "one.wad", "one.wad"},
-        {{"same.wad", "same.wad"}, "same.wad same.wad", ""},
-        {{"/srv/my wads/ctf map.wad", "[x y.wad]", "q\"t.wad"},
-         "\"/srv/my wads/ctf map.wad\" \"x y.wad\" q\"t.wad",
+        {{"x.wad", "[maps\\y.wad]"}, "\"x.wad\" \"maps\\y.wad\"", "y.wad"},
+        {{"[a/b\\c.wad]", "[d\\e/f.wad]"}, "\"a/b\\c.wad\" \"d\\e/f.wad\"", "c.wad f.wad"},
+        // An empty name names no file: the server would get an empty argument.
+        {{"[abc", "abc]", "[]", ""}, "\"[abc\" \"abc]\"", ""},
+        {{"[one.wad]"}, "\"one.wad\"", "one.wad"},
+        {{"same.wad", "same.wad"}, "\"same.wad\" \"same.wad\"", ""},
+        {{"/srv/my wads/ctf map.wad", "[x y.wad]", "it's;1.wad"},
+         "\"/srv/my wads/ctf map.wad\" \"x y.wad\" \"it's;1.wad\"",
          "x y.wad"},
         // An optional name longer than 255 characters is written whole.
-        {{QLatin1Char('[') + longName + QLatin1Char(']')}, longName, longName},
+        {{QLatin1Char('[') + longName + QLatin1Char(']')},
+         QLatin1Char('"') + longName + QLatin1Char('"'),
+         longName},
     };
     for (const Case& c : cases) {
         const PwadLists lists = SplitPwadList(c.entries);
@@ -51,11 +55,11 @@ TEST(SplitSpaceList, GivesNoEmptyNames) {
 }
 
 TEST(SplitFileList, ReadsBackEveryListableNameWhole) {
-    const QStringList names = {"a.wad",      "/srv/my wads/ctf map.wad",       "q\"t.wad", "end\"",
-                               "  spaced  ", "/\u0412\u0430\u0434\u044b/x.wad"};
+    const QStringList names = {"a.wad",      "/srv/my wads/ctf map.wad",        "it's;1.wad",
+                               "  spaced  ", "/\u0412\u0430\u0434\u044b/x.wad", "+echo X.wad"};
     QStringList listed;
     for (const QString& name : names) {
-        ASSERT_TRUE(canListFile(name)) << name.toStdString();
+        ASSERT_TRUE(commandwords::fits(name)) << name.toStdString();
         listed.append(listedFile(name));
     }
     EXPECT_EQ(SplitFileList(listed.join(QLatin1Char(' '))), names);
@@ -72,15 +76,11 @@ TEST(SplitFileList, Cases) {
         {"\"a b.wad\" c.wad", {"a b.wad", "c.wad"}},
         {"\"unclosed b.wad", {"unclosed b.wad"}},
         {"\"\"", {""}},
+        // Files written before every name was quoted: bare names, one with a quote inside.
+        {"a.wad q\"t.wad \"b c.wad\"", {"a.wad", "q\"t.wad", "b c.wad"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SplitFileList(c.text), c.names) << c.text.toStdString();
-}
-
-TEST(SplitFileList, NamesThatCannotBeQuotedAreTold) {
-    EXPECT_FALSE(canListFile("my \"best\" map.wad"));
-    EXPECT_FALSE(canListFile("\"quoted.wad"));
-    EXPECT_TRUE(canListFile("plain.wad"));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "fielddump.h"
 #include "platform/errors.h"
 #include "scriptedloadcontext.h"
+#include "serverfiles/fieldcheck.h"
 #include "serverfiles/responsefile.h"
 #include "settings/serversettings.h"
+#include "support/dialects.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
 #include "wads/wadlisting.h"
@@ -66,6 +68,43 @@ TEST_F(ResponseFileReaderTest, PathsReadAsUtf8OrAsWrittenOnWindows) {
     EXPECT_EQ(s.lbPwads, (QStringList{QString::fromUtf8("my w\u00e4ds/ctf map.wad"), "q\"t.wad",
                                       QString::fromUtf8("C:\\W\u00e4ds\\a.wad"),
                                       QString::fromUtf8("C:\\My WADs\\\u20ac.wad")}));
+}
+
+// The names as the writer quotes them, and by hand without quotes, read as the server
+// takes them.
+TEST_F(ResponseFileReaderTest, QuotedAndBareNamesReadAsTheServerTakesThem) {
+    read("-cfg \"my out.cfg\"\r\n-waddir \"/srv/my wads\"\r\n-iwad doom2.wad\r\n"
+         "-file \"a.wad\" \"b c.wad\" d.wad\r\n-ip \"10.0.0.1\"\r\n+exec \"none here.cfg\"\r\n");
+    EXPECT_EQ(s.leOutput, QStringLiteral("my out.cfg"));
+    EXPECT_EQ(context.dirs, QStringList{QStringLiteral("/srv/my wads")});
+    EXPECT_EQ(s.customIwad, QStringLiteral("doom2.wad"));
+    EXPECT_EQ(s.lbPwads, (QStringList{"a.wad", "b c.wad", "d.wad"}));
+    EXPECT_EQ(s.leLocalIP, QStringLiteral("10.0.0.1"));
+    EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+// A file that made the server run a command still loads, each such value named before a
+// save could write it again.
+TEST_F(ResponseFileReaderTest, ValuesThatSplitLoadAndAreNamed) {
+    read("-cfg \"x.cfg\t+echo\tX\"\r\n-iwad \"doom2.wad\"\r\n-file q\"a.wad \"x +echo X y.wad\" "
+         "a\t+echo\tX.wad\r\n-ip 127.0.0.1 +echo X\r\n+exec none.cfg\r\n+hostname \"x\r\n");
+    EXPECT_EQ(s.leOutput, QStringLiteral("x.cfg\t+echo\tX"));
+    EXPECT_EQ(s.lbPwads, (QStringList{"q\"a.wad", "x +echo X y.wad", "a\t+echo\tX.wad"}));
+    EXPECT_EQ(s.leLocalIP, QStringLiteral("127.0.0.1 +echo X"));
+    EXPECT_EQ(s.leAddParam, QStringLiteral("+hostname \"x"));
+    QStringList named;
+    for (const FieldProblem& problem : valueProblems(s, zserv108()))
+        named.append(problem.control + QLatin1Char(' ') + problem.problem);
+    EXPECT_EQ(named,
+              (QStringList{"leOutput holds a tab, at which the server would split it",
+                           "lbPwads holds \"q\"a.wad\": a double quote, which the server's "
+                           "command line cannot carry",
+                           "lbPwads holds \"a\t+echo\tX.wad\": a tab, at which the server would "
+                           "split it",
+                           "leLocalIP is \"127.0.0.1 +echo X\", which is no IPv4 address: four "
+                           "numbers from 0 to 255 separated by dots, as 192.168.0.10",
+                           "leAddParam leaves a double quote open: the server would take "
+                           "everything after it as one word"}));
 }
 
 TEST_F(ResponseFileReaderTest, PortAndBotsOutOfRange) {

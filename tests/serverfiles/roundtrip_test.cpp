@@ -145,7 +145,7 @@ TEST_F(RoundTripTest, EveryFieldAndListComesBack) {
         {"output, address and parameters",
          [](ServerSettings& s) {
              s.leOutput = QStringLiteral("out file.cfg");
-             s.leLocalIP = QStringLiteral("::1");
+             s.leLocalIP = QStringLiteral("10.20.30.40");
              s.leAddParam = QStringLiteral("+map map01 -host");
          }},
         {"pwads with directories, optional ones and a lone bracket",

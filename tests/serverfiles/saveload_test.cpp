@@ -38,7 +38,7 @@ TEST_F(SaveLoadTest, SaveWritesTheFourFilesIntoTheStartupDirectory) {
     EXPECT_EQ(readFile(QStringLiteral("tervane.ini")), kDefaultIni);
     EXPECT_EQ(readFile(QStringLiteral("zserv.cfg")), QByteArray("cfg_activated 1\r\n"));
     EXPECT_EQ(readFile(QStringLiteral("default.cfg")), fixture(QStringLiteral("defaults.cfg")));
-    EXPECT_TRUE(readFile(QStringLiteral("default.rsp")).startsWith("-cfg zserv.cfg\r\n"));
+    EXPECT_TRUE(readFile(QStringLiteral("default.rsp")).startsWith("-cfg \"zserv.cfg\"\r\n"));
     EXPECT_TRUE(QDir(path(QStringLiteral("elsewhere"))).isEmpty());
 }
 

@@ -37,8 +37,8 @@ class WritersTest : public TempDirTest {
 TEST_F(WritersTest, DefaultsGiveEveryDefaultLine) {
     EXPECT_EQ(config(ServerSettings()), fixture(QStringLiteral("defaults.cfg")));
     EXPECT_EQ(response(ServerSettings()),
-              QByteArray("-cfg zserv.cfg\r\n-iwad \"doom2.wad\"\r\n-log\r\n-clog\r\n-wlog\r\n"
-                         "-port 10666\r\n+exec default.cfg\r\n"));
+              QByteArray("-cfg \"zserv.cfg\"\r\n-iwad \"doom2.wad\"\r\n-log\r\n-clog\r\n-wlog\r\n"
+                         "-port 10666\r\n+exec \"default.cfg\"\r\n"));
 }
 
 TEST_F(WritersTest, EveryLogCheckedGivesTheNineLineResponseFile) {

@@ -257,6 +257,19 @@ const Case kCases[] = {
      1,
      "Can't find 'zdaemon.wad'\n",
      ""},
+    // Split at spaces and tabs; a quote begins a word in the middle of one and ends it, and
+    // one left open runs over the lines after it.
+    // At spaces and tabs; a quote begins a word in the middle of one, a closing one ends it,
+    // and one left open runs over the lines after it.
+    {"ResponseFileSplitting",
+     true,
+     {{"s.rsp", "-file\tq\"a b.wad\"\r\n\"a\"b \"\"\r\n+echo \"one\r\ntwo\r\n"}},
+     {"@s.rsp"},
+     "",
+     255,
+     "Found response file s.rsp!\n8 command-line args:\n-file\nq\na b.wad\na\nb\n\n+echo\n"
+     "one\r\ntwo\r\n\none\r\ntwo\r\n\n",
+     kRefusal},
     {"MissingResponseFile",
      true,
      {},

@@ -7,6 +7,8 @@
 // Output goes through stdio without flushing, so that, like the server, it is line-buffered
 // on a terminal and fully buffered on a pipe or a file.
 
+#include "support/serverwords.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -631,7 +633,7 @@ void Server::run(const Words& input) {
     }
 }
 
-// Replaces each `@FILE` by the words of that file; a quoted part of a word keeps spaces.
+// Replaces each `@FILE` by the words of that file, split as the server splits them.
 Words expandResponseFiles(int argc, char** argv) {
     Words args;
     bool found = false;
@@ -642,33 +644,19 @@ Words expandResponseFiles(int argc, char** argv) {
             continue;
         }
         const std::string file = arg.substr(1);
-        FILE* in = std::fopen(file.c_str(), "r");
+        FILE* in = std::fopen(file.c_str(), "rb");
         if (in == nullptr) {
             std::printf("Can't open response file %s\n", file.c_str());
             std::exit(1);
         }
         std::printf("Found response file %s!\n", file.c_str());
         found = true;
-        std::string word;
-        bool inWord = false;
-        bool quoted = false;
-        for (int c = std::fgetc(in); c != EOF; c = std::fgetc(in)) {
-            if (c == '"') {
-                quoted = !quoted;
-                inWord = true;
-            } else if (!quoted && (c == ' ' || c == '\t' || c == '\r' || c == '\n')) {
-                if (inWord)
-                    args.push_back(word);
-                word.clear();
-                inWord = false;
-            } else {
-                word += static_cast<char>(c);
-                inWord = true;
-            }
-        }
-        if (inWord)
-            args.push_back(word);
+        std::string text;
+        for (int c = std::fgetc(in); c != EOF; c = std::fgetc(in))
+            text += static_cast<char>(c);
         std::fclose(in);
+        const Words words = serverwords::split(text);
+        args.insert(args.end(), words.begin(), words.end());
     }
     if (found) {
         std::printf("%zu command-line args:\n", args.size());

@@ -121,6 +121,22 @@ TEST_F(IwadFolders, CustomOpensTheDialogAndKeepsTheChoice) {
     EXPECT_EQ(settings.cbIWAD, 2);
 }
 
+// A file whose name the server's command line cannot carry is named and not taken.
+TEST_F(IwadFolders, ACustomIwadTheServerCannotBeGivenIsRefused) {
+    ScriptedPrompter prompter;
+    ServerSettings settings = choosing(2);
+    settings.customIwad = QStringLiteral("/iwads/kept.wad");
+    prompter.queueFile(QStringLiteral("/iwads/doom2.wad\" +echo X \"x.wad"));
+    iwads::cbIWADChange(settings, prompter, path("waddir"), {});
+    EXPECT_EQ(settings.customIwad, QStringLiteral("/iwads/kept.wad"));
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Warning);
+    EXPECT_EQ(prompter.messages[0].text,
+              QStringLiteral("The IWAD \"/iwads/doom2.wad\" +echo X \"x.wad\" cannot be given to "
+                             "the server: its name holds a double quote, which the server's "
+                             "command line cannot carry."));
+}
+
 TEST(Iwads, PickingATitleOpensNothing) {
     ScriptedPrompter prompter;
     ServerSettings settings = choosing(1);

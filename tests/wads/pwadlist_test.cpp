@@ -64,6 +64,23 @@ TEST_F(PwadListTest, AddsChosenFilesInOrder) {
     EXPECT_EQ(settings.lbPwads, QStringList({"x.wad", "/p/b.wad", "/p/a.wad"}));
 }
 
+// A file whose name the server's command line cannot carry is refused, typed or chosen.
+TEST_F(PwadListTest, ANameTheServerCannotBeGivenIsRefused) {
+    writeFile("b/a\t+echo\tX.wad", "x");
+    QStringList refused;
+    settings.cbPWADSText = "a\t+echo\tX.wad";
+    EXPECT_EQ(pwadlist::add(settings, dirs, -1, &refused), -1);
+    EXPECT_EQ(settings.lbPwads, QStringList());
+    EXPECT_EQ(refused, QStringList({"a\t+echo\tX.wad"}));
+
+    refused.clear();
+    EXPECT_EQ(pwadlist::addFiles(settings, {"/p/q\"a.wad", "/p/x +echo X y.wad", "/p/e\x1b.wad"},
+                                 -1, &refused),
+              -1);
+    EXPECT_EQ(settings.lbPwads, QStringList({"/p/x +echo X y.wad"}));
+    EXPECT_EQ(refused, QStringList({"/p/q\"a.wad", "/p/e\x1b.wad"}));
+}
+
 TEST(PwadList, RemovesTheSelectedEntry) {
     ServerSettings settings;
     settings.lbPwads = {"a", "b", "c"};

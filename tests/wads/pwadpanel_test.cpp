@@ -108,6 +108,30 @@ TEST_F(PwadPanelTest, ANameFoundNowhereIsSaidAndKept) {
     EXPECT_EQ(settings.lbPwads, QStringList());
 }
 
+// A file whose name the server's command line cannot carry is not added, typed or chosen,
+// and the panel says why.
+TEST_F(PwadPanelTest, ANameTheServerCannotBeGivenIsSaidAndNotAdded) {
+    writeFile("b/q\"a.wad", "x");
+    QSignalSpy said(panel.get(), &PwadPanel::statusMessage);
+    type("q\"a.wad");
+    click("btnPwads");
+    EXPECT_EQ(settings.lbPwads, QStringList());
+    EXPECT_EQ(combo->currentText(), QStringLiteral("q\"a.wad"));
+    ASSERT_EQ(said.count(), 1);
+    EXPECT_EQ(said[0][0].toString(),
+              QStringLiteral("PWAD \"q\"a.wad\" cannot be given to the server: its name holds a "
+                             "double quote, which the server's command line cannot carry."));
+
+    prompter.queueFiles({"/p/x.wad", "/p/a\tb.wad"});
+    click("btnOdWads");
+    EXPECT_EQ(settings.lbPwads, QStringList({"/p/x.wad"}));
+    EXPECT_EQ(shown(), settings.lbPwads);
+    ASSERT_EQ(said.count(), 2);
+    EXPECT_EQ(said[1][0].toString(),
+              QStringLiteral("PWAD \"/p/a\tb.wad\" cannot be given to the server: its name holds "
+                             "a tab, at which the server would split it."));
+}
+
 // With the completion list open, one Enter or one click on Add adds the typed WAD.
 TEST_F(PwadPanelTest, OnePressAddsFromTheOpenCompletionList) {
     QWidget* popup = combo->completer()->popup();

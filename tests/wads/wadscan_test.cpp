@@ -145,6 +145,25 @@ TEST_F(ScanTest, StandardGameFoldersOfferTheirIwadsAfterTheUsersOwn) {
     }
 }
 
+// What the server's command line cannot carry is offered nowhere: a folder holding a quote,
+// a name holding a tab, a quote or a control character. The IWAD of a title is then given
+// from a folder the server can be told of.
+TEST_F(ScanTest, OffersNoWadTheServersCommandLineCannotCarry) {
+    const ScopedEnv home("XDG_DATA_HOME", path("home").toUtf8());
+    const ScopedEnv system("XDG_DATA_DIRS", path("usr").toUtf8());
+    create({"w\"q/doom2.wad", "w\"q/a.wad", "w\tq/tnt.wad", "ok/x.wad", "ok/a\t+echo\tX.wad",
+            "ok/q\"a.wad", "ok/e\x1b.wad", "ok/x +echo X y.wad", "usr/games/doom/doom2.wad"});
+    ServerSettings settings;
+    const QStringList dirs = {path("w\"q"), path("w\tq"), path("ok")};
+    wadscan::ScanIWADs(settings, dirs);
+    wadscan::ScanPWADs(settings, dirs);
+    EXPECT_EQ(settings.cbIWADItems, QStringList({"DOOM 2: Hell on Earth", kCustom}));
+    EXPECT_EQ(settings.cbPWADSItems.toStringList(),
+              QStringList({path("ok/x +echo X y.wad"), path("ok/x.wad")}));
+    settings.cbIWAD = 0;
+    EXPECT_EQ(iwads::serverFile(settings, {}, dirs), path("usr/games/doom/doom2.wad"));
+}
+
 TEST_F(ScanTest, ScansSharingAListingReadEachDirectoryOnce) {
     create({"a/x.wad", "b/y.wad"});
     WadListing listing;
