@@ -114,8 +114,7 @@ TEST_F(DialogPrompterTest, FileDialogsLeaveTheCurrentDirectory) {
     const auto pick = [chosen](QWidget* window) {
         auto* dialog = qobject_cast<QFileDialog*>(window);
         ASSERT_NE(dialog, nullptr);
-        dialog->selectFile(chosen);
-        static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides its override
+        chooseFile(dialog, chosen);
     };
     ModalDriver driver;
     driver.then(pick).then(pick).then(pick);

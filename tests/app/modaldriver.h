@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QQueue>
 #include <QTimer>
@@ -36,3 +38,13 @@ class ModalDriver {
     QQueue<Action> m_actions;
     QPointer<QWidget> m_last;
 };
+
+// Chooses `file` in a file dialog as a user typing its full path would, then closes it as
+// Open does. Not selectFile() or accept(): the dialog lists the folder in the background,
+// and that listing may replace a selection, or not yet hold the file accept() looks for.
+inline void chooseFile(QFileDialog* dialog, const QString& file) {
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (name)
+        name->setText(file);
+    static_cast<QDialog*>(dialog)->done(QDialog::Accepted); // protected in QFileDialog
+}

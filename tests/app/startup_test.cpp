@@ -171,7 +171,7 @@ TEST_F(Startup, AFreshFolderAsksNothing) {
     press(Qt::Key_F2);
     press(Qt::Key_F9);
     EXPECT_TRUE(prompter.messages.isEmpty());
-    EXPECT_TRUE(readFile(QStringLiteral("default.rsp")).contains("+exec \"default.cfg\"\r\n"));
+    EXPECT_TRUE(readFile(QStringLiteral("default.rsp")).contains("+exec default.cfg\r\n"));
     EXPECT_EQ(launcher.started.size(), 1);
 }
 
@@ -187,8 +187,7 @@ TEST_F(Startup, BareNamesResolveHereAfterADialogChoseAFileElsewhere) {
     driver.then([this](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
-        dialog->selectFile(path(QStringLiteral("elsewhere/zserv-x")));
-        static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides its override
+        chooseFile(dialog, path(QStringLiteral("elsewhere/zserv-x")));
     });
     QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("sbOpenZserv")), Qt::LeftButton);
     ASSERT_TRUE(driver.allUsed());
