@@ -171,7 +171,7 @@ TEST_F(Startup, AFreshFolderAsksNothing) {
     press(Qt::Key_F2);
     press(Qt::Key_F9);
     EXPECT_TRUE(prompter.messages.isEmpty());
-    EXPECT_TRUE(readFile(QStringLiteral("default.rsp")).contains("+exec default.cfg\r\n"));
+    EXPECT_TRUE(readFile(QStringLiteral("default.rsp")).contains("+exec \"default.cfg\"\r\n"));
     EXPECT_EQ(launcher.started.size(), 1);
 }
 
