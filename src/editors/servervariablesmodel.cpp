@@ -2,6 +2,7 @@
 
 #include "common/passwordmask.h"
 #include "platform/errors.h"
+#include "serverfiles/forcedvalues.h"
 #include "serverfiles/serverdialect.h"
 #include "serverfiles/servervalues.h"
 #include "settings/servervariables.h"
@@ -43,63 +44,11 @@ bool offeredIn(const Variable& variable, const ServerDialect& dialect) {
     return true;
 }
 
-QString gameTypeName(int number) {
-    const Variable* gametype = servervariables::find(u"gametype");
-    const QString text = gametype ? gametype->choiceText(number) : QString();
-    return text.isEmpty() ? QString::number(number) : text;
-}
-
 QString gameTypeNames(const QList<int>& numbers) {
     QStringList names;
     for (const int number : numbers)
-        names << gameTypeName(number);
+        names << servervariables::gameTypeName(number);
     return names.join(QLatin1String(", "));
-}
-
-qint64 currentNumber(const ServerSettings& settings, QStringView name) {
-    return servervariables::wholeNumber(serverfiles::serverValue(settings, name));
-}
-
-// Where the server runs a value of its own in place of the setting's, and whether the
-// settings make it do so now.
-struct ForcedRule {
-    QString rule;
-    QString now; // empty when it does not apply with these settings
-};
-
-QList<ForcedRule> forcedRules(const Variable& variable, const ServerSettings& settings) {
-    const QString name = variable.name;
-    const auto inGameType = [&](std::initializer_list<int> types) {
-        const int gameType = int(currentNumber(settings, u"gametype"));
-        return std::find(types.begin(), types.end(), gameType) != types.end()
-                   ? vtr("It does now: the game type is %1.").arg(gameTypeName(gameType))
-                   : QString();
-    };
-    QList<ForcedRule> forced;
-    if (name == QLatin1String("spam_limit") || name == QLatin1String("spam_window")) {
-        const qint64 advertise = currentNumber(settings, u"master_advertise");
-        forced.append(
-            {vtr("While master_advertise is not 0 the server runs %1, whatever is set here.")
-                 .arg(name == QLatin1String("spam_limit") ? 4 : 10),
-             advertise != 0 ? vtr("It does now: master_advertise is %1.").arg(advertise)
-                            : QString()});
-    } else if (name == QLatin1String("fraglimit")) {
-        forced.append(
-            {vtr("%1 run it at 0.").arg(gameTypeNames({3, 5, 6})), inGameType({3, 5, 6})});
-    } else if (name == QLatin1String("maxplayers")) {
-        forced.append({vtr("%1 runs it at 2.").arg(gameTypeName(9)), inGameType({9})});
-        forced.append({vtr("A lower maxclients in the config lowers it to that number."), {}});
-    } else if (name == QLatin1String("overtime")) {
-        forced.append({vtr("%1 runs it at 1.").arg(gameTypeName(9)), inGameType({9})});
-    } else if (name == QLatin1String("sv_deathlimit")) {
-        forced.append(
-            {vtr("%1 clamps it to 15-60 seconds.").arg(gameTypeName(9)), inGameType({9})});
-        forced.append({vtr("%1 takes 1-5 seconds; below 1 it runs 5.").arg(gameTypeName(4)),
-                       inGameType({4})});
-    } else if (name == QLatin1String("maxlives")) {
-        forced.append({vtr("%1 runs 0 as 1.").arg(gameTypeName(4)), inGameType({4})});
-    }
-    return forced;
 }
 
 QString paragraph(const QString& text) {
@@ -219,7 +168,7 @@ QString describe(const Variable& variable, const QString& value, const ServerSet
         notes << vtr("A change takes effect at the next map.");
     if (variable.configOnly)
         notes << vtr("Taken from the config only: the console cannot change it.");
-    for (const ForcedRule& forced : forcedRules(variable, settings))
+    for (const serverfiles::ForcedRule& forced : serverfiles::forcedRules(variable.name, settings))
         notes << (forced.now.isEmpty() ? forced.rule : forced.rule + QLatin1Char(' ') + forced.now);
     if (serverfiles::hasPageField(variable.name))
         notes << vtr("Also shown on the main window's pages.");

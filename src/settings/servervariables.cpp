@@ -229,6 +229,12 @@ QString flagWordName(int word) {
     return word == 1 ? QStringLiteral("dmflags") : QStringLiteral("dmflags%1").arg(word);
 }
 
+QString gameTypeName(int number) {
+    const Variable* gametype = find(u"gametype");
+    const QString text = gametype ? gametype->choiceText(number) : QString();
+    return text.isEmpty() ? QString::number(number) : text;
+}
+
 bool switchOn(QStringView value) {
     return value == QLatin1String("true") || wholeNumber(value) != 0;
 }

@@ -68,6 +68,9 @@ QList<const Variable*> flagBits(int word);
 int flagWord(QStringView name);
 QString flagWordName(int word);
 
+// The name of a game type by the server's number ("Duel"); the number itself for none.
+QString gameTypeName(int number);
+
 // A switch's value as the server reads it: "true" or a number whose whole part is not 0.
 bool switchOn(QStringView value);
 // A number as the server reads it: a leading whole number (sign, digits), saturating at the
