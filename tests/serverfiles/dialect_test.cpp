@@ -12,6 +12,7 @@
 #include "settings/gametypes.h"
 #include "settings/serversettings.h"
 #include "settings/servervariables.h"
+#include "standinrun.h"
 #include "support/dialects.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
@@ -39,20 +40,9 @@ class DialectTest : public TempDirTest {
     // the lines it recorded.
     QStringList run(const ServerSettings& s, const ServerDialect& dialect, int* exitCode) {
         SaveSettings(s, m_dir.path(), QString(), {}, dialect);
-        QProcess server;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        QFile::remove(path(QStringLiteral("record.txt")));
-        env.insert(QStringLiteral("ZSERV_STANDIN_RECORD"), path(QStringLiteral("record.txt")));
-        env.insert(QStringLiteral("ZSERV_STANDIN_EXIT_AFTER_MS"), QStringLiteral("1"));
-        server.setProcessEnvironment(env);
-        server.setWorkingDirectory(m_dir.path());
-        server.setStandardInputFile(QProcess::nullDevice());
-        server.start(QLatin1String(dialect.version() == ServerVersion::V110 ? TERVANE_STANDIN_110
-                                                                            : TERVANE_STANDIN_108),
-                     {QStringLiteral("@default.rsp")});
-        EXPECT_TRUE(server.waitForFinished(20000));
-        *exitCode = server.exitStatus() == QProcess::NormalExit ? server.exitCode() : -1;
-        return QString::fromUtf8(readFile(QStringLiteral("record.txt"))).split(QLatin1Char('\n'));
+        const StandinRun ran = runStandin(m_dir.path(), dialect);
+        *exitCode = ran.exitCode;
+        return ran.record;
     }
 };
 
@@ -239,6 +229,32 @@ TEST_F(DialectTest, AnAdministratorsConfigLoadsAndSavesWithOnlyTheUsersChange) {
     EXPECT_EQ(readFile(QStringLiteral("zserv.cfg")), expected);
 }
 
+// The lines of `after` that differ from those at the same place in `before`; empty and a
+// failure when the two do not hold as many lines.
+QList<QByteArray> changedLines(const QByteArray& before, const QByteArray& after) {
+    const QList<QByteArray> was = before.split('\n');
+    const QList<QByteArray> is = after.split('\n');
+    EXPECT_EQ(is.size(), was.size());
+    QList<QByteArray> changed;
+    for (qsizetype i = 0; i < std::min(was.size(), is.size()); ++i) {
+        if (was.at(i) != is.at(i))
+            changed << is.at(i);
+    }
+    return changed;
+}
+
+// What the 1.10 stand-in prints, started in `folder` on the config `config`, for the
+// console input `input`.
+QByteArray standinAnswers(const QString& folder, const QString& config, const QByteArray& input) {
+    QProcess server;
+    server.setWorkingDirectory(folder);
+    server.start(QLatin1String(TERVANE_STANDIN_110), {QStringLiteral("-cfg"), config});
+    server.write(input + "quit\n");
+    server.closeWriteChannel();
+    EXPECT_TRUE(server.waitForFinished(20000));
+    return server.readAllStandardOutput();
+}
+
 // An administrator's config in the style of the server's example (comments, switches by
 // name after the words, a message with text after its last break, values beyond the window's
 // ranges, a line of two commands, LF line ends) survives a load and a save to the byte; one
@@ -265,39 +281,22 @@ TEST_F(DialectTest, AnAdministratorsConfigMeansTheSameAfterSave) {
 
     s.seFraglimit = 30;
     SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
-    const QList<QByteArray> before = original.split('\n');
-    const QList<QByteArray> after = readFile(QStringLiteral("zserv.cfg")).split('\n');
-    ASSERT_EQ(after.size(), before.size());
-    QList<QByteArray> changed;
-    for (qsizetype i = 0; i < before.size(); ++i) {
-        if (before.at(i) != after.at(i))
-            changed << after.at(i);
-    }
-    EXPECT_EQ(changed, QList<QByteArray>{"set fraglimit 30"});
+    EXPECT_EQ(changedLines(original, readFile(QStringLiteral("zserv.cfg"))),
+              QList<QByteArray>{"set fraglimit 30"});
 
     const auto cvarlist = [this](const QString& config) {
-        QProcess server;
-        server.setWorkingDirectory(m_dir.path());
-        server.start(QLatin1String(TERVANE_STANDIN_110), {QStringLiteral("-cfg"), config});
-        server.write("cvarlist\nquit\n");
-        server.closeWriteChannel();
-        EXPECT_TRUE(server.waitForFinished(20000));
         QList<QByteArray> list;
-        for (const QByteArray& line : server.readAllStandardOutput().split('\n')) {
+        for (const QByteArray& line :
+             standinAnswers(m_dir.path(), config, "cvarlist\n").split('\n')) {
             if (line.contains(" \"") && !line.startsWith('>'))
                 list << line;
         }
         return list;
     };
     const QList<QByteArray> ran = cvarlist(QStringLiteral("original.cfg"));
-    const QList<QByteArray> runs = cvarlist(QStringLiteral("zserv.cfg"));
     ASSERT_EQ(ran.size(), 186);
-    ASSERT_EQ(runs.size(), ran.size());
-    QList<QByteArray> differ;
-    for (qsizetype i = 0; i < ran.size(); ++i) {
-        if (ran.at(i) != runs.at(i))
-            differ << runs.at(i);
-    }
+    const QList<QByteArray> differ =
+        changedLines(ran.join('\n'), cvarlist(QStringLiteral("zserv.cfg")).join('\n'));
     EXPECT_EQ(differ, QList<QByteArray>{" S  fraglimit \"30\""});
 }
 
@@ -322,7 +321,7 @@ TEST_F(DialectTest, ADmflagsChangeKeepsTheFilesForm) {
                     path(QStringLiteral("zserv.cfg")));
         QFile::setPermissions(path(QStringLiteral("zserv.cfg")),
                               QFile::ReadOwner | QFile::WriteOwner);
-        const QList<QByteArray> before = readFile(QStringLiteral("zserv.cfg")).split('\n');
+        const QByteArray before = readFile(QStringLiteral("zserv.cfg"));
         ServerSettings s;
         ScriptedLoadContext context;
         ScriptedPrompter prompter;
@@ -331,24 +330,10 @@ TEST_F(DialectTest, ADmflagsChangeKeepsTheFilesForm) {
         s.edtDMFlags = QString::number(c.on ? word | c.bit : word & ~c.bit);
         EXPECT_EQ(s.edtDMFlags, QLatin1String(c.word));
         SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
-        const QList<QByteArray> after = readFile(QStringLiteral("zserv.cfg")).split('\n');
-        ASSERT_EQ(after.size(), before.size());
-        QList<QByteArray> changed;
-        for (qsizetype i = 0; i < before.size(); ++i) {
-            if (before.at(i) != after.at(i))
-                changed << after.at(i);
-        }
-        EXPECT_EQ(changed, QList<QByteArray>{c.line});
-
-        QProcess server;
-        server.setWorkingDirectory(m_dir.path());
-        server.start(QLatin1String(TERVANE_STANDIN_110),
-                     {QStringLiteral("-cfg"), QStringLiteral("zserv.cfg")});
-        server.write("get dmflags\nquit\n");
-        server.closeWriteChannel();
-        EXPECT_TRUE(server.waitForFinished(20000));
-        EXPECT_TRUE(server.readAllStandardOutput().contains(QByteArray("\"dmflags\" is \"") +
-                                                            c.word + "\""));
+        EXPECT_EQ(changedLines(before, readFile(QStringLiteral("zserv.cfg"))),
+                  QList<QByteArray>{c.line});
+        EXPECT_TRUE(standinAnswers(m_dir.path(), QStringLiteral("zserv.cfg"), "get dmflags\n")
+                        .contains(QByteArray("\"dmflags\" is \"") + c.word + "\""));
     }
 }
 

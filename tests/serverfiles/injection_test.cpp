@@ -5,11 +5,14 @@
 #include "platform/errors.h"
 #include "serverfiles/saveload.h"
 #include "settings/serversettings.h"
+#include "standinrun.h"
 #include "support/dialects.h"
 #include "support/tempdir.h"
 
+#include "standinrun.h"
 #include <QDir>
 #include <QFile>
+
 #include <QProcess>
 
 #include <functional>
@@ -49,23 +52,13 @@ class Injection : public TempDirTest, public ::testing::WithParamInterface<Injec
     };
 
     Run runServer(const ServerDialect& dialect) {
-        QProcess server;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ZSERV_STANDIN_RECORD"), path(QStringLiteral("record.txt")));
-        env.insert(QStringLiteral("ZSERV_STANDIN_EXIT_AFTER_MS"), QStringLiteral("1"));
-        server.setProcessEnvironment(env);
-        server.setWorkingDirectory(m_dir.path());
-        server.setStandardInputFile(QProcess::nullDevice());
-        server.start(QLatin1String(dialect.version() == ServerVersion::V110 ? TERVANE_STANDIN_110
-                                                                            : TERVANE_STANDIN_108),
-                     {QStringLiteral("@default.rsp")});
-        EXPECT_TRUE(server.waitForFinished(20000));
+        const StandinRun ran = runStandin(m_dir.path(), dialect);
         // "N command-line args:", then the arguments, each on its own line.
-        const QStringList out = QString::fromUtf8(server.readAllStandardOutput()).split(u'\n');
+        const QStringList out = QString::fromUtf8(ran.output).split(u'\n');
         Run run;
         const qsizetype count = out.value(1).section(u' ', 0, 0).toInt();
         run.arguments = out.mid(2, count);
-        run.record = QString::fromUtf8(readFile(QStringLiteral("record.txt"))).split(u'\n');
+        run.record = ran.record;
         return run;
     }
 };
