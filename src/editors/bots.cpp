@@ -9,7 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
-const QString Bots::kFileName = QStringLiteral("zcajun/bots.cfg");
+const QString Bots::kFileName = QStringLiteral("bots.cfg");
+const QString Bots::kFolderFileName = QStringLiteral("zcajun/bots.cfg");
 
 const QStringList& Bots::skins() {
     static const QStringList items = {QStringLiteral("base"), QStringLiteral("zbot")};
@@ -24,22 +25,23 @@ const QStringList& Bots::voices() {
     return items;
 }
 
-void Bots::ensureFile(const QString& fileName) {
-    if (textfile::fileExists(fileName)) {
-        // Read through so that an unreadable file is reported.
-        textfile::readLines(fileName);
-        return;
-    }
+QString Bots::fileName() {
+    return textfile::fileExists(kFileName) ? kFileName : kFolderFileName;
+}
+
+BotFile Bots::readFile(const QString& fileName) {
+    if (!QFileInfo::exists(fileName))
+        return BotFile::parse({}, fileName);
+    return BotFile::parse(textfile::readBytes(fileName), fileName);
+}
+
+void Bots::writeFile(const QString& fileName, const QByteArray& bytes) {
     const QString dir = QFileInfo(fileName).path();
     std::error_code error;
     std::filesystem::create_directory(QFile::encodeName(dir).toStdString(), error);
     if (error)
         throw IoError(dir, QString::fromLocal8Bit(error.message()));
-    textfile::writeBytes(fileName, {});
-}
-
-BotFile Bots::readFile(const QString& fileName) {
-    return BotFile::parse(textfile::readBytes(fileName), fileName);
+    textfile::writeBytes(fileName, bytes);
 }
 
 void Bots::show(const Bot& bot) {

@@ -5,10 +5,12 @@
 #include <QString>
 #include <QStringList>
 
-// The bot the editor's fields hold, and the bot definitions file it makes sure of. Each
-// field is named after the control that shows it.
+// The bot the editor's fields hold, and the bot definitions file it edits. Each field is
+// named after the control that shows it.
 struct Bots {
-    static const QString kFileName; // "zcajun/bots.cfg"
+    // The server looks for "bots.cfg" in the folder it runs in, then for "zcajun/bots.cfg".
+    static const QString kFileName;       // "bots.cfg"
+    static const QString kFolderFileName; // "zcajun/bots.cfg"
     static constexpr int kNameMaxLength = 15;
     static constexpr int kPwoMaxLength = 9;
     static constexpr int kPercentMax = 100;
@@ -17,11 +19,14 @@ struct Bots {
     static const QStringList& skins();
     static const QStringList& voices();
 
-    // Reads the file through when it exists; otherwise creates its directory when missing
-    // and the file empty. The file's entries are not shown yet. Throws IoError.
-    static void ensureFile(const QString& fileName = kFileName);
-    // The file's bots; throws IoError, or BotFileError naming the line at fault.
-    static BotFile readFile(const QString& fileName = kFileName);
+    // The file the server reads of the two beside it: the first that exists. When neither
+    // does, kFolderFileName, which the server then reads, is where a new file goes.
+    static QString fileName();
+    // The file's bots, none when it does not exist; throws IoError, or BotFileError naming
+    // the line at fault.
+    static BotFile readFile(const QString& fileName);
+    // Writes the file whole, creating its folder when missing. Throws IoError.
+    static void writeFile(const QString& fileName, const QByteArray& bytes);
 
     // Shows `bot` in the fields; a skin or voice that the lists do not offer leaves its list
     // unchosen.

@@ -3,9 +3,10 @@
 #include "app/guard.h"
 #include "editors/windowplace.h"
 #include "platform/prompter.h"
-#include "platform/textfile.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -16,6 +17,15 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+namespace {
+
+// The label of the form's last row shows the same tip as its field.
+void tipLastLabel(const QFormLayout& form, const QString& tip) {
+    form.itemAt(form.rowCount() - 1, QFormLayout::LabelRole)->widget()->setToolTip(tip);
+}
+
+} // namespace
 
 TfrmBotSetup::TfrmBotSetup(Prompter& prompter, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -32,6 +42,10 @@ TfrmBotSetup::TfrmBotSetup(Prompter& prompter, QWidget* parent)
     auto* botsRow = new QHBoxLayout;
     botsRow->addWidget(lbBots);
     botsRow->addWidget(cbBots);
+
+    stFile = new QLabel(this);
+    stFile->setObjectName(QStringLiteral("stFile"));
+    stFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     btnNew = new QPushButton(tr("&New Bot"), this);
     btnNew->setObjectName(QStringLiteral("btnNew"));
@@ -62,6 +76,7 @@ TfrmBotSetup::TfrmBotSetup(Prompter& prompter, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(botsRow);
+    layout->addWidget(stFile);
     layout->addLayout(botButtons);
     layout->addWidget(pBot);
     layout->addWidget(pControl);
@@ -100,6 +115,12 @@ void TfrmBotSetup::buildProperties() {
     sbReact = addPercent(form, tr("Reaction:"), QStringLiteral("sbReact"),
                          QStringLiteral("stReact"), stReact);
     sbISP = addPercent(form, tr("ISP:"), QStringLiteral("sbISP"), QStringLiteral("stISP"), stISP);
+    const QString ispTip =
+        tr("ISP, the bot's instinct of self-preservation: the higher it is, the more the bot "
+           "keeps out of danger rather than pressing an attack. Written as \"isp\".");
+    sbISP->setToolTip(ispTip);
+    stISP->setToolTip(ispTip);
+    tipLastLabel(*form, ispTip);
     connect(sbAim, &QScrollBar::valueChanged, this, &TfrmBotSetup::sbAimChange);
     connect(sbPerfect, &QScrollBar::valueChanged, this, &TfrmBotSetup::sbPerfectChange);
     connect(sbReact, &QScrollBar::valueChanged, this, &TfrmBotSetup::sbReachange);
@@ -135,6 +156,13 @@ void TfrmBotSetup::buildProperties() {
     lePWO->setObjectName(QStringLiteral("lePWO"));
     lePWO->setMaxLength(Bots::kPwoMaxLength);
     form->addRow(tr("PWO:"), lePWO);
+    const QString pwoTip =
+        tr("PWO, the preferred weapon order: the numbers of the weapon slots (the keys 1 to 9 "
+           "that choose them), the most wanted first; 365 is slot 3, then 6, then 5. Written as "
+           "\"weaponpref\", the key the current server reads, or as "
+           "\"pwo\" where the file already uses that older key.");
+    lePWO->setToolTip(pwoTip);
+    tipLastLabel(*form, pwoTip);
     connect(lePWO, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_bots.lePWO = text; });
 }
@@ -170,16 +198,35 @@ void TfrmBotSetup::showEvent(QShowEvent* event) {
 }
 
 void TfrmBotSetup::FormActivate() {
-    runGuarded(m_prompter, [this] {
-        Bots::ensureFile();
-        loadFile();
-    });
+    m_fileName = Bots::fileName();
+    showFileName();
+    runGuarded(m_prompter, [this] { loadFile(); });
+}
+
+void TfrmBotSetup::showFileName() {
+    const QString name = QDir::toNativeSeparators(m_fileName);
+    const QString full = QDir::toNativeSeparators(QFileInfo(m_fileName).absoluteFilePath());
+    const QString here = QDir::toNativeSeparators(Bots::kFileName);
+    if (!QFileInfo::exists(m_fileName)) {
+        stFile->setText(tr("File: %1 (new, written on Save)").arg(name));
+        stFile->setToolTip(tr("%1\nNeither %2 nor %3 exists here. Save creates %3, which the "
+                              "server then reads in place of a bots.cfg beside its executable.")
+                               .arg(full, here, name));
+    } else if (m_fileName == Bots::kFileName) {
+        stFile->setText(tr("File: %1").arg(name));
+        stFile->setToolTip(tr("%1\nThe server reads this file; it goes before %2.")
+                               .arg(full, QDir::toNativeSeparators(Bots::kFolderFileName)));
+    } else {
+        stFile->setText(tr("File: %1").arg(name));
+        stFile->setToolTip(
+            tr("%1\nThe server reads this file, as there is no %2 here.").arg(full, here));
+    }
 }
 
 void TfrmBotSetup::loadFile() {
     m_fileProblem.clear();
     try {
-        m_file = Bots::readFile();
+        m_file = Bots::readFile(m_fileName);
     } catch (const TervaneError& error) {
         m_file = BotFile();
         m_fileProblem = error.message();
@@ -222,8 +269,31 @@ void TfrmBotSetup::showFields() {
     showColor();
 }
 
-bool TfrmBotSetup::FormCloseQuery() const {
-    return !pControl->isHidden();
+bool TfrmBotSetup::FormCloseQuery() {
+    if (pBot->isHidden())
+        return true;
+    if (m_bots.toBot(m_shown) != m_shown) {
+        const QString name =
+            m_bots.leName.isEmpty() ? tr("the new bot") : tr("the bot \"%1\"").arg(m_bots.leName);
+        switch (m_prompter.choose(
+            Prompter::Kind::Confirmation,
+            tr("Save the changes to %1 in %2?").arg(name, QDir::toNativeSeparators(m_fileName)),
+            {tr("Save"), tr("Discard"), tr("Cancel")}, 0)) {
+        case 0:
+            if (!saveBot())
+                return false;
+            break;
+        case 1:
+            m_bots.show(m_shown);
+            showFields();
+            break;
+        default:
+            return false;
+        }
+    }
+    // Each showing begins compact.
+    setExpanded(false);
+    return true;
 }
 
 void TfrmBotSetup::done(int result) {
@@ -252,14 +322,15 @@ void TfrmBotSetup::btnEditClick() {
     setExpanded(false);
 }
 
-void TfrmBotSetup::saveBot() {
+bool TfrmBotSetup::saveBot() {
     const Bot bot = m_bots.toBot(m_shown);
     if (bot.name.isEmpty()) {
         m_prompter.message(Prompter::Kind::Warning,
                            tr("The bot has no name, so it was not saved. Its properties stay "
                               "here: press Edit, give it a name and press Save."));
-        return;
+        return false;
     }
+    bool saved = false;
     runGuarded(m_prompter, [&] {
         BotFile file = m_file;
         if (m_editing >= 0)
@@ -271,17 +342,19 @@ void TfrmBotSetup::saveBot() {
         const qsizetype index = m_editing >= 0 ? m_editing : file.bots().size() - 1;
         m_file = file;
         fillList(index);
+        saved = true;
     });
+    return saved;
 }
 
 void TfrmBotSetup::btnDeleteClick() {
     const int index = cbBots->currentIndex();
     if (!pBot->isHidden() || index < 0)
         return;
-    if (m_prompter.ask(
-            Prompter::Kind::Confirmation,
-            tr("Delete the bot \"%1\" from %2?").arg(cbBots->currentText(), Bots::kFileName),
-            Prompter::Button::Yes | Prompter::Button::No) != Prompter::Button::Yes)
+    if (m_prompter.ask(Prompter::Kind::Confirmation,
+                       tr("Delete the bot \"%1\" from %2?")
+                           .arg(cbBots->currentText(), QDir::toNativeSeparators(m_fileName)),
+                       Prompter::Button::Yes | Prompter::Button::No) != Prompter::Button::Yes)
         return;
     runGuarded(m_prompter, [&] {
         BotFile file = m_file;
@@ -300,8 +373,9 @@ bool TfrmBotSetup::writeFile(const BotFile& file) {
             tr("%1\n\nReplace the whole file with the bots listed here?").arg(m_fileProblem),
             Prompter::Button::Yes | Prompter::Button::No) != Prompter::Button::Yes)
         return false;
-    textfile::writeBytes(Bots::kFileName, file.bytes());
+    Bots::writeFile(m_fileName, file.bytes());
     m_fileProblem.clear();
+    showFileName();
     return true;
 }
 
@@ -312,9 +386,10 @@ void TfrmBotSetup::setExpanded(bool expand) {
     btnNew->setEnabled(!expand);
     btnDelete->setEnabled(!expand);
     cbBots->setEnabled(!expand);
+    // The window grows and shrinks where it stands, moved only as far as keeps it on screen.
     layout()->activate();
+    windowplace::keepOnScreen(*this);
     m_editPressed = true;
-    centre();
 }
 
 void TfrmBotSetup::centre() {

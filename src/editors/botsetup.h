@@ -13,9 +13,9 @@ class QLineEdit;
 class QPushButton;
 class QScrollBar;
 
-// "Bot Editor": lists the bots of the bot definitions file; New and Edit show the
-// properties of a bot, Save writes them to the file and hides them again, Delete removes the
-// chosen bot. The window closes only while compact.
+// "Bot Editor": lists the bots of the bot definitions file the server reads; New and Edit
+// show the properties of a bot, Save writes them to the file and hides them again, Delete
+// removes the chosen bot. Closing while a bot is open asks what becomes of its changes.
 class TfrmBotSetup : public QDialog {
     Q_OBJECT
 
@@ -25,7 +25,8 @@ class TfrmBotSetup : public QDialog {
     const Bots& bots() const { return m_bots; }
 
     void FormActivate();
-    bool FormCloseQuery() const;
+    // Whether the window may close; asks first when the bot open in it was changed.
+    bool FormCloseQuery();
     void btnNewClick();
     void btnEditClick();
     void btnDeleteClick();
@@ -50,15 +51,18 @@ class TfrmBotSetup : public QDialog {
     void showFields();
     void setExpanded(bool expand);
     void centre();
+    void showFileName();
     void loadFile();
     void fillList(qsizetype current);
-    void saveBot();
+    // False when the bot was not saved (no name, the user declined, or the write failed).
+    bool saveBot();
     // Writes `file` when the file on disk was read, or the user agrees to replace it.
     bool writeFile(const BotFile& file);
 
     Prompter& m_prompter;
     Bots m_bots;
     bool m_editPressed = false;
+    QString m_fileName;
     BotFile m_file;
     // Why the file on disk could not be read; empty when it was.
     QString m_fileProblem;
@@ -67,6 +71,7 @@ class TfrmBotSetup : public QDialog {
     qsizetype m_editing = -1;
 
     QComboBox* cbBots;
+    QLabel* stFile;
     QPushButton* btnNew;
     QPushButton* btnEdit;
     QPushButton* btnDelete;

@@ -196,7 +196,7 @@ TEST_F(Startup, BareNamesResolveHereAfterADialogChoseAFileElsewhere) {
 
     window->settings().cbBackground = true; // Run goes to the recording launcher
     BanListFile().create();
-    Bots::ensureFile();
+    Bots::writeFile(Bots::kFolderFileName, {});
     WadDirs dirs;
     dirs.append(path(QStringLiteral("wads")));
     dirs.save();

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,7 +14,19 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyle>
 #include <QTest>
+
+namespace {
+
+QStringList items(const QComboBox* combo) {
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    return texts;
+}
+
+} // namespace
 
 class BotSetupWindowTest : public TempDirTest {
   protected:
@@ -71,7 +85,7 @@ TEST_F(BotSetupWindowTest, StartsCompactWithItsInitialValues) {
     EXPECT_EQ(swatch(), 0x40CF00u);
 }
 
-TEST_F(BotSetupWindowTest, EditSwitchesStatesAndClosingWaitsForCompact) {
+TEST_F(BotSetupWindowTest, EditSwitchesStates) {
     showWindow();
     const int compactHeight = window->height();
 
@@ -80,12 +94,6 @@ TEST_F(BotSetupWindowTest, EditSwitchesStatesAndClosingWaitsForCompact) {
     EXPECT_EQ(btnEdit()->text(), "&Save");
     EXPECT_FALSE(child<QWidget>("pControl")->isVisible());
     EXPECT_GT(window->height(), compactHeight);
-    EXPECT_FALSE(window->FormCloseQuery());
-
-    EXPECT_FALSE(window->close());
-    QTest::keyClick(window.get(), Qt::Key_Escape);
-    window->reject();
-    EXPECT_TRUE(window->isVisible());
 
     QTest::mouseClick(btnEdit(), Qt::LeftButton);
     EXPECT_FALSE(expanded());
@@ -94,6 +102,92 @@ TEST_F(BotSetupWindowTest, EditSwitchesStatesAndClosingWaitsForCompact) {
     EXPECT_EQ(window->height(), compactHeight);
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(window->isVisible());
+}
+
+namespace {
+
+// The ways a user closes the window: Escape, and the close box or Alt+F4, which reach the
+// window as a close event.
+struct Closer {
+    const char* what;
+    void (*close)(QWidget&);
+};
+const Closer kClosers[] = {
+    {"Escape", [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+    {"close box", [](QWidget& w) { w.close(); }},
+};
+
+} // namespace
+
+TEST_F(BotSetupWindowTest, AnUnchangedBotClosesInEveryStateWithoutAsking) {
+    for (const Closer& closer : kClosers) {
+        for (const char* button : {"btnNew", "btnEdit"}) {
+            showWindow();
+            QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
+            ASSERT_TRUE(expanded());
+            closer.close(*window);
+            EXPECT_FALSE(window->isVisible()) << closer.what << " " << button;
+            showWindow();
+            EXPECT_FALSE(expanded()) << closer.what << " " << button;
+            EXPECT_EQ(btnEdit()->text(), "&Edit");
+            window->close();
+        }
+    }
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path("zcajun")));
+}
+
+TEST_F(BotSetupWindowTest, ClosingAChangedBotAsksSaveDiscardOrCancel) {
+    for (const Closer& closer : kClosers) {
+        QDir(path("zcajun")).removeRecursively();
+        prompter.messages.clear();
+        prompter.choiceButtons.clear();
+        showWindow();
+        QTest::mouseClick(child<QPushButton>("btnNew"), Qt::LeftButton);
+        QTest::keyClicks(child<QLineEdit>("leName"), "Newbie");
+
+        prompter.queueChoice(2); // Cancel
+        closer.close(*window);
+        EXPECT_TRUE(window->isVisible()) << closer.what;
+        EXPECT_TRUE(expanded());
+        ASSERT_EQ(prompter.messages.size(), 1) << closer.what;
+        EXPECT_TRUE(prompter.messages[0].text.contains("\"Newbie\""));
+        EXPECT_TRUE(prompter.messages[0].text.contains("zcajun/bots.cfg"));
+        EXPECT_EQ(prompter.choiceButtons[0], (QStringList{"*Save", "Discard", "Cancel"}));
+
+        prompter.queueChoice(-1); // the question's box closed
+        closer.close(*window);
+        EXPECT_TRUE(window->isVisible()) << closer.what;
+
+        prompter.queueChoice(1); // Discard
+        closer.close(*window);
+        EXPECT_FALSE(window->isVisible()) << closer.what;
+        EXPECT_FALSE(QFileInfo::exists(path("zcajun"))) << closer.what;
+        EXPECT_EQ(child<QLineEdit>("leName")->text(), "");
+
+        showWindow();
+        EXPECT_FALSE(expanded());
+        QTest::mouseClick(child<QPushButton>("btnNew"), Qt::LeftButton);
+        QTest::keyClicks(child<QLineEdit>("leName"), "Keeper");
+        prompter.queueChoice(0); // Save
+        closer.close(*window);
+        EXPECT_FALSE(window->isVisible()) << closer.what;
+        EXPECT_TRUE(readFile("zcajun/bots.cfg").contains("name \"Keeper\"")) << closer.what;
+        EXPECT_TRUE(prompter.allAnswersUsed()) << closer.what;
+    }
+}
+
+TEST_F(BotSetupWindowTest, SavingANamelessBotOnClosingKeepsTheWindowOpen) {
+    showWindow();
+    QTest::mouseClick(child<QPushButton>("btnNew"), Qt::LeftButton);
+    child<QScrollBar>("sbAim")->setValue(10);
+    prompter.queueChoice(0);
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(expanded());
+    ASSERT_EQ(prompter.messages.size(), 2);
+    EXPECT_TRUE(prompter.messages[1].text.contains("no name"));
+    EXPECT_FALSE(QFileInfo::exists(path("zcajun")));
 }
 
 TEST_F(BotSetupWindowTest, OkAndCancelClose) {
@@ -110,21 +204,49 @@ TEST_F(BotSetupWindowTest, CentresOnTheScreenUntilEditThenOverTheMainWindow) {
     EXPECT_LE((window->frameGeometry().center() - screenCentre).manhattanLength(), 2);
 
     QTest::mouseClick(btnEdit(), Qt::LeftButton);
-    const QPoint mainCentre = mainWindow.frameGeometry().center();
-    EXPECT_LE((window->frameGeometry().center() - mainCentre).manhattanLength(), 2);
     QTest::mouseClick(btnEdit(), Qt::LeftButton);
-    EXPECT_LE((window->frameGeometry().center() - mainCentre).manhattanLength(), 2);
-
     window->close();
     showWindow();
+    const QPoint mainCentre = mainWindow.frameGeometry().center();
     EXPECT_LE((window->frameGeometry().center() - mainCentre).manhattanLength(), 2);
 }
 
-TEST_F(BotSetupWindowTest, ShowingMakesSureOfTheFileSilently) {
+TEST_F(BotSetupWindowTest, ChangingStateLeavesTheWindowWhereItIs) {
     showWindow();
-    EXPECT_EQ(readFile("zcajun/bots.cfg"), QByteArray());
+    for (const char* button : {"btnNew", "btnEdit", "btnEdit", "btnEdit", "btnEdit"}) {
+        window->move(123, 77);
+        const QPoint before = window->pos();
+        QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
+        EXPECT_EQ(window->pos(), before) << button << (expanded() ? " expanded" : " compact");
+    }
+
+    // Near the screen's foot, growing lifts it only as far as keeps it on the screen.
+    const QRect area = window->screen()->availableGeometry();
+    window->move(123, area.bottom() - window->frameGeometry().height());
+    QTest::mouseClick(child<QPushButton>("btnNew"), Qt::LeftButton);
+    EXPECT_EQ(window->frameGeometry().left(), 123);
+    // Without a window manager the frame is the window: room is kept for a title bar.
+    const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    EXPECT_LE(window->frameGeometry().bottom(), area.bottom());
+    EXPECT_GE(window->frameGeometry().bottom(), area.bottom() - titleBar);
+}
+
+TEST_F(BotSetupWindowTest, ShowingWritesNothingAndNamesTheFileSaveWouldCreate) {
+    showWindow();
+    EXPECT_TRUE(QDir(path(".")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     EXPECT_TRUE(prompter.messages.isEmpty());
     EXPECT_TRUE(prompter.beeps.isEmpty());
+    auto* file = child<QLabel>("stFile");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->text(), "File: zcajun/bots.cfg (new, written on Save)");
+    EXPECT_TRUE(file->toolTip().contains(path("zcajun/bots.cfg")));
+
+    QTest::mouseClick(child<QPushButton>("btnNew"), Qt::LeftButton);
+    QTest::keyClicks(child<QLineEdit>("leName"), "Newbie");
+    QTest::mouseClick(btnEdit(), Qt::LeftButton);
+    EXPECT_TRUE(readFile("zcajun/bots.cfg").contains("name \"Newbie\""));
+    EXPECT_EQ(file->text(), "File: zcajun/bots.cfg");
+    EXPECT_FALSE(QFileInfo::exists(path("bots.cfg")));
 
     window->close();
     writeFile("zcajun/bots.cfg", "{ name x }\r\n");
@@ -134,13 +256,60 @@ TEST_F(BotSetupWindowTest, ShowingMakesSureOfTheFileSilently) {
     EXPECT_TRUE(prompter.messages.isEmpty());
 }
 
-TEST_F(BotSetupWindowTest, AFileThatCannotBeMadeIsReportedAndTheWindowStillOpens) {
+TEST_F(BotSetupWindowTest, EditsTheBotsCfgHereWhichTheServerReadsFirst) {
+    writeFile("zcajun/bots.cfg", "{ name \"Folder\" }\r\n");
+    writeFile("bots.cfg", "{\r\n  name \"Here\"\r\n}\r\n");
+    showWindow();
+    EXPECT_EQ(items(child<QComboBox>("cbBots")), QStringList{"Here"});
+    auto* file = child<QLabel>("stFile");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->text(), "File: bots.cfg");
+    EXPECT_TRUE(file->toolTip().contains(path("bots.cfg")));
+
+    QTest::mouseClick(btnEdit(), Qt::LeftButton);
+    child<QScrollBar>("sbAim")->setValue(5);
+    QTest::mouseClick(btnEdit(), Qt::LeftButton);
+    EXPECT_EQ(readFile("bots.cfg"), "{\r\n  name \"Here\"\r\n  aiming 5\r\n}\r\n");
+    EXPECT_EQ(readFile("zcajun/bots.cfg"), "{ name \"Folder\" }\r\n");
+
+    prompter.queueButton(Prompter::Button::No);
+    QTest::mouseClick(child<QPushButton>("btnDelete"), Qt::LeftButton);
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_TRUE(prompter.messages[0].text.endsWith("from bots.cfg?"));
+}
+
+TEST_F(BotSetupWindowTest, AFileThatCannotBeMadeIsReportedOnSaveAndTheWindowStaysOpen) {
     writeFile("zcajun", "");
     showWindow();
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    QTest::mouseClick(child<QPushButton>("btnNew"), Qt::LeftButton);
+    QTest::keyClicks(child<QLineEdit>("leName"), "Newbie");
+    QTest::mouseClick(btnEdit(), Qt::LeftButton);
     ASSERT_EQ(prompter.messages.size(), 1);
     EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Error);
     EXPECT_TRUE(prompter.messages[0].text.contains("zcajun"));
     EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(readFile("zcajun"), "");
+}
+
+TEST_F(BotSetupWindowTest, IspAndTheWeaponOrderAreExplainedInTooltips) {
+    showWindow();
+    QTest::mouseClick(btnEdit(), Qt::LeftButton);
+    const auto labelTip = [&](const QString& text) {
+        for (const QLabel* label : window->findChildren<QLabel*>()) {
+            if (label->text() == text)
+                return label->toolTip();
+        }
+        ADD_FAILURE() << "no label " << text.toStdString();
+        return QString();
+    };
+    for (const char* name : {"sbISP", "stISP"})
+        EXPECT_TRUE(child<QWidget>(name)->toolTip().contains("self-preservation")) << name;
+    EXPECT_EQ(labelTip("ISP:"), child<QWidget>("sbISP")->toolTip());
+    const QString pwo = child<QWidget>("lePWO")->toolTip();
+    for (const char* word : {"weapon order", "most wanted first", "\"weaponpref\"", "\"pwo\""})
+        EXPECT_TRUE(pwo.contains(word)) << word;
+    EXPECT_EQ(labelTip("PWO:"), pwo);
 }
 
 TEST_F(BotSetupWindowTest, EachScrollBarShowsItsPosition) {
@@ -215,13 +384,6 @@ const QByteArray kTwo = "// our bots\r\n"
                         "  voice Protoss\r\n"
                         "  skin doomguy\r\n"
                         "}\r\n";
-
-QStringList items(const QComboBox* combo) {
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts << combo->itemText(i);
-    return texts;
-}
 
 } // namespace
 
