@@ -486,8 +486,9 @@ QStringList mergedLines(const ServerSettings& s, const Lines& generated,
 } // namespace
 
 QStringList settingsConfigLines(const ServerSettings& s, const ServerDialect& dialect) {
-    // A file for the older server is said anew in the newer one's words; a file of the
-    // newer one that Tervane did not write is only edited.
+    // A file Tervane wrote is written anew, every line in its place. Of another file, one
+    // for the older server is said in the newer one's words, one of the newer one is only
+    // edited.
     if (!s.loadedConfigLines.isEmpty() && dialect.hasServerVariables() &&
         !s.loadedConfigOwnLayout &&
         serverversion::configVersion(s.loadedConfigLines) != ServerVersion::V108)
@@ -495,10 +496,26 @@ QStringList settingsConfigLines(const ServerSettings& s, const ServerDialect& di
     const Lines generated = canonicalLines(s, dialect);
     if (!s.loadedConfigLines.isEmpty() && !s.loadedConfigOwnLayout)
         return mergedLines(s, generated, dialect);
+    // An optional list none of whose names is in the PWAD list was never shown: it stays.
+    QString unseenOptional;
+    for (const QString& line : s.loadedConfigLines) {
+        if (parseConfigLine(line).name == QLatin1String("optional_wads") &&
+            unseenOptionalLine(line, s))
+            unseenOptional = line;
+    }
+    const bool optional = std::any_of(generated.begin(), generated.end(), [](const KeyedLine& l) {
+        return l.key == QLatin1String("optional_wads");
+    });
     QStringList lines;
-    lines.reserve(static_cast<qsizetype>(generated.size()));
-    for (const KeyedLine& line : generated)
+    lines.reserve(static_cast<qsizetype>(generated.size()) + 1);
+    for (const KeyedLine& line : generated) {
+        if (!optional && !unseenOptional.isEmpty() &&
+            (line.key == QLatin1String("setaltwads") || line.key == QLatin1String("motd"))) {
+            lines.append(unseenOptional);
+            unseenOptional.clear();
+        }
         lines.append(line.line);
+    }
     return lines;
 }
 

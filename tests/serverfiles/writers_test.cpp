@@ -73,7 +73,11 @@ ServerSettings afterLoading(const QString& file, ServerSettings now) {
 // whichever lines that come and go it lacked or held: remote console slots, the optional
 // list, bots, a team's size, the game type's lines, the map list, the variables of 1.10.
 TEST_F(WritersTest, ATervaneFileKeepsItsOrderWhenLinesComeAndGo) {
-    const ServerSettings few;
+    // The PWADs stay, none of them optional: a list of names the window never showed would
+    // stay in the file.
+    ServerSettings few;
+    few.lbPwads = {QStringLiteral("x.wad"), QStringLiteral("maps\\y.wad"),
+                   QStringLiteral("/srv/wads/z.wad")};
     ServerSettings many = fullSettings();
     many.variables.insert(QStringLiteral("sv_acs_world_exit"), QStringLiteral("1"));
     ServerSettings some = fullSettings();
@@ -119,6 +123,17 @@ TEST_F(WritersTest, ATervaneFileKeepsItsOrderWhenLinesComeAndGo) {
     EXPECT_EQ(readFile(QStringLiteral("t.cfg")), fixture(QStringLiteral("full.cfg")));
     WriteSettingsConfig(file, afterLoading(file, few), zserv108());
     EXPECT_EQ(readFile(QStringLiteral("t.cfg")), fixture(QStringLiteral("defaults.cfg")));
+}
+
+// An optional list naming no PWAD of the list (one the response file could not give) stays
+// where it stood.
+TEST_F(WritersTest, ATervaneFileKeepsAnOptionalListTheWindowDidNotShow) {
+    const QString file = path(QStringLiteral("t.cfg"));
+    WriteSettingsConfig(file, fullSettings(), zserv108());
+    ServerSettings now = fullSettings();
+    now.lbPwads = {QStringLiteral("x.wad")};
+    WriteSettingsConfig(file, afterLoading(file, now), zserv108());
+    EXPECT_EQ(readFile(QStringLiteral("t.cfg")), fixture(QStringLiteral("full.cfg")));
 }
 
 // An administrator's short file in the order Tervane writes, lacking lines every save of
