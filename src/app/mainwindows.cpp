@@ -317,13 +317,18 @@ void TfrmMain::loadSettings(WadListing& listing) {
     }
     for (const QString& file : read)
         m_saveGuard->remember(file);
-    if (result == serverfiles::LoadResult::Loaded)
+    switch (result) {
+    case serverfiles::LoadResult::Loaded:
         markSaved();
-    updateDialect();
-    if (result == serverfiles::LoadResult::MissingResponseFile)
-        leResponse->setFocus(Qt::OtherFocusReason);
-    else
+        updateDialect();
         statusBar()->showMessage(loadedMessage(read));
+        break;
+    case serverfiles::LoadResult::MissingResponseFile:
+        leResponse->setFocus(Qt::OtherFocusReason);
+        break;
+    case serverfiles::LoadResult::Cancelled:
+        break;
+    }
 }
 
 // The files a save would have replaced are read instead: the response file as a Load
@@ -336,7 +341,9 @@ void TfrmMain::loadInstead(const QStringList& unseen) {
     }
     QString config;
     for (const QString& path : unseen) {
-        if (QFileInfo(path).fileName() != preferences::kFileName) {
+        // The output config's one line is no settings config.
+        if (QFileInfo(path).fileName() != preferences::kFileName &&
+            !serverfiles::isOutputConfig(path)) {
             config = path;
             break;
         }

@@ -8,6 +8,7 @@
 #include "serverfiles/serverversion.h"
 #include "settings/preferences.h"
 #include "wads/waddirs.h"
+#include "wads/wadlisting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,13 +76,21 @@ SavedFolder loadSavedFolder(const QString& dir) {
 
     const QString response = folder.settings.leResponse;
     folder.responseFile = response;
-    if (!textfile::fileExists(response) && serverfiles::standaloneConfig(folder.settings).isEmpty())
+    const bool hasResponse = textfile::fileExists(response);
+    const QString config = hasResponse ? QString() : serverfiles::standaloneConfig();
+    if (!hasResponse && config.isEmpty())
         throw TervaneError(
             tr("Response file \"%1\" not found.").arg(QDir(folder.dir).absoluteFilePath(response)));
     folder.settings.cbServerVersion = serverversion::storedChoice(folder.dir);
     NoQuestions prompter(folder.notes);
     FolderContext context(dirs);
-    serverfiles::LoadSettings(folder.settings, context, prompter);
+    // Named on the command line, the folder's own config is read without a question.
+    if (hasResponse) {
+        serverfiles::LoadSettings(folder.settings, context, prompter);
+    } else {
+        WadListing listing;
+        serverfiles::LoadConfigAlone(folder.settings, context, listing, config);
+    }
     folder.wadDirs = dirs.entries();
     preferences::read(folder.settings);
     return folder;

@@ -4,6 +4,7 @@
 #include "platform/prompter.h"
 #include "platform/textfile.h"
 #include "platform/writeplace.h"
+#include "serverfiles/saveload.h"
 #include "serverfiles/serverdialect.h"
 #include "settings/preferences.h"
 #include "settings/serversettings.h"
@@ -85,7 +86,7 @@ QString SaveGuard::serverConfig(const ServerSettings& settings,
                                 const ServerDialect& dialect) const {
     const QString own = fullPath(QStringLiteral("zserv.cfg"));
     if (!dialect.hasServerVariables() || fullPath(settings.leConfig) == own ||
-        QFile::exists(fullPath(settings.leResponse)) || !QFile::exists(own))
+        QFile::exists(fullPath(settings.leResponse)) || !QFile::exists(own) || isOutputConfig(own))
         return {};
     const std::optional<QByteArray> digest = digestOf(own);
     return digest && m_seen.value(own) == *digest ? QString() : own;

@@ -17,16 +17,28 @@
 
 namespace serverfiles {
 
-QString standaloneConfig(const ServerSettings& settings) {
-    for (const QString& name : {settings.leConfig, kServerConfig}) {
-        if (!name.isEmpty() && textfile::fileExists(name))
-            return name;
+namespace {
+const QString kOutputLine = QStringLiteral("cfg_activated 1");
+} // namespace
+
+bool isOutputConfig(const QString& fileName) {
+    try {
+        const QStringList lines =
+            textfile::splitLines(textfile::decode(textfile::readBytes(fileName)));
+        return lines.size() == 1 && lines.constFirst().trimmed() == kOutputLine;
+    } catch (const IoError&) {
+        return false;
     }
+}
+
+QString standaloneConfig() {
+    if (textfile::fileExists(kServerConfig) && !isOutputConfig(kServerConfig))
+        return kServerConfig;
     return {};
 }
 
 void WriteOutputConfig(const QString& fileName) {
-    textfile::writeLines(fileName, {QStringLiteral("cfg_activated 1")});
+    textfile::writeLines(fileName, {kOutputLine});
 }
 
 void SaveSettings(const ServerSettings& settings, const QString& startupDir, const QString& waddir,
@@ -62,9 +74,20 @@ LoadResult LoadSettings(ServerSettings& settings, LoadContext& context, Prompter
     QStringList read;
     const QString fileName = settings.leResponse;
     if (!textfile::fileExists(fileName)) {
-        // A server's folder may hold only its config: that is loaded as the settings config.
-        const QString config = standaloneConfig(settings);
-        if (!config.isEmpty()) {
+        // A server's folder may hold only the administrator's config: loaded, it becomes
+        // the settings config and replaces every setting shown, so the user says so first.
+        if (const QString config = standaloneConfig(); !config.isEmpty()) {
+            const auto tr = [](const char* text) {
+                return QCoreApplication::translate("serverfiles", text);
+            };
+            const QString text =
+                tr("There is no response file %1 here, but the folder holds the server's own "
+                   "configuration, which Tervane did not write:\n\n%2\n\nLoad it as the "
+                   "settings config? Every setting shown is replaced by what it says.")
+                    .arg(fileName, QDir::current().absoluteFilePath(config));
+            if (prompter.choose(Prompter::Kind::Confirmation, text,
+                                {tr("Load zserv.cfg"), tr("Cancel")}, 0) != 0)
+                return LoadResult::Cancelled;
             if (filesRead)
                 filesRead->append(config);
             LoadConfigAlone(settings, context, listing, config);

@@ -16,6 +16,8 @@ inline const QString kServerConfig = QStringLiteral("zserv.cfg");
 
 // The file the 1.08 server's "-cfg" names: the single line "cfg_activated 1".
 void WriteOutputConfig(const QString& fileName);
+// Whether the file holds only that line, so says no setting; false when it cannot be read.
+bool isOutputConfig(const QString& fileName);
 
 // Save Settings: makes the start-up directory current, refuses a value its file cannot hold
 // (checkFields: ConvertError naming the field, nothing written), then writes "tervane.ini",
@@ -27,15 +29,17 @@ void WriteOutputConfig(const QString& fileName);
 void SaveSettings(const ServerSettings& settings, const QString& startupDir, const QString& waddir,
                   const QStringList& wadDirs, const ServerDialect& dialect);
 
-// With no response file, the config a Load reads alone: leConfig's file, else the server's
-// own "zserv.cfg"; empty when neither exists.
-QString standaloneConfig(const ServerSettings& settings);
+// With no response file, the config a Load offers to read alone: the server's own
+// "zserv.cfg" where it says settings (not only the output config's line); else empty.
+QString standaloneConfig();
 
 enum class LoadResult {
     Loaded,
     // No file of leResponse's name: the user has been told; the caller puts the focus on
     // leResponse. Nothing else changed.
     MissingResponseFile,
+    // No response file; the user declined to load the server's own config. Nothing changed.
+    Cancelled,
 };
 
 // Reset, then `config` read as the settings config, which the next save writes back.
@@ -43,7 +47,8 @@ void LoadConfigAlone(ServerSettings& settings, LoadContext& context, WadListing&
                      const QString& config);
 
 // Load Settings: the response file named by leResponse, relative to the current directory,
-// read after Reset (through `context`); without one, the standalone config alone. The
+// read after Reset (through `context`); without one, the standalone config alone once the
+// user agrees (asked through `prompter`), else nothing changes. The
 // files read are added to `filesRead` as they are opened. A failure (IoError,
 // ConvertError) stops the load at the failing line; the reset and the lines before it
 // stay. Each directory is read once, through one listing for the whole load.

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace serverfiles {
@@ -485,19 +486,36 @@ QStringList mergedLines(const ServerSettings& s, const Lines& generated,
 } // namespace
 
 QStringList settingsConfigLines(const ServerSettings& s, const ServerDialect& dialect) {
-    // A file for the older server is said anew in the newer one's words; a file of the
-    // newer one that Tervane did not write is only edited.
+    // A file Tervane wrote is written anew, every line in its place. Of another file, one
+    // for the older server is said in the newer one's words, one of the newer one is only
+    // edited.
     if (!s.loadedConfigLines.isEmpty() && dialect.hasServerVariables() &&
         !s.loadedConfigOwnLayout &&
         serverversion::configVersion(s.loadedConfigLines) != ServerVersion::V108)
         return editedConfigLines(s, dialect);
     const Lines generated = canonicalLines(s, dialect);
-    if (!s.loadedConfigLines.isEmpty())
+    if (!s.loadedConfigLines.isEmpty() && !s.loadedConfigOwnLayout)
         return mergedLines(s, generated, dialect);
+    // An optional list none of whose names is in the PWAD list was never shown: it stays.
+    QString unseenOptional;
+    for (const QString& line : s.loadedConfigLines) {
+        if (parseConfigLine(line).name == QLatin1String("optional_wads") &&
+            unseenOptionalLine(line, s))
+            unseenOptional = line;
+    }
+    const bool optional = std::any_of(generated.begin(), generated.end(), [](const KeyedLine& l) {
+        return l.key == QLatin1String("optional_wads");
+    });
     QStringList lines;
-    lines.reserve(static_cast<qsizetype>(generated.size()));
-    for (const KeyedLine& line : generated)
+    lines.reserve(static_cast<qsizetype>(generated.size()) + 1);
+    for (const KeyedLine& line : generated) {
+        if (!optional && !unseenOptional.isEmpty() &&
+            (line.key == QLatin1String("setaltwads") || line.key == QLatin1String("motd"))) {
+            lines.append(unseenOptional);
+            unseenOptional.clear();
+        }
         lines.append(line.line);
+    }
     return lines;
 }
 
@@ -516,26 +534,92 @@ void WriteSettingsConfig(const QString& fileName, const ServerSettings& settings
 
 namespace {
 
-// Whether the file's commands stand one a line in the order a save of these settings writes
-// them, in either version: then it was written by Tervane and keeps that layout.
+// Every line a save of `s` can write in `dialect`, in order: each setting whose line depends
+// on another (a remote console slot, the optional list, bots, a team's size, the map list)
+// with its line, and every game type's lines. The variables of the newer server stand apart.
+QStringList everyKey(const ServerSettings& s, const ServerDialect& dialect) {
+    ServerSettings all = s;
+    all.variables.clear();
+    for (int slot = 0; slot < ServerSettings::kRconSlots; ++slot) {
+        all.rconPasswords[slot] = QStringLiteral("x");
+        all.rconCommands[slot] = QStringLiteral("x");
+    }
+    all.lbPwads.append(QStringLiteral("[x.wad]"));
+    all.lbAltWads = {QStringLiteral("x.wad")};
+    all.cbMinplayers = 1;
+    all.cbBalance = 0;
+    all.cbMaplist = true;
+    all.lbMaps = {QStringLiteral("map01")};
+    all.lbCvars = {QStringLiteral("x")};
+    all.cbGtype = 2;
+    QStringList keys;
+    for (const KeyedLine& line : canonicalLines(all, dialect)) {
+        if (!keys.contains(line.key))
+            keys.append(line.key);
+        if (line.key == QLatin1String("teamplay"))
+            keys.append(QStringLiteral("ctf"));
+    }
+    return keys;
+}
+
+// The lines every save writes in `dialect`, whatever the settings.
+QSet<QString> alwaysWritten(const ServerSettings& s, const ServerDialect& dialect) {
+    ServerSettings few = s;
+    few.variables.clear();
+    for (int slot = 0; slot < ServerSettings::kRconSlots; ++slot)
+        few.rconPasswords[slot].clear();
+    few.lbPwads.clear();
+    few.lbAltWads.clear();
+    few.cbMinplayers = 0;
+    few.cbMaplist = false;
+    few.lbCvars.clear();
+    few.cbGtype = 0;
+    QSet<QString> keys;
+    for (const KeyedLine& line : canonicalLines(few, dialect))
+        keys.insert(line.key);
+    return keys;
+}
+
+// Whether the file's commands stand one a line, each at its place in the order a save
+// writes them in either version, with every line a save always writes: then Tervane wrote
+// it, whichever of the lines that come and go it held then, and a save writes it anew.
 bool hasOwnLayout(const ServerSettings& s) {
     QStringList names;
     names.reserve(s.loadedConfigLines.size());
     for (const QString& line : s.loadedConfigLines) {
         const QList<ConfigLine> commands = parseConfigCommands(line);
-        if (commands.size() != 1 || line.startsWith(QLatin1String("set ")))
+        if (commands.size() != 1 || line.startsWith(QLatin1String("set ")) ||
+            commands.constFirst().name.isEmpty())
             return false;
         names.append(commands.constFirst().name);
     }
     for (const ServerDialect* dialect :
          {&ServerDialect::of(ServerVersion::V110), &ServerDialect::of(ServerVersion::V108)}) {
-        const Lines lines = canonicalLines(s, *dialect);
-        if (qsizetype(lines.size()) != names.size())
-            continue;
-        bool same = true;
-        for (qsizetype i = 0; same && i < names.size(); ++i)
-            same = lines[std::size_t(i)].key == names.at(i);
-        if (same)
+        const QStringList order = everyKey(s, *dialect);
+        // The variables stand by name between the settings and the CVAR overrides.
+        const qsizetype variables = order.indexOf(QStringLiteral("add_cvaroverride"));
+        const auto place = [&](const QString& name) -> std::pair<qsizetype, QString> {
+            const qsizetype at = order.indexOf(name);
+            if (at >= 0)
+                return {2 * at, QString()};
+            if (dialect->hasServerVariables() && servervariables::find(name) &&
+                !configvalues::isFlagSwitch(name))
+                return {2 * variables - 1, name};
+            return {-1, QString()};
+        };
+        QSet<QString> missing = alwaysWritten(s, *dialect);
+        std::pair<qsizetype, QString> last{-1, QString()};
+        bool inOrder = true;
+        for (const QString& name : names) {
+            const std::pair<qsizetype, QString> at = place(name);
+            if (at.first < 0 || at < last || (at == last && !isList(name))) {
+                inOrder = false;
+                break;
+            }
+            last = at;
+            missing.remove(name);
+        }
+        if (inOrder && missing.isEmpty())
             return true;
     }
     return false;

@@ -6,7 +6,9 @@
 #include "editors/motd.h"
 #include "modalcloser.h"
 #include "modaldriver.h"
+#include "serverfiles/serverdialect.h"
 #include "serverfiles/serverversion.h"
+#include "serverfiles/settingsconfig.h"
 #include "support/recordinglauncher.h"
 #include "support/scopedenv.h"
 #include "support/scriptedprompter.h"
@@ -277,6 +279,68 @@ TEST_F(Integration, LoadWithoutTheResponseFileChangesNothing) {
     EXPECT_EQ(settings().edtHostname, QStringLiteral("Kept"));
     EXPECT_TRUE(find("leResponse")->hasFocus());
     EXPECT_EQ(status(), QString());
+}
+
+// Without the response file, F3 loads neither Tervane's settings config alone nor its
+// output config; the server's own config it loads only once the user agrees.
+TEST_F(Integration, LoadWithoutTheResponseFileLoadsOnlyTheServersOwnConfigWhenAsked) {
+    wadDirWith({});
+    open();
+    press(Qt::Key_F2);
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("default.rsp"))));
+    settings().edtHostname = QStringLiteral("Kept");
+    window->showSettings();
+    for (const char* left : {"default.cfg and zserv.cfg", "zserv.cfg: cfg_activated 1"}) {
+        SCOPED_TRACE(left);
+        prompter.messages.clear();
+        press(Qt::Key_F3);
+        ASSERT_EQ(prompter.messages.size(), 1);
+        EXPECT_EQ(prompter.messages[0].text,
+                  QStringLiteral("Please select correct response file."));
+        EXPECT_EQ(find<QLineEdit>("edtHostname")->text(), QStringLiteral("Kept"));
+        EXPECT_TRUE(find("leResponse")->hasFocus());
+        QFile::remove(path(QStringLiteral("default.cfg")));
+    }
+
+    writeFile(QStringLiteral("zserv.cfg"), "set hostname \"Mine\"\r\n");
+    prompter.messages.clear();
+    prompter.queueChoice(1); // Cancel
+    press(Qt::Key_F3);
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Confirmation);
+    EXPECT_EQ(find<QLineEdit>("edtHostname")->text(), QStringLiteral("Kept"));
+    prompter.queueChoice(0); // Load zserv.cfg
+    press(Qt::Key_F3);
+    EXPECT_EQ(find<QLineEdit>("edtHostname")->text(), QStringLiteral("Mine"));
+    EXPECT_EQ(settings().leConfig, QStringLiteral("zserv.cfg"));
+    EXPECT_TRUE(prompter.allAnswersUsed());
+}
+
+// A folder Tervane saved, loaded at the next start: a setting switched on then takes its
+// place in the file, as in a fresh save, not the file's end.
+TEST_F(Integration, SettingsSwitchedOnAfterTheStartupLoadTakeTheirPlaces) {
+    wadDirWith({QStringLiteral("doom2.wad")});
+    open();
+    press(Qt::Key_F2);
+    window.reset();
+    open();
+    ASSERT_FALSE(settings().loadedConfigLines.isEmpty());
+    settings().rconPasswords[0] = QStringLiteral("pw");
+    settings().rconCommands[0] = QStringLiteral("map");
+    settings().cbMinplayers = 3;
+    settings().cbGtype = 2;
+    window->showSettings();
+    press(Qt::Key_F2);
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    ServerSettings fresh = settings();
+    fresh.loadedConfigLines.clear();
+    serverfiles::WriteSettingsConfig(path(QStringLiteral("fresh.cfg")), fresh,
+                                     ServerDialect::of(ServerVersion::V108));
+    const QByteArray saved = readFile(QStringLiteral("default.cfg"));
+    EXPECT_EQ(saved, readFile(QStringLiteral("fresh.cfg")));
+    EXPECT_TRUE(
+        saved.contains("rcon_password \"\"\r\nrcon_pwd_1 \"pw\"\r\nrcon_cmds_1 \"map\"\r\n"));
+    EXPECT_TRUE(saved.contains("\r\nminplayers 4\r\nremovebotswhenhumans "));
 }
 
 TEST_F(Integration, AFailingLoadShowsWhatItReadBeforeTheFault) {

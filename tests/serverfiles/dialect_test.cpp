@@ -203,8 +203,10 @@ TEST_F(DialectTest, AnAdministratorsConfigLoadsAndSavesWithOnlyTheUsersChange) {
     ServerSettings s;
     ScriptedLoadContext context;
     ScriptedPrompter prompter;
+    prompter.queueChoice(0); // Load zserv.cfg
     QStringList read;
     ASSERT_EQ(LoadSettings(s, context, prompter, &read), LoadResult::Loaded);
+    EXPECT_TRUE(prompter.allAnswersUsed());
     EXPECT_EQ(read, QStringList{QStringLiteral("zserv.cfg")});
     EXPECT_EQ(s.leConfig, QStringLiteral("zserv.cfg"));
     EXPECT_EQ(s.edtHostname, QStringLiteral("Friday Night Frags"));
@@ -268,6 +270,7 @@ TEST_F(DialectTest, AnAdministratorsConfigMeansTheSameAfterSave) {
     ServerSettings s;
     ScriptedLoadContext context;
     ScriptedPrompter prompter;
+    prompter.queueChoice(0); // Load zserv.cfg
     ASSERT_EQ(LoadSettings(s, context, prompter), LoadResult::Loaded);
     EXPECT_EQ(s.rconPasswords[0], QString());
     EXPECT_EQ(s.edtRcon, QStringLiteral("s3cret"));
@@ -325,6 +328,7 @@ TEST_F(DialectTest, ADmflagsChangeKeepsTheFilesForm) {
         ServerSettings s;
         ScriptedLoadContext context;
         ScriptedPrompter prompter;
+        prompter.queueChoice(0); // Load zserv.cfg
         ASSERT_EQ(LoadSettings(s, context, prompter), LoadResult::Loaded);
         const int word = s.edtDMFlags.toInt();
         s.edtDMFlags = QString::number(c.on ? word | c.bit : word & ~c.bit);

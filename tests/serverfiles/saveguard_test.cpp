@@ -82,6 +82,15 @@ TEST_F(SaveGuardTest, TheServersOwnConfigIsOfferedAsTheSettingsConfig) {
     EXPECT_TRUE(guard->serverConfig(settings, zserv110()).isEmpty());
 }
 
+// The output config a 1.08 save left says no setting: it is never offered as the settings
+// config.
+TEST_F(SaveGuardTest, TheOutputConfigIsNotOfferedAsTheSettingsConfig) {
+    writeFile(QStringLiteral("zserv.cfg"), "cfg_activated 1\r\n");
+    EXPECT_TRUE(guard->serverConfig(settings, zserv110()).isEmpty());
+    EXPECT_EQ(guard->confirmSave(settings, zserv110(), prompter), Answer::Replace);
+    EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
 TEST_F(SaveGuardTest, FilesOfAnEarlierRunAreNamedInTheQuestion) {
     const struct {
         int pressed;

@@ -13,6 +13,7 @@
 #include "wads/wadscan.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,64 @@ TEST_F(SaveLoadTest, LoadOfAMissingFileTellsAndChangesNothing) {
     EXPECT_EQ(s.leResponse, before.leResponse);
     EXPECT_EQ(s.leConfig, before.leConfig);
     EXPECT_TRUE(context.calls.isEmpty());
+}
+
+// Without a response file, neither the settings config alone nor the output config a 1.08
+// save left is loaded: either would reset every setting, and the output config says none.
+TEST_F(SaveLoadTest, LoadWithoutAResponseFileLoadsNoConfigOfTervanes) {
+    const struct {
+        const char* file;
+        QByteArray bytes;
+    } cases[] = {
+        {"default.cfg", fixture(QStringLiteral("full.cfg"))},
+        {"zserv.cfg", "cfg_activated 1\r\n"},
+        {"zserv.cfg", "cfg_activated 1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.bytes.toStdString());
+        writeFile(QLatin1String(c.file), c.bytes);
+        s = fullSettings();
+        const ServerSettings before = s;
+        ScriptedPrompter asked;
+        QStringList read;
+        EXPECT_EQ(LoadSettings(s, context, asked, &read), LoadResult::MissingResponseFile);
+        ASSERT_EQ(asked.messages.size(), 1);
+        EXPECT_EQ(asked.messages[0].text, QStringLiteral("Please select correct response file."));
+        EXPECT_EQ(asked.beeps, QList<Prompter::Sound>{Prompter::Sound::Error});
+        EXPECT_EQ(s, before);
+        EXPECT_TRUE(read.isEmpty());
+        EXPECT_TRUE(context.calls.isEmpty());
+        QFile::remove(path(QLatin1String(c.file)));
+    }
+}
+
+// The administrator's own zserv.cfg without a response file: the user is asked first, and
+// a "no" changes nothing.
+TEST_F(SaveLoadTest, LoadWithoutAResponseFileAsksBeforeTheServersOwnConfig) {
+    writeFile(QStringLiteral("default.cfg"), fixture(QStringLiteral("full.cfg")));
+    writeFile(QStringLiteral("zserv.cfg"), "set hostname \"mine\"\r\n");
+    for (const int pressed : {1, -1}) {
+        s = fullSettings();
+        const ServerSettings before = s;
+        prompter.queueChoice(pressed);
+        EXPECT_EQ(LoadSettings(s, context, prompter), LoadResult::Cancelled) << pressed;
+        EXPECT_EQ(s, before);
+        EXPECT_TRUE(context.calls.isEmpty());
+    }
+    ASSERT_EQ(prompter.messages.size(), 2);
+    EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Confirmation);
+    EXPECT_TRUE(prompter.messages[0].text.contains(path(QStringLiteral("zserv.cfg"))));
+    EXPECT_TRUE(prompter.beeps.isEmpty());
+
+    s = fullSettings();
+    prompter.queueChoice(0);
+    QStringList read;
+    EXPECT_EQ(LoadSettings(s, context, prompter, &read), LoadResult::Loaded);
+    EXPECT_EQ(read, QStringList{QStringLiteral("zserv.cfg")});
+    EXPECT_EQ(s.leConfig, QStringLiteral("zserv.cfg"));
+    EXPECT_EQ(s.edtHostname, QStringLiteral("mine"));
+    EXPECT_TRUE(s.lbCvars.isEmpty()) << "not reset first";
+    EXPECT_TRUE(prompter.allAnswersUsed());
 }
 
 // Reset's scans, the "-waddir" lines' scans and the IWAD lookup of one Load share one

@@ -56,6 +56,99 @@ TEST_F(WritersTest, EveryConditionMetGivesEveryLineInOrder) {
     EXPECT_EQ(response(s, QStringLiteral("/srv/wads")), fixture(QStringLiteral("full.rsp")));
 }
 
+// The settings `now`, as the window holds them after `file` was loaded in its place.
+ServerSettings afterLoading(const QString& file, ServerSettings now) {
+    ServerSettings loaded;
+    ReadSettingsConfig(file, loaded);
+    now.loadedConfigLines = loaded.loadedConfigLines;
+    now.loadedConfigLf = loaded.loadedConfigLf;
+    now.loadedConfigFinalEnd = loaded.loadedConfigFinalEnd;
+    now.loadedConfigValues = loaded.loadedConfigValues;
+    now.loadedConfigOwnLayout = loaded.loadedConfigOwnLayout;
+    now.keptValues = loaded.keptValues;
+    return now;
+}
+
+// A file Tervane wrote, loaded again (as at every start), keeps the order of a fresh save
+// whichever lines that come and go it lacked or held: remote console slots, the optional
+// list, bots, a team's size, the game type's lines, the map list, the variables of 1.10.
+TEST_F(WritersTest, ATervaneFileKeepsItsOrderWhenLinesComeAndGo) {
+    // The PWADs stay, none of them optional: a list of names the window never showed would
+    // stay in the file.
+    ServerSettings few;
+    few.lbPwads = {QStringLiteral("x.wad"), QStringLiteral("maps\\y.wad"),
+                   QStringLiteral("/srv/wads/z.wad")};
+    ServerSettings many = fullSettings();
+    many.variables.insert(QStringLiteral("sv_acs_world_exit"), QStringLiteral("1"));
+    ServerSettings some = fullSettings();
+    for (int slot = 0; slot < ServerSettings::kRconSlots; ++slot)
+        some.rconPasswords[slot].clear();
+    some.cbMinplayers = 0;
+    some.cbGtype = 3;
+    const struct {
+        const char* name;
+        const ServerDialect& written;
+        const ServerDialect& saved;
+    } dialects[] = {
+        {"1.08", zserv108(), zserv108()},
+        {"1.10", zserv110(), zserv110()},
+        {"1.08 saved for 1.10", zserv108(), zserv110()},
+    };
+    const struct {
+        const char* name;
+        const ServerSettings& before;
+        const ServerSettings& after;
+    } changes[] = {
+        {"all switched on", few, many},
+        {"all switched off", many, few},
+        {"some on, some off", some, many},
+        {"some off, some on", many, some},
+    };
+    for (const auto& d : dialects) {
+        for (const auto& c : changes) {
+            SCOPED_TRACE(std::string(d.name) + ", " + c.name);
+            const QString file = path(QStringLiteral("t.cfg"));
+            WriteSettingsConfig(file, c.before, d.written);
+            const ServerSettings now = afterLoading(file, c.after);
+            EXPECT_TRUE(now.loadedConfigOwnLayout);
+            WriteSettingsConfig(file, now, d.saved);
+            WriteSettingsConfig(path(QStringLiteral("fresh.cfg")), c.after, d.saved);
+            EXPECT_EQ(readFile(QStringLiteral("t.cfg")), readFile(QStringLiteral("fresh.cfg")));
+        }
+    }
+    // The expected files themselves.
+    const QString file = path(QStringLiteral("t.cfg"));
+    WriteSettingsConfig(file, few, zserv108());
+    WriteSettingsConfig(file, afterLoading(file, fullSettings()), zserv108());
+    EXPECT_EQ(readFile(QStringLiteral("t.cfg")), fixture(QStringLiteral("full.cfg")));
+    WriteSettingsConfig(file, afterLoading(file, few), zserv108());
+    EXPECT_EQ(readFile(QStringLiteral("t.cfg")), fixture(QStringLiteral("defaults.cfg")));
+}
+
+// An optional list naming no PWAD of the list (one the response file could not give) stays
+// where it stood.
+TEST_F(WritersTest, ATervaneFileKeepsAnOptionalListTheWindowDidNotShow) {
+    const QString file = path(QStringLiteral("t.cfg"));
+    WriteSettingsConfig(file, fullSettings(), zserv108());
+    ServerSettings now = fullSettings();
+    now.lbPwads = {QStringLiteral("x.wad")};
+    WriteSettingsConfig(file, afterLoading(file, now), zserv108());
+    EXPECT_EQ(readFile(QStringLiteral("t.cfg")), fixture(QStringLiteral("full.cfg")));
+}
+
+// An administrator's short file in the order Tervane writes, lacking lines every save of
+// Tervane's holds, is edited in place, not written anew.
+TEST_F(WritersTest, AShortFileInTervanesOrderIsStillTheAdministrators) {
+    writeFile(QStringLiteral("short.cfg"), "hostname \"Mine\"\r\nmaxclients 8\r\n");
+    ServerSettings s;
+    ReadSettingsConfig(path(QStringLiteral("short.cfg")), s);
+    EXPECT_FALSE(s.loadedConfigOwnLayout);
+    s.edtHostname = QStringLiteral("Yours");
+    WriteSettingsConfig(path(QStringLiteral("short.cfg")), s, zserv110());
+    EXPECT_EQ(readFile(QStringLiteral("short.cfg")),
+              QByteArray("hostname \"Yours\"\r\nmaxclients 8\r\n"));
+}
+
 TEST_F(WritersTest, CustomIwadIsWrittenAsHeld) {
     ServerSettings s;
     s.cbIWADItems = {QStringLiteral("DOOM 2: Hell on Earth"), ServerSettings::kCustomItem};
