@@ -36,7 +36,7 @@ TfrmMOTD::TfrmMOTD(ServerSettings& settings, QWidget* parent)
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setAutoDefault(false);
     connect(btnClear, &QPushButton::clicked, this, &TfrmMOTD::btnClearClick);
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnOk, &QPushButton::clicked, this, &TfrmMOTD::accept);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmMOTD::reject);
 
     auto* bar = new QHBoxLayout(pOkCancel);
@@ -81,6 +81,13 @@ void TfrmMOTD::btnClearClick() {
     const ServerSettings before = m_settings;
     mMOTD->clear();
     emit cleared(before);
+}
+
+void TfrmMOTD::accept() {
+    const qsizetype lines = m_settings.mMOTD.size();
+    emit saved(tr("Message of the day: %1, written by the next Save Settings.")
+                   .arg(lines == 1 ? tr("1 line") : tr("%1 lines").arg(lines)));
+    QDialog::accept();
 }
 
 void TfrmMOTD::reject() {
