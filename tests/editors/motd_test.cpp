@@ -81,6 +81,19 @@ TEST_F(MotdTest, SaveAndTheCloseBoxSayHowManyLinesAreKeptForSaveSettings) {
     window.show();
     QTest::mouseClick(button("btnCancel"), Qt::LeftButton);
     EXPECT_EQ(saved.size(), 2); // Cancel keeps nothing new
+
+    // Clear said the message is empty and how to bring it back; once typed into, it is told.
+    window.show();
+    QTest::mouseClick(button("btnClear"), Qt::LeftButton);
+    QTest::mouseClick(button("btnOk"), Qt::LeftButton);
+    EXPECT_EQ(saved.size(), 2);
+    window.show();
+    QTest::mouseClick(button("btnClear"), Qt::LeftButton);
+    QTest::keyClicks(memo(), QStringLiteral("new"));
+    QTest::mouseClick(button("btnOk"), Qt::LeftButton);
+    ASSERT_EQ(saved.size(), 3);
+    EXPECT_EQ(saved[2][0].toString(),
+              QStringLiteral("Message of the day: 1 line, written by the next Save Settings."));
 }
 
 TEST_F(MotdTest, EachShowingPutsTheFocusInTheMemo) {
