@@ -135,10 +135,14 @@ void TfrmBanlist::FormActivate() {
         lbNotice->setText(tr("\"%1\" did not exist: an empty ban list was created there.")
                               .arg(QFileInfo(m_file.fileName()).absoluteFilePath()));
     } else if (skipped > 0) {
-        lbNotice->setText(tr("%n row(s) of \"%1\" have an IP mask the server skips, shown in "
-                             "red: correct or delete them before saving.",
-                             nullptr, int(skipped))
-                              .arg(m_file.fileName()));
+        lbNotice->setText(skipped == 1
+                              ? tr("1 row of \"%1\" has an IP mask the server skips, shown in red: "
+                                   "correct or delete it before saving.")
+                                    .arg(m_file.fileName())
+                              : tr("%1 rows of \"%2\" have an IP mask the server skips, shown in "
+                                   "red: correct or delete them before saving.")
+                                    .arg(skipped)
+                                    .arg(m_file.fileName()));
     }
     lbNotice->setVisible(created || skipped > 0);
 }
@@ -184,9 +188,8 @@ void TfrmBanlist::btnSaveClick() {
     if (!written)
         return;
     const int bans = m_model->rowCount();
-    emit saved((bans == 1 ? tr("Saved 1 ban to %2.") : tr("Saved %1 bans to %2."))
-                   .arg(bans)
-                   .arg(m_file.fileName()));
+    emit saved(bans == 1 ? tr("Saved 1 ban to %1.").arg(m_file.fileName())
+                         : tr("Saved %1 bans to %2.").arg(bans).arg(m_file.fileName()));
     if (merge.changedOnDisk())
         m_prompter.message(Prompter::Kind::Information, mergeReport(m_file.fileName(), merge));
     accept();

@@ -430,8 +430,8 @@ TEST_F(BanlistWindowTest, AFileWithABadMaskLoadsMarkedAndSavesOnceItIsCorrected)
     EXPECT_EQ(column(0), (QStringList{"1.1.1.1", "not-an-ip", ""}));
     const auto* notice = window->findChild<QLabel*>("lbNotice");
     EXPECT_TRUE(notice->isVisible());
-    EXPECT_EQ(notice->text(), "1 row(s) of \"zd_bans.txt\" have an IP mask the server skips, "
-                              "shown in red: correct or delete them before saving.");
+    EXPECT_EQ(notice->text(), "1 row of \"zd_bans.txt\" has an IP mask the server skips, "
+                              "shown in red: correct or delete it before saving.");
     EXPECT_TRUE(grid->model()
                     ->index(1, 0)
                     .data(Qt::ToolTipRole)
@@ -472,6 +472,13 @@ TEST_F(BanlistWindowTest, SaveSaysHowManyBansItWroteWhere) {
     QTest::mouseClick(button("btnSave"), Qt::LeftButton);
     ASSERT_EQ(saved.size(), 2);
     EXPECT_EQ(saved[1][0].toString(), "Saved 0 bans to zd_bans.txt.");
+
+    writeFile("zd_bans.txt", "1.1.1.1#a\r\n");
+    showWindow();
+    QTest::mouseClick(button("btnSave"), Qt::LeftButton);
+    ASSERT_EQ(saved.size(), 3);
+    EXPECT_EQ(saved[2][0].toString(), "Saved 1 ban to zd_bans.txt.");
+    showWindow();
     window->close();
-    EXPECT_EQ(saved.size(), 2); // the close box writes nothing
+    EXPECT_EQ(saved.size(), 3); // the close box writes nothing
 }
