@@ -49,6 +49,8 @@ TfrmMOTD& TfrmMain::motdWindow() {
         connect(window, &TfrmMOTD::cleared, this, [this](const ServerSettings& before) {
             recordStep(before, tr("MOTD cleared: Ctrl+Z brings it back."));
         });
+        connect(window, &TfrmMOTD::saved, this,
+                [this](const QString& said) { statusBar()->showMessage(said); });
         return window;
     });
 }
@@ -140,7 +142,12 @@ TfrmDMCalc& TfrmMain::dmCalcWindow() {
 }
 
 TfrmBanlist& TfrmMain::banlistWindow() {
-    return made(frmBanlist, [this] { return new TfrmBanlist(m_prompter, this); });
+    return made(frmBanlist, [this] {
+        auto* window = new TfrmBanlist(m_prompter, this);
+        connect(window, &TfrmBanlist::saved, this,
+                [this](const QString& said) { statusBar()->showMessage(said); });
+        return window;
+    });
 }
 
 TfrmBotSetup& TfrmMain::botSetupWindow() {
@@ -159,13 +166,16 @@ TfrmFTPSetup& TfrmMain::ftpSetupWindow() {
 TfrmRemoteBans& TfrmMain::remoteBansWindow() {
     ftpSetupWindow();
     return made(frmRemoteBans, [this] {
-        return new TfrmRemoteBans(
+        auto* window = new TfrmRemoteBans(
             m_prompter, m_mainFtp, [this] { return ftpSetupWindow().banFilePath(); },
             [this](const QString& url) {
                 m_settings.leBansURL = url;
                 showSettings();
             },
             this);
+        connect(window, &TfrmRemoteBans::saved, this,
+                [this](const QString& said) { statusBar()->showMessage(said); });
+        return window;
     });
 }
 

@@ -12,13 +12,49 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 // Bans a message lists at most: the file holds them all.
 constexpr qsizetype kShown = 10;
+
+// Tab and Shift+Tab in an editor walk the cells of its row only: the table's own wrapping
+// carried them to another row, where the next keys overwrote a ban.
+class BanGrid : public QTableView {
+  public:
+    using QTableView::QTableView;
+
+  protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (action != MoveNext && action != MovePrevious)
+            return QTableView::moveCursor(action, modifiers);
+        const QModelIndex current = currentIndex();
+        const int column = current.column() + (action == MoveNext ? 1 : -1);
+        if (!current.isValid() || column < 0 || column >= model()->columnCount())
+            return {};
+        return current.siblingAtColumn(column);
+    }
+};
+
+// Shows in red a mask the server would skip; its tooltip says why.
+class BanDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const BanRow row{index.siblingAtColumn(0).data().toString(),
+                         index.siblingAtColumn(1).data().toString()};
+        if (index.column() == 0 && !BanListFile::maskProblem(row).isEmpty())
+            option->palette.setColor(QPalette::Text, Qt::red);
+    }
+};
 
 } // namespace
 
@@ -29,9 +65,10 @@ TfrmBanlist::TfrmBanlist(Prompter& prompter, QWidget* parent)
     setObjectName(QStringLiteral("frmBanlist"));
     setWindowTitle(tr("Banlist Editor"));
 
-    veBans = new QTableView(this);
+    veBans = new BanGrid(this);
     veBans->setObjectName(QStringLiteral("veBans"));
     veBans->setModel(m_model);
+    veBans->setItemDelegate(new BanDelegate(veBans));
     veBans->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     veBans->setSelectionMode(QAbstractItemView::SingleSelection);
     veBans->setTabKeyNavigation(false);
@@ -90,12 +127,24 @@ void TfrmBanlist::FormActivate() {
     bool created = false;
     runGuarded(m_prompter, [this, &created] { created = m_model->load(m_file); });
     // Said on the window, not in a box the user must first dismiss.
+    const qsizetype skipped = std::ranges::count_if(m_model->rows(), [](const BanRow& row) {
+        return !BanListFile::maskProblem(row).isEmpty();
+    });
     if (created) {
         m_prompter.beep(Prompter::Sound::Warning);
         lbNotice->setText(tr("\"%1\" did not exist: an empty ban list was created there.")
                               .arg(QFileInfo(m_file.fileName()).absoluteFilePath()));
+    } else if (skipped > 0) {
+        lbNotice->setText(skipped == 1
+                              ? tr("1 row of \"%1\" has an IP mask the server skips, shown in red: "
+                                   "correct or delete it before saving.")
+                                    .arg(m_file.fileName())
+                              : tr("%1 rows of \"%2\" have an IP mask the server skips, shown in "
+                                   "red: correct or delete them before saving.")
+                                    .arg(skipped)
+                                    .arg(m_file.fileName()));
     }
-    lbNotice->setVisible(created);
+    lbNotice->setVisible(created || skipped > 0);
 }
 
 void TfrmBanlist::btnClearClick() {
@@ -116,8 +165,9 @@ void TfrmBanlist::confirmClear() {
 }
 
 void TfrmBanlist::btnAddClick() {
-    addRow(m_model->rowCount());
+    // First, so that the editor the new row opens keeps the focus.
     veBans->setFocus();
+    addRow(m_model->rowCount());
 }
 
 void TfrmBanlist::btnDeleteClick() {
@@ -127,7 +177,7 @@ void TfrmBanlist::btnDeleteClick() {
 
 void TfrmBanlist::btnSaveClick() {
     BanMerge merge;
-    const bool saved = runGuarded(m_prompter, [this, &merge] {
+    const bool written = runGuarded(m_prompter, [this, &merge] {
         try {
             merge = m_model->save(m_file);
         } catch (const BanRowError& error) {
@@ -135,8 +185,11 @@ void TfrmBanlist::btnSaveClick() {
             throw;
         }
     });
-    if (!saved)
+    if (!written)
         return;
+    const int bans = m_model->rowCount();
+    emit saved(bans == 1 ? tr("Saved 1 ban to %1.").arg(m_file.fileName())
+                         : tr("Saved %1 bans to %2.").arg(bans).arg(m_file.fileName()));
     if (merge.changedOnDisk())
         m_prompter.message(Prompter::Kind::Information, mergeReport(m_file.fileName(), merge));
     accept();
@@ -172,7 +225,10 @@ QList<BanRow> TfrmBanlist::rows() const {
 
 void TfrmBanlist::addRow(int at) {
     m_model->insertRow(at);
-    veBans->setCurrentIndex(m_model->index(at, qMax(veBans->currentIndex().column(), 0)));
+    // A new ban starts with its mask, whichever column was current before.
+    const QModelIndex mask = m_model->index(at, 0);
+    veBans->setCurrentIndex(mask);
+    veBans->edit(mask);
 }
 
 void TfrmBanlist::deleteCurrentRow() {

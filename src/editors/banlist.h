@@ -25,11 +25,16 @@ class TfrmBanlist : public QDialog {
     void btnClearClick();
     // Drops the rows added and never typed into, writes the rest back and closes; on a
     // failure the window stays open with the rows. Bans the file gained or lost on disk
-    // since it was read are merged in, and a message says which.
+    // since it was read are merged in, and a message says which. A mask the server would
+    // skip is refused with the cursor on its row.
     void btnSaveClick();
 
     // The grid's rows in their order, empty ones included.
     QList<BanRow> rows() const;
+
+  signals:
+    // Save wrote the file; `said` tells how many bans went where.
+    void saved(const QString& said);
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -34,6 +34,35 @@ std::optional<BanRow> BanListFile::parseLine(const QString& line) {
     return BanRow{line.left(hash), line.mid(hash + 1)};
 }
 
+bool BanListFile::serverTakes(const QString& mask) {
+    const QStringList parts = mask.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    for (const QString& part : parts) {
+        if (part == QLatin1String("*"))
+            continue;
+        if (part.isEmpty() || part.size() > 3)
+            return false;
+        for (const QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        }
+        if (part.toInt() > 255)
+            return false;
+    }
+    return true;
+}
+
+QString BanListFile::maskProblem(const BanRow& row) {
+    if ((row.mask.isEmpty() && row.reason.isEmpty()) || serverTakes(row.mask))
+        return {};
+    return QCoreApplication::translate("BanListFile",
+                                       "has the IP mask \"%1\", which the server rejects: a mask "
+                                       "is four parts separated by dots, each a number from 0 "
+                                       "to 255 or \"*\", as in 192.168.0.*")
+        .arg(row.mask);
+}
+
 BanListFile::BanListFile(QString fileName) : m_fileName(std::move(fileName)) {}
 
 bool BanListFile::exists() const {

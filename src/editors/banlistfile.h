@@ -35,6 +35,12 @@ class BanListFile {
     // The row a line carries, if any: empty lines, lines beginning with ";" and lines
     // without "#" carry none; the first "#" splits.
     static std::optional<BanRow> parseLine(const QString& line);
+    // Whether the server takes `mask` as a ban: four parts joined by ".", each a number
+    // from 0 to 255 or "*". The server skips any other mask with "Bad IP address".
+    static bool serverTakes(const QString& mask);
+    // Why the server would skip the row's mask, as a phrase after "row N"; empty when it
+    // takes it. A row with both cells empty is a blank line kept in place, not a ban.
+    static QString maskProblem(const BanRow& row);
 
     // The name stays relative: it resolves against the current directory at each use.
     explicit BanListFile(QString fileName = kDefaultName);

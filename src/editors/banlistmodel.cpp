@@ -11,20 +11,32 @@ int BanListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant BanListModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) ||
-        (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
     const BanRow& ban = m_rows[index.row()].ban;
-    return index.column() == 0 ? ban.mask : ban.reason;
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return index.column() == 0 ? ban.mask : ban.reason;
+    // A mask the server would skip says so where it stands, read from the file or typed.
+    if (index.column() != 0 || role != Qt::ToolTipRole)
+        return {};
+    const QString problem = BanListFile::maskProblem(ban);
+    if (problem.isEmpty())
+        return {};
+    return tr("This row %1. Save refuses it until it is corrected or deleted.").arg(problem);
 }
 
 bool BanListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::EditRole)
         return false;
     Row& row = m_rows[index.row()];
-    (index.column() == 0 ? row.ban.mask : row.ban.reason) = value.toString();
+    QString& cell = index.column() == 0 ? row.ban.mask : row.ban.reason;
+    // An editor that opens and closes on a new row hands back its empty text: nothing typed.
+    if (cell == value.toString())
+        return true;
+    cell = value.toString();
     row.typed = true;
-    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    emit dataChanged(index.siblingAtColumn(0), index,
+                     {Qt::DisplayRole, Qt::EditRole, Qt::ToolTipRole});
     return true;
 }
 
@@ -95,6 +107,10 @@ BanMerge BanListModel::save(const BanListFile& file) {
     for (int i = rowCount() - 1; i >= 0; --i) {
         if (!m_rows[i].typed)
             removeRows(i, 1);
+    }
+    for (int i = 0; i < rowCount(); ++i) {
+        if (const QString problem = BanListFile::maskProblem(m_rows[i].ban); !problem.isEmpty())
+            throw BanRowError(file.fileName(), i, problem);
     }
     if (!m_read || !file.exists()) {
         file.write(rows());

@@ -8,7 +8,8 @@
 #include <optional>
 
 // The rows of the ban file as the Banlist Editor's grid shows and edits them: column 0 the
-// IP mask, column 1 the reason.
+// IP mask, column 1 the reason. A mask the server would skip has a tooltip saying why; such a
+// row loads but is not saved.
 class BanListModel : public QAbstractTableModel {
     Q_OBJECT
   public:
@@ -35,7 +36,8 @@ class BanListModel : public QAbstractTableModel {
     // Drops the rows added and never typed into, then writes the rest to the file. When the
     // file changed since it was loaded, what changed there is merged in (mergeBans) and the
     // rows become the ones written; the merge is returned. Throws BanRowError (its row counts
-    // the rows kept) or IoError, and then writes nothing.
+    // the rows kept) for a row that would not read back or whose mask the server would skip
+    // (BanListFile::maskProblem), or IoError, and then writes nothing.
     BanMerge save(const BanListFile& file);
 
   private:

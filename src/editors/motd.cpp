@@ -36,7 +36,7 @@ TfrmMOTD::TfrmMOTD(ServerSettings& settings, QWidget* parent)
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setAutoDefault(false);
     connect(btnClear, &QPushButton::clicked, this, &TfrmMOTD::btnClearClick);
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnOk, &QPushButton::clicked, this, &TfrmMOTD::accept);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmMOTD::reject);
 
     auto* bar = new QHBoxLayout(pOkCancel);
@@ -63,12 +63,14 @@ void TfrmMOTD::showSettings() {
 }
 
 void TfrmMOTD::mMOTDChange() {
+    m_justCleared = false;
     const QString text = memoText(*mMOTD);
     m_settings.mMOTD = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
 void TfrmMOTD::showEvent(QShowEvent* event) {
     m_opened = m_settings.mMOTD;
+    m_justCleared = false;
     QDialog::showEvent(event);
     FormActivate();
 }
@@ -80,7 +82,20 @@ void TfrmMOTD::FormActivate() {
 void TfrmMOTD::btnClearClick() {
     const ServerSettings before = m_settings;
     mMOTD->clear();
+    m_justCleared = true;
     emit cleared(before);
+}
+
+void TfrmMOTD::accept() {
+    // Clear already said the message is empty, with how to bring it back: that stands.
+    if (m_justCleared) {
+        QDialog::accept();
+        return;
+    }
+    const qsizetype lines = m_settings.mMOTD.size();
+    emit saved(tr("Message of the day: %1, written by the next Save Settings.")
+                   .arg(lines == 1 ? tr("1 line") : tr("%1 lines").arg(lines)));
+    QDialog::accept();
 }
 
 void TfrmMOTD::reject() {

@@ -20,6 +20,9 @@ class TfrmMOTD : public QDialog {
     void showSettings();
 
     void btnClearClick();
+    // Save and the close box: the message stays for Save Settings, which writes it, and
+    // `saved` says so, unless Clear just said what became of it.
+    void accept() override;
     // Cancel and Escape: the message goes back to what it was when the window opened.
     void reject() override;
 
@@ -27,6 +30,8 @@ class TfrmMOTD : public QDialog {
     // Clear emptied the message; `before` is every setting as it was, so the owner can undo
     // it.
     void cleared(const ServerSettings& before);
+    // Save kept the message; `said` tells its length and where it is written.
+    void saved(const QString& said);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -38,7 +43,8 @@ class TfrmMOTD : public QDialog {
     void mMOTDChange();
 
     ServerSettings& m_settings;
-    QStringList m_opened; // the message when the window opened
+    QStringList m_opened;       // the message when the window opened
+    bool m_justCleared = false; // Clear emptied the message and nothing was typed since
 
     QPlainTextEdit* mMOTD;
     QWidget* pOkCancel;

@@ -76,12 +76,25 @@ void TfrmRemoteBans::btnSaveClick() {
     // The connection serves one step at a time, and the memo may not hold the list yet.
     if (m_runner.busy())
         return;
-    runGuarded(m_prompter, [this] {
-        m_list.save(memoText(*mBanlist),
-                    rbReplace->isChecked() ? RemoteBanList::Target::ReplaceLocal
-                                           : RemoteBanList::Target::Upload,
-                    m_path());
+    const QString text = memoText(*mBanlist);
+    const QString path = m_path();
+    const bool replace = rbReplace->isChecked();
+    const bool written = runGuarded(m_prompter, [&] {
+        m_list.save(text,
+                    replace ? RemoteBanList::Target::ReplaceLocal : RemoteBanList::Target::Upload,
+                    path);
     });
+    if (!written)
+        return;
+    const qsizetype lines = text.isEmpty() ? 0
+                                           : text.count(QLatin1Char('\n')) + 1 -
+                                                 (text.endsWith(QLatin1Char('\n')) ? 1 : 0);
+    const QString count = lines == 1 ? tr("1 line") : tr("%1 lines").arg(lines);
+    emit saved(
+        replace ? tr("Replaced %1 with the ban list: %2.").arg(RemoteBanList::kLocalBanFile, count)
+                : tr("Uploaded the ban list to %1 on the FTP server: %2; the ban URL "
+                     "points there now.")
+                      .arg(path, count));
 }
 
 void TfrmRemoteBans::FormClose() {

@@ -28,6 +28,10 @@ class TfrmRemoteBans : public QDialog {
     void btnSaveClick();
     void FormClose();
 
+  signals:
+    // Save wrote the list; `said` tells how many lines went where.
+    void saved(const QString& said);
+
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -29,6 +29,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -1235,4 +1236,36 @@ TEST_F(MainWindow, AboutShowsProductAndVersionModally) {
     EXPECT_TRUE(texts.contains(QStringLiteral("Tervane")));
     EXPECT_TRUE(texts.join(QLatin1Char(' ')).contains(QStringLiteral(TERVANE_VERSION)));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The editors' Save closes them: what it wrote is told where the user looks next.
+TEST_F(MainWindow, TheBanlistAndMotdSavesAreToldOnTheStatusBar) {
+    writeFile(QStringLiteral("zd_bans.txt"), "1.1.1.1#a\r\n2.2.2.2#b\r\n");
+    open();
+    settings().mMOTD = QStringList{"one", "two", "three"};
+    window->showSettings();
+    const struct {
+        const char* button;
+        const char* save;
+        const char* said;
+    } cases[] = {
+        {"btnBanlist", "btnSave", "Saved 2 bans to zd_bans.txt."},
+        {"btnMOTD", "btnOk", "Message of the day: 3 lines, written by the next Save Settings."},
+    };
+    for (const auto& c : cases) {
+        ModalCloser closer;
+        closer.look = [&c](QWidget& modal) {
+            // The ban list fills its grid once the window is on screen.
+            QCoreApplication::sendPostedEvents();
+            auto* save = modal.findChild<QPushButton*>(QLatin1String(c.save));
+            ASSERT_NE(save, nullptr) << c.save;
+            save->click();
+        };
+        window->statusBar()->clearMessage();
+        find<QPushButton>(c.button)->click();
+        EXPECT_EQ(closer.closed.size(), 1) << c.button;
+        EXPECT_EQ(window->statusBar()->currentMessage(), QString::fromLatin1(c.said)) << c.button;
+        reactivate();
+    }
+    EXPECT_EQ(readFile(QStringLiteral("zd_bans.txt")), "1.1.1.1#a\r\n2.2.2.2#b\r\n");
 }

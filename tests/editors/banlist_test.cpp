@@ -168,7 +168,7 @@ TEST_F(BanlistWindowTest, AddAppendsARowToTypeIntoAndDeleteRemovesTheCurrentOne)
     QTest::mouseClick(button("btnAdd"), Qt::LeftButton);
     EXPECT_EQ(column(0), (QStringList{"1.1.1.1", "2.2.2.2", ""}));
     EXPECT_EQ(currentRow(), 2);
-    EXPECT_TRUE(grid->hasFocus());
+    EXPECT_TRUE(grid->isAncestorOf(QApplication::focusWidget())); // its mask's editor
     setCell(2, 0, "3.3.3.3");
 
     setCurrentCell(0, 0);
@@ -332,4 +332,153 @@ TEST_F(BanlistWindowTest, AFileThatCannotBeCreatedIsReportedAndTheWindowStaysUsa
     EXPECT_TRUE(window->isVisible());
     QTest::keyClick(grid, Qt::Key_Insert);
     EXPECT_EQ(rowCount(), 1);
+}
+
+// What the keys reach: the editor open in the grid, else the grid.
+static QWidget* typingTarget(QTableView* grid) {
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus : grid;
+}
+
+// The last edit ended in Reason: the new row must still start in IP Mask, and Tab at the
+// row's end must not carry the typing to another row's cell.
+TEST_F(BanlistWindowTest, AddThenTypingFillsTheNewRowAndTabStopsAtItsEnd) {
+    writeFile("zd_bans.txt", "1.1.1.1#a\r\n2.2.2.2#b\r\n");
+    showActiveWindow();
+    setCurrentCell(1, 1);
+    QTest::mouseClick(button("btnAdd"), Qt::LeftButton);
+    ASSERT_EQ(rowCount(), 3);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(2, 0));
+
+    QTest::keyClicks(typingTarget(grid), "3.3.3.3");
+    QTest::keyClick(typingTarget(grid), Qt::Key_Tab);
+    QTest::keyClicks(typingTarget(grid), "flood");
+    QTest::keyClick(typingTarget(grid), Qt::Key_Tab);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(2, 1));
+    QTest::keyClick(typingTarget(grid), Qt::Key_Tab);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(2, 1));
+
+    EXPECT_EQ(column(0), (QStringList{"1.1.1.1", "2.2.2.2", "3.3.3.3"}));
+    EXPECT_EQ(column(1), (QStringList{"a", "b", "flood"}));
+}
+
+TEST_F(BanlistWindowTest, ShiftTabInTheMaskStaysInTheRow) {
+    writeFile("zd_bans.txt", "1.1.1.1#a\r\n");
+    showActiveWindow();
+    QTest::mouseClick(button("btnAdd"), Qt::LeftButton);
+    QTest::keyClicks(typingTarget(grid), "2.2.2.2");
+    QTest::keyClick(typingTarget(grid), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 0));
+    EXPECT_EQ(column(0), (QStringList{"1.1.1.1", "2.2.2.2"}));
+    EXPECT_EQ(column(1), (QStringList{"a", ""}));
+}
+
+TEST_F(BanlistWindowTest, InsertStartsEditingTheMaskOfTheNewRow) {
+    writeFile("zd_bans.txt", "1.1.1.1#a\r\n");
+    showActiveWindow();
+    setCurrentCell(0, 1);
+    QTest::keyClick(grid, Qt::Key_Insert);
+    QTest::keyClicks(typingTarget(grid), "4.4.4.4");
+    QTest::keyClick(typingTarget(grid), Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor hands its text on once Return is done
+    EXPECT_EQ(column(0), (QStringList{"4.4.4.4", "1.1.1.1"}));
+    EXPECT_EQ(column(1), (QStringList{"", "a"}));
+}
+
+TEST_F(BanlistWindowTest, AMaskTheServerRejectsIsRefusedNamingIt) {
+    const struct {
+        const char* mask;
+        bool taken;
+    } cases[] = {
+        {"192.168.0.1", true}, {"10.*.*.*", true},   {"0.0.0.255", true},  {"not-an-ip", false},
+        {"1.2.3", false},      {"1.2.3.4.5", false}, {"1.2.3.256", false}, {"1.2..4", false},
+        {" 1.2.3.4", false},   {"1.2.3.4*", false},  {"1.2.3.+4", false},  {"", false},
+    };
+    for (const auto& c : cases) {
+        writeFile("zd_bans.txt", "5.5.5.5#keep\r\n");
+        prompter.messages.clear();
+        showWindow();
+        setCell(0, 0, c.mask);
+        QSignalSpy saved(window.get(), &TfrmBanlist::saved);
+        QTest::mouseClick(button("btnSave"), Qt::LeftButton);
+        if (c.taken) {
+            EXPECT_TRUE(prompter.messages.isEmpty()) << c.mask;
+            EXPECT_EQ(readFile("zd_bans.txt"), QByteArray(c.mask) + "#keep\r\n");
+            EXPECT_EQ(saved.size(), 1) << c.mask;
+            continue;
+        }
+        EXPECT_TRUE(window->isVisible()) << c.mask;
+        EXPECT_EQ(saved.size(), 0) << c.mask;
+        EXPECT_EQ(readFile("zd_bans.txt"), "5.5.5.5#keep\r\n") << c.mask;
+        ASSERT_EQ(prompter.messages.size(), 1) << c.mask;
+        const QString& text = prompter.messages[0].text;
+        EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Error);
+        EXPECT_TRUE(text.contains(QStringLiteral("row 1 has the IP mask \"%1\", which the server "
+                                                 "rejects")
+                                      .arg(c.mask)))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains("0 to 255 or \"*\"")) << text.toStdString();
+        window->close();
+    }
+}
+
+// The server skips such rows, but they are the user's: they load, say so, and block Save
+// until corrected; a blank "#" line is no ban and is kept as it was.
+TEST_F(BanlistWindowTest, AFileWithABadMaskLoadsMarkedAndSavesOnceItIsCorrected) {
+    writeFile("zd_bans.txt", "1.1.1.1#a\r\nnot-an-ip#b\r\n#\r\n");
+    showWindow();
+    EXPECT_EQ(column(0), (QStringList{"1.1.1.1", "not-an-ip", ""}));
+    const auto* notice = window->findChild<QLabel*>("lbNotice");
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), "1 row of \"zd_bans.txt\" has an IP mask the server skips, "
+                              "shown in red: correct or delete it before saving.");
+    EXPECT_TRUE(grid->model()
+                    ->index(1, 0)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .contains("\"not-an-ip\", which the server rejects"));
+    EXPECT_FALSE(grid->model()->index(0, 0).data(Qt::ToolTipRole).isValid());
+    EXPECT_FALSE(grid->model()->index(2, 0).data(Qt::ToolTipRole).isValid());
+
+    setCurrentCell(0, 0);
+    QTest::mouseClick(button("btnSave"), Qt::LeftButton);
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_TRUE(prompter.messages[0].text.contains("row 2 has the IP mask \"not-an-ip\""));
+    EXPECT_EQ(currentRow(), 1);
+    EXPECT_TRUE(window->isVisible());
+
+    setCell(1, 0, "2.2.2.*");
+    EXPECT_FALSE(grid->model()->index(1, 0).data(Qt::ToolTipRole).isValid());
+    QTest::mouseClick(button("btnSave"), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(readFile("zd_bans.txt"), "1.1.1.1#a\r\n2.2.2.*#b\r\n#\r\n");
+}
+
+TEST_F(BanlistWindowTest, SaveSaysHowManyBansItWroteWhere) {
+    writeFile("zd_bans.txt", "1.1.1.1#a\r\n2.2.2.2#b\r\n");
+    showWindow();
+    QSignalSpy saved(window.get(), &TfrmBanlist::saved);
+    setCurrentCell(1, 0);
+    QTest::keyClick(grid, Qt::Key_Down);
+    setCell(2, 0, "3.3.3.3");
+    QTest::keyClick(grid, Qt::Key_Down); // untouched: not written, not counted
+    QTest::mouseClick(button("btnSave"), Qt::LeftButton);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0][0].toString(), "Saved 3 bans to zd_bans.txt.");
+
+    showWindow();
+    prompter.queueButton(Prompter::Button::Yes);
+    QTest::mouseClick(button("btnClear"), Qt::LeftButton);
+    QTest::mouseClick(button("btnSave"), Qt::LeftButton);
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_EQ(saved[1][0].toString(), "Saved 0 bans to zd_bans.txt.");
+
+    writeFile("zd_bans.txt", "1.1.1.1#a\r\n");
+    showWindow();
+    QTest::mouseClick(button("btnSave"), Qt::LeftButton);
+    ASSERT_EQ(saved.size(), 3);
+    EXPECT_EQ(saved[2][0].toString(), "Saved 1 ban to zd_bans.txt.");
+    showWindow();
+    window->close();
+    EXPECT_EQ(saved.size(), 3); // the close box writes nothing
 }

@@ -18,13 +18,33 @@ TEST_F(BanListModelTest, SaveDropsOnlyTheRowsAddedAndNeverTyped) {
     model.load(file);
     model.insertRows(0, 2);
     model.insertRows(4, 2);
+    set(1, 0, "3.3.3.3");
     set(1, 1, "typed");
     set(4, 0, "4.4.4.4");
     set(4, 0, ""); // typed into and emptied again: the user made it, so it stays
+    set(5, 0, ""); // an editor opened and closed on it hands back its empty text
 
     model.save(file);
-    EXPECT_EQ(model.rows(), (QList<BanRow>{{"", "typed"}, {"1.1.1.1", "a"}, {"", ""}, {"", ""}}));
-    EXPECT_EQ(readFile("zd_bans.txt"), "#typed\r\n1.1.1.1#a\r\n#\r\n#\r\n");
+    EXPECT_EQ(model.rows(),
+              (QList<BanRow>{{"3.3.3.3", "typed"}, {"1.1.1.1", "a"}, {"", ""}, {"", ""}}));
+    EXPECT_EQ(readFile("zd_bans.txt"), "3.3.3.3#typed\r\n1.1.1.1#a\r\n#\r\n#\r\n");
+}
+
+// What the server would log as "Bad IP address" and skip; the row is numbered among the kept.
+TEST_F(BanListModelTest, AMaskTheServerSkipsIsRefusedAndNothingIsWritten) {
+    writeFile("zd_bans.txt", "1.1.1.1#a\r\n#no mask\r\n");
+    model.load(file);
+    model.insertRows(0, 1);
+    try {
+        model.save(file);
+        FAIL() << "saved a row without a mask";
+    } catch (const BanRowError& error) {
+        EXPECT_EQ(error.row(), 1);
+        EXPECT_TRUE(error.message().contains("row 2 has the IP mask \"\", which the server "
+                                             "rejects"))
+            << error.what();
+    }
+    EXPECT_EQ(readFile("zd_bans.txt"), "1.1.1.1#a\r\n#no mask\r\n");
 }
 
 // The window puts the cursor on the row at fault, so its number must count the rows shown

@@ -3,6 +3,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -58,6 +59,41 @@ TEST_F(MotdTest, ClearThenSaveOrCloseBoxLeavesAnEmptyMessage) {
     window.close();
     EXPECT_EQ(settings.mMOTD, QStringList{"kept"});
     EXPECT_EQ(button("btnOk")->text(), QStringLiteral("Save"));
+}
+
+// Save writes nothing itself, so its message says where the text goes.
+TEST_F(MotdTest, SaveAndTheCloseBoxSayHowManyLinesAreKeptForSaveSettings) {
+    QSignalSpy saved(&window, &TfrmMOTD::saved);
+    window.show();
+    memo()->setPlainText(QStringLiteral("one\ntwo\nthree"));
+    QTest::mouseClick(button("btnOk"), Qt::LeftButton);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0][0].toString(),
+              QStringLiteral("Message of the day: 3 lines, written by the next Save Settings."));
+
+    window.show();
+    memo()->setPlainText(QStringLiteral("solo"));
+    window.close();
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_EQ(saved[1][0].toString(),
+              QStringLiteral("Message of the day: 1 line, written by the next Save Settings."));
+
+    window.show();
+    QTest::mouseClick(button("btnCancel"), Qt::LeftButton);
+    EXPECT_EQ(saved.size(), 2); // Cancel keeps nothing new
+
+    // Clear said the message is empty and how to bring it back; once typed into, it is told.
+    window.show();
+    QTest::mouseClick(button("btnClear"), Qt::LeftButton);
+    QTest::mouseClick(button("btnOk"), Qt::LeftButton);
+    EXPECT_EQ(saved.size(), 2);
+    window.show();
+    QTest::mouseClick(button("btnClear"), Qt::LeftButton);
+    QTest::keyClicks(memo(), QStringLiteral("new"));
+    QTest::mouseClick(button("btnOk"), Qt::LeftButton);
+    ASSERT_EQ(saved.size(), 3);
+    EXPECT_EQ(saved[2][0].toString(),
+              QStringLiteral("Message of the day: 1 line, written by the next Save Settings."));
 }
 
 TEST_F(MotdTest, EachShowingPutsTheFocusInTheMemo) {

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -256,6 +257,32 @@ TEST_F(RemoteBansTest, FailedUploadKeepsTheUrlAndTheLocalCopyAndCloses) {
     EXPECT_EQ(m_url, QStringLiteral("unchanged"));
     EXPECT_EQ(readFile(QStringLiteral("remotebans.txt")), "a#1\r\n");
     EXPECT_FALSE(m_window->isVisible());
+}
+
+TEST_F(RemoteBansTest, EachSaveSaysWhatItWroteWhereAndAFailedOneSaysNothing) {
+    writeFile(QStringLiteral("server/bans.txt"), "a#1\r\n");
+    QSignalSpy saved(m_window.get(), &TfrmRemoteBans::saved);
+    showWindow();
+    memo()->setPlainText(QStringLiteral("a#1\nb#2\nc#3\n"));
+    save("rbUpload");
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0][0].toString(), QStringLiteral("Uploaded the ban list to bans.txt on the "
+                                                     "FTP server: 3 lines; the ban URL points "
+                                                     "there now."));
+    EXPECT_FALSE(saved[0][0].toString().contains(QStringLiteral("pw:@x"))); // no password shown
+
+    showWindow();
+    memo()->setPlainText(QStringLiteral("only#1"));
+    save("rbReplace");
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_EQ(saved[1][0].toString(),
+              QStringLiteral("Replaced zd_bans.txt with the ban list: 1 line."));
+
+    showWindow();
+    m_path = QStringLiteral("no/such/folder/bans.txt");
+    save("rbUpload");
+    EXPECT_EQ(m_prompter.messages.size(), 1);
+    EXPECT_EQ(saved.size(), 2);
 }
 
 TEST_F(RemoteBansTest, CloseBoxSavesNothingAndDisconnects) {
