@@ -48,7 +48,7 @@ press() {
 }
 
 press F2
-wait_for default.cfg 'hostname "ZDaemon 1.08.07 Server"'
+wait_for default.cfg 'hostname "ZDaemon Server"'
 cp default.rsp default.cfg "$work/"
 
 # The administrator edits the files by hand, then loads them.
