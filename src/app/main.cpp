@@ -236,6 +236,7 @@ void TfrmMain::runGuardedHandler(void (TfrmMain::*handler)()) {
 
 void TfrmMain::showSettings() {
     m_fields->show();
+    m_gameTypeShown = m_settings.cbGtype;
 
     {
         const QSignalBlocker block(cbIWAD);

@@ -191,6 +191,8 @@ class TfrmMain : public QMainWindow {
     void enableAndEditMaplist();
 
     void applyPresetChoice(Preset preset, const QString& name);
+    // The caption that names the control `name` on the pages, without its colon.
+    QString captionOf(const QString& name) const;
     void deleteProgramData();
     void quitWhenServerAllows();
 
@@ -278,6 +280,7 @@ class TfrmMain : public QMainWindow {
     std::thread m_versionAsk;
     bool m_shown = false;
     bool m_activated = false;
+    int m_gameTypeShown = 0; // what cbGtype showed before the user's choice wrote it
     SettingsBinder* m_fields = nullptr;
     // The Control Panel's place on the General page, and the strip below the pages it moves
     // to where the pages do not fit the screen.

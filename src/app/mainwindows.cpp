@@ -34,6 +34,7 @@
 #include "settings/preferences.h"
 #include "wads/altwadsgroup.h"
 #include "wads/dirsetup.h"
+#include "wads/iwads.h"
 #include "wads/listingaside.h"
 #include "wads/pwadpanel.h"
 #include "wads/wadlisting.h"
@@ -43,6 +44,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -255,9 +257,49 @@ void TfrmMain::editDMFlags3() {
 
 // ---- game types and presets ----
 
+// The row replaces up to thirteen values, on both pages: the status bar names those it
+// changed, and Ctrl+Z brings them back with the game type before.
 void TfrmMain::applyGameTypeChoice() {
+    ServerSettings before = m_settings;
+    before.cbGtype = m_gameTypeShown;
     applyGameType(m_settings, m_settings.cbGtype);
     showSettings();
+    const QStringList changed = changedByGameType(before, m_settings);
+    const QString type = cbGtype->currentText();
+    if (changed.isEmpty()) {
+        statusBar()->showMessage(tr("%1 changed no other setting.").arg(type));
+        return;
+    }
+    QStringList captions;
+    for (const QString& control : changed)
+        captions << captionOf(control);
+    const QString last = captions.takeLast();
+    const QString named =
+        captions.isEmpty() ? last : tr("%1 and %2").arg(captions.join(QLatin1String(", ")), last);
+    recordStep(before,
+               tr("%1 changed %2: Ctrl+Z brings the values before it back.").arg(type, named));
+}
+
+QString TfrmMain::captionOf(const QString& name) const {
+    auto* control = findChild<QWidget*>(name);
+    QString text;
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        text = button->text();
+    const auto labels = findChildren<QLabel*>();
+    for (auto label = labels.cbegin(); text.isEmpty() && label != labels.cend(); ++label) {
+        if ((*label)->buddy() == control)
+            text = (*label)->text();
+    }
+    // Without the mnemonic's marker, "&&" standing for "&".
+    QString caption;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        caption += text.at(i);
+    }
+    while (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    return caption.isEmpty() ? name : caption;
 }
 
 void TfrmMain::applyPresetChoice(Preset preset, const QString& name) {
@@ -315,6 +357,7 @@ void TfrmMain::loadSettings(WadListing& listing) {
         markSaved();
         throw;
     }
+    iwads::chooseTitleOfKnownFile(m_settings, m_waddir, m_dirs.entries());
     for (const QString& file : read)
         m_saveGuard->remember(file);
     switch (result) {

@@ -1,6 +1,7 @@
 #include "settings/gametypes.h"
 
 #include "settings/serversettings.h"
+#include "settings/settingfields.h"
 
 const std::array<GameTypeRow, 8>& gameTypeTable() {
     // The newer types borrow the limits of their nearest older type: Survival is
@@ -54,6 +55,23 @@ void applyGameType(ServerSettings& settings, int index) {
         settings.seDeathLimit = *row.seDeathLimit;
     if (row.seWarmupTime)
         settings.seWarmupTime = *row.seWarmupTime;
+}
+
+QStringList changedByGameType(const ServerSettings& before, const ServerSettings& after) {
+    static const char* const filled[] = {
+        "cbSkill",     "seFraglimit",  "seTimelimit",  "seScorelimit", "edtDMFlags",
+        "edtDMFlags2", "cbMaxclients", "cbMaxplayers", "cbRestart",    "cbOverTime",
+        "seMaxLives",  "seDeathLimit", "seWarmupTime"};
+    QStringList changed;
+    for (const char* name : filled) {
+        const settingfields::Field& field = settingfields::named(name);
+        const bool differs = field.text     ? before.*field.text != after.*field.text
+                             : field.number ? before.*field.number != after.*field.number
+                                            : before.*field.on != after.*field.on;
+        if (differs)
+            changed << QLatin1String(name);
+    }
+    return changed;
 }
 
 void applyPreset(ServerSettings& settings, Preset preset) {

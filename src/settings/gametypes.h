@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <array>
 #include <optional>
 
@@ -50,6 +52,10 @@ const std::array<PresetRow, 4>& presetTable();
 // The user's selection in cbGtype: fills the row of `index`; any other index sets nothing.
 // Setting cbGtype from code never calls this.
 void applyGameType(ServerSettings& settings, int index);
+
+// The controls of the fields a game type row fills whose values differ from `before` to
+// `after`, in the row's order.
+QStringList changedByGameType(const ServerSettings& before, const ServerSettings& after);
 
 // Sets cbGtype to "Deathmatch" from code (so no game type row comes in), then the preset's
 // cells.

@@ -2,7 +2,9 @@
 
 #include <QLocale>
 
-const QString ServerSettings::kHostname = QStringLiteral("ZDaemon 1.08.07 Server");
+// The host name and the message name no server version: the same defaults serve 1.08 and
+// 1.10, and "ZDaemon Server" is the newer server's own default host name.
+const QString ServerSettings::kHostname = QStringLiteral("ZDaemon Server");
 const QString ServerSettings::kCustomItem = QStringLiteral("Custom...");
 
 namespace {
@@ -10,7 +12,7 @@ QChar g_separator;
 } // namespace
 
 QStringList ServerSettings::defaultMotd() {
-    return {QStringLiteral("Welcome to the ZDaemon 1.08.07 server"), QString(),
+    return {QStringLiteral("Welcome to the ZDaemon server"), QString(),
             QStringLiteral("http://www.zdaemon.org"), QString(), QStringLiteral("Happy fragging!")};
 }
 

@@ -78,6 +78,42 @@ QString serverFile(const ServerSettings& settings, const QString& waddir, const 
     return name;
 }
 
+namespace {
+
+// The file the server opens for `name`: a bare name in its current directory, else in the
+// WADDIR folder; empty when it is no file.
+QString fileOpened(const QString& name, const QString& waddir) {
+    QStringList places{name};
+    if (!name.contains(QLatin1Char('/')) && !waddir.isEmpty())
+        places << wadscan::joinPath(waddir, name);
+    for (const QString& place : places) {
+        if (const QString file = QFileInfo(place).canonicalFilePath(); !file.isEmpty())
+            return file;
+    }
+    return {};
+}
+
+} // namespace
+
+void chooseTitleOfKnownFile(ServerSettings& settings, const QString& waddir,
+                            const QStringList& dirs) {
+    if (choiceText(settings) != ServerSettings::kCustomItem)
+        return;
+    const QString custom = QFileInfo(settings.customIwad).canonicalFilePath();
+    if (custom.isEmpty())
+        return;
+    const QString upper = wadscan::asciiUpper(QFileInfo(custom).fileName());
+    for (const KnownIwad& row : table()) {
+        if (upper != QLatin1String(row.upperName))
+            continue;
+        ServerSettings titled = settings;
+        titled.cbIWAD = static_cast<int>(settings.cbIWADItems.indexOf(QLatin1String(row.title)));
+        if (titled.cbIWAD >= 0 && fileOpened(serverFile(titled, waddir, dirs), waddir) == custom)
+            settings.cbIWAD = titled.cbIWAD;
+        return;
+    }
+}
+
 QString wadFileFilter() {
     return QCoreApplication::translate(
         "iwads", "War Allocation Daemon files (*.wad)|*.wad|All files (*.*)|*.*");

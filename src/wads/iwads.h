@@ -41,6 +41,12 @@ QString selectedFile(const ServerSettings& settings);
 // Otherwise the custom IWAD file name.
 QString serverFile(const ServerSettings& settings, const QString& waddir, const QStringList& dirs);
 
+// A load names every IWAD by its file and chooses "Custom..." for it. Where that file is the
+// very one a title offered stands for (serverFile), the title is chosen instead, so that the
+// box names the IWAD once, by its title.
+void chooseTitleOfKnownFile(ServerSettings& settings, const QString& waddir,
+                            const QStringList& dirs);
+
 // The filter of the IWAD and PWAD file dialogs.
 QString wadFileFilter();
 

@@ -9,6 +9,7 @@
 #include "serverfiles/serverdialect.h"
 #include "serverfiles/serverversion.h"
 #include "serverfiles/settingsconfig.h"
+#include "settings/gametypes.h"
 #include "support/recordinglauncher.h"
 #include "support/scopedenv.h"
 #include "support/scriptedprompter.h"
@@ -204,7 +205,7 @@ TEST_F(Integration, SaveWritesTheFourFilesIntoTheStartupDirectory) {
             "TRUE\r\n\r\ndefault.rsp\r\nFALSE\r\nTRUE\r\nmyserver.bat\r\nFALSE\r\nFALSE\r\n"));
     EXPECT_EQ(readFile(QStringLiteral("zserv.cfg")), QByteArray("cfg_activated 1\r\n"));
     EXPECT_TRUE(readFile(QStringLiteral("default.rsp")).contains("+exec \"default.cfg\"\r\n"));
-    EXPECT_TRUE(readFile(QStringLiteral("default.cfg")).contains("ZDaemon 1.08.07 Server"));
+    EXPECT_TRUE(readFile(QStringLiteral("default.cfg")).contains("ZDaemon Server"));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("elsewhere/default.rsp"))));
     EXPECT_EQ(status(), QStringLiteral("Saved default.rsp, default.cfg, zserv.cfg and "
                                        "tervane.ini in ") +
@@ -527,6 +528,92 @@ TEST_F(Integration, GameTypeByTheUserAndPresetFromTheMenu) {
     EXPECT_EQ(find<QLineEdit>("edtDMFlags")->text(), QStringLiteral("4936708"));
     EXPECT_EQ(find("seScorelimit")->property("value").toInt(), 5);
     EXPECT_TRUE(find<QCheckBox>("cbOverTime")->isChecked());
+}
+
+// A game type's row replaces values on both pages: the status bar names each one it
+// changed, and Ctrl+Z brings them back with the game type before.
+TEST_F(Integration, AGameTypeNamesWhatItsRowChangedAndCtrlZBringsItBack) {
+    wadDirWith({});
+    open();
+    auto* cbGtype = find<QComboBox>("cbGtype");
+    auto* undo = find<QAction>("Undo1");
+    const struct {
+        int type;
+        const char* said;
+    } cases[] = {
+        {3, "Capture The Flag changed FragLimit, Scorelimit, DMFlags, DMFlags 2, Max. Clients, "
+            "Max. Players, Restart empty maps and Overtime: Ctrl+Z brings the values before it "
+            "back."},
+        {5, "Double Domination changed FragLimit, Scorelimit, DMFlags, DMFlags 2, Max. Clients, "
+            "Max. Players, Restart empty maps and Overtime: Ctrl+Z brings the values before it "
+            "back."},
+        {7, "Duel changed FragLimit, TimeLimit, Max. Clients, Max. Players, Overtime and "
+            "DeathLimit (seconds): Ctrl+Z brings the values before it back."},
+        {2, "Team Deathmatch changed FragLimit, TimeLimit, Scorelimit, DMFlags 2, Max. Clients "
+            "and Max. Players: Ctrl+Z brings the values before it back."},
+        {1, "Deathmatch changed no other setting."},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.type);
+        settings().cbGtype = 1;
+        applyGameType(settings(), 1);
+        window->showSettings();
+        const ServerSettings deathmatch = settings();
+        cbGtype->setFocus();
+        cbGtype->setCurrentIndex(each.type);
+        emit cbGtype->activated(each.type);
+        EXPECT_EQ(status(), QLatin1String(each.said));
+        if (each.type == 1)
+            continue;
+        EXPECT_NE(settings(), deathmatch);
+        EXPECT_TRUE(undo->isEnabled());
+        press(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(settings(), deathmatch);
+        EXPECT_EQ(cbGtype->currentText(), QStringLiteral("Deathmatch"));
+        EXPECT_EQ(find("seFraglimit")->property("value").toInt(), 40);
+        EXPECT_EQ(find<QLineEdit>("edtDMFlags2")->text(), QStringLiteral("1179648"));
+        EXPECT_FALSE(undo->isEnabled());
+    }
+}
+
+// The IWAD of a title is written by its file; read back, the box names it by that title
+// again, once. A file of the same name elsewhere is no IWAD the box offers.
+TEST_F(Integration, AKnownIwadReadBackIsShownOnceByItsTitle) {
+    wadDirWith({QStringLiteral("freedoom1.wad"), QStringLiteral("freedoom2.wad")});
+    open();
+    auto* cbIWAD = find<QComboBox>("cbIWAD");
+    const QStringList offered{QStringLiteral("Freedoom: Phase 1"),
+                              QStringLiteral("Freedoom: Phase 2"), ServerSettings::kCustomItem};
+    ASSERT_EQ(cbIWAD->currentText(), offered[0]);
+    press(Qt::Key_F2);
+    const QByteArray saved = readFile(QStringLiteral("default.rsp"));
+    const auto items = [&cbIWAD] {
+        QStringList texts;
+        for (int i = 0; i < cbIWAD->count(); ++i)
+            texts << cbIWAD->itemText(i);
+        return texts;
+    };
+
+    press(Qt::Key_F3);
+    EXPECT_EQ(items(), offered);
+    EXPECT_EQ(cbIWAD->currentText(), offered[0]);
+
+    window.reset();
+    open(); // the folder reopened loads its files
+    cbIWAD = find<QComboBox>("cbIWAD");
+    EXPECT_EQ(items(), offered);
+    EXPECT_EQ(cbIWAD->currentText(), offered[0]);
+    press(Qt::Key_F2);
+    EXPECT_EQ(readFile(QStringLiteral("default.rsp")), saved);
+
+    writeFile(QStringLiteral("other/freedoom1.wad"), "");
+    QByteArray elsewhere = saved;
+    elsewhere.replace("-iwad \"freedoom1.wad\"", "-iwad \"other/freedoom1.wad\"");
+    ASSERT_NE(elsewhere, saved);
+    writeFile(QStringLiteral("default.rsp"), elsewhere);
+    press(Qt::Key_F3);
+    EXPECT_EQ(cbIWAD->currentText(), QStringLiteral("freedoom1.wad"));
+    EXPECT_EQ(settings().customIwad, QStringLiteral("other/freedoom1.wad"));
 }
 
 TEST_F(Integration, FlagsCalculatorRefusesAFieldThatIsNoNumber) {

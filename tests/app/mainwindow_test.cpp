@@ -29,6 +29,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpontaneKeyEvent>
 #include <QStatusBar>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -36,7 +37,9 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <memory>
 #include <variant>
@@ -64,8 +67,7 @@ struct Field {
 using S = ServerSettings;
 const Field kFields[] = {
     {"cbGtype", "General", "Server Options", "Gametype:", "Deathmatch", &S::cbGtype},
-    {"edtHostname", "General", "Server Options", "Hostname:", "ZDaemon 1.08.07 Server",
-     &S::edtHostname},
+    {"edtHostname", "General", "Server Options", "Hostname:", "ZDaemon Server", &S::edtHostname},
     {"edtURL", "General", "Server Options", "WAD URL:", "http://", &S::edtURL},
     {"edtEmail", "General", "Server Options", "Admin E-Mail:", "", &S::edtEmail},
     {"cbAd", "General", "Server Options", "Advertise options:", "Advertise on the Master",
@@ -360,6 +362,100 @@ TEST_F(MainWindow, AWindowTooLargeForTheScreenScrollsItsPages) {
                 << name;
         }
     }
+}
+
+// A wheel turned over a control on the way down a page that scrolls moves the page; only
+// the control with the focus takes it as a change of its value.
+TEST_F(MainWindow, TheWheelScrollsThePageUnlessTheControlUnderItHasTheFocus) {
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSize(20);
+    QApplication::setFont(large);
+    open();
+    QApplication::setFont(before);
+    settings().cbMaxclients = 12;
+    settings().cbSkill = 2;
+    settings().seFraglimit = 40;
+    settings().setSbAircontrol(128);
+    window->showSettings();
+    const auto valueOf = [](QWidget* control) {
+        if (auto* box = qobject_cast<QComboBox*>(control))
+            return box->currentIndex();
+        return control->property("value").toInt();
+    };
+    const struct {
+        const char* name;
+        int page;
+    } controls[] = {{"cbMaxclients", 0}, {"cbSkill", 0},    {"seFraglimit", 0},
+                    {"sbAircontrol", 0}, {"cbPermBots", 1}, {"sevotelimit", 1}};
+    for (const auto& each : controls) {
+        for (const bool focused : {false, true}) {
+            SCOPED_TRACE(std::string(each.name) + (focused ? " focused" : " not focused"));
+            showPage(each.page);
+            auto* area = qobject_cast<QScrollArea*>(tabs()->widget(each.page));
+            ASSERT_NE(area, nullptr);
+            QScrollBar* bar = area->verticalScrollBar();
+            ASSERT_GT(bar->maximum(), 0);
+            QWidget* control = find(each.name);
+            if (focused)
+                control->setFocus();
+            else
+                find(each.page == 0 ? "edtHostname" : "edtACL")->setFocus();
+            bar->setValue(0);
+            const int was = valueOf(control);
+            const QPointF centre = QRectF(control->rect()).center();
+            QWheelEvent wheel(centre, control->mapToGlobal(centre), {}, QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QSpontaneKeyEvent::setSpontaneous(&wheel); // as from the mouse: it may travel on
+            qApp->notify(control, &wheel);
+            if (focused) {
+                EXPECT_NE(valueOf(control), was);
+                EXPECT_EQ(bar->value(), 0);
+            } else {
+                EXPECT_EQ(valueOf(control), was);
+                EXPECT_GT(bar->value(), 0);
+                EXPECT_FALSE(control->hasFocus());
+            }
+        }
+    }
+}
+
+// Tooltips break into lines of a readable width, each showing its whole text, also those
+// the server version and the game type set.
+TEST_F(MainWindow, EveryTooltipShowsWithinAReadableWidth) {
+    open();
+    auto* version = find<QComboBox>("cbServerVersion");
+    QStringList shown;
+    for (const int choice : {int(serverversion::Choose110), int(serverversion::Choose108)}) {
+        version->setCurrentIndex(choice);
+        emit version->activated(choice);
+        settings().cbGtype = choice == serverversion::Choose110 ? 7 : 3;
+        window->showSettings();
+        for (int page = 0; page < 2; ++page) {
+            showPage(page);
+            for (QWidget* widget : window->findChildren<QWidget*>()) {
+                const QString tip = widget->toolTip();
+                if (tip.isEmpty() || !widget->isVisible())
+                    continue;
+                SCOPED_TRACE(widget->objectName().toStdString() + ": " + tip.toStdString());
+                const QPoint centre = widget->rect().center();
+                QHelpEvent help(QEvent::ToolTip, centre, widget->mapToGlobal(centre));
+                QApplication::sendEvent(widget, &help);
+                QLabel* label = nullptr;
+                for (QWidget* top : QApplication::topLevelWidgets()) {
+                    if (top->inherits("QTipLabel") && top->isVisible())
+                        label = qobject_cast<QLabel*>(top);
+                }
+                ASSERT_NE(label, nullptr);
+                EXPECT_LE(label->width(), 600);
+                EXPECT_EQ(label->text().simplified(), tip.simplified());
+                QToolTip::hideText();
+                shown << widget->objectName();
+            }
+        }
+    }
+    for (const char* name : {"rbWin32", "rbConsole", "forced_cbMaxplayers", "seMaxLives"})
+        EXPECT_TRUE(shown.contains(QLatin1String(name))) << name;
 }
 
 TEST_F(MainWindow, EveryFieldHasItsPlaceCaptionAndStartValue) {

@@ -48,7 +48,7 @@ press() {
 }
 
 press F2
-wait_for default.cfg 'hostname "ZDaemon 1.08.07 Server"'
+wait_for default.cfg 'hostname "ZDaemon Server"'
 cp default.rsp default.cfg "$work/"
 
 # The administrator edits the files by hand, then loads them.
@@ -71,15 +71,15 @@ fi
 
 cd "$work/start"
 fail=0
-# The first save, made with the IWAD's title chosen, names the IWAD by its file name; after
-# the load the IWAD is the found file, named by its path.
+# The first save, made with the IWAD's title chosen, names the IWAD by its file name; the
+# load finds that file, the very one the title stands for, and chooses the title again, so
+# the second save writes the response file as it was.
 expect_iwad() {
     grep -qxF -- "-iwad \"$2\""$'\r' "$1" || { echo "FAIL: $1 has no -iwad \"$2\" line"; fail=1; }
 }
 expect_iwad "$work/default.rsp" doom2.wad
-expect_iwad default.rsp "$work/wads/doom2.wad"
-if ! diff <(grep -v '^-iwad ' "$work/default.rsp") <(grep -v '^-iwad ' default.rsp); then
-    echo "FAIL: the response file changed beyond its IWAD line"
+if ! diff "$work/default.rsp" default.rsp; then
+    echo "FAIL: the response file changed"
     fail=1
 fi
 # The loaded edits come back, and every other line stays as it was.

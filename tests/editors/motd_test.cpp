@@ -29,7 +29,7 @@ TEST_F(MotdTest, StartsWithTheSevenDefaultLines) {
     ASSERT_NE(memo(), nullptr);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("MOTD Editor"));
     EXPECT_EQ(memo()->toPlainText(),
-              QStringLiteral("Welcome to the ZDaemon 1.08.07 server\n\nhttp://www.zdaemon.org\n\n"
+              QStringLiteral("Welcome to the ZDaemon server\n\nhttp://www.zdaemon.org\n\n"
                              "Happy fragging!\n \n"));
     EXPECT_EQ(settings.mMOTD.size(), 7); // showing the lines did not rewrite them
 }

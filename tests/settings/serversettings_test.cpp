@@ -3,6 +3,8 @@
 #include "settings/serversettings.h"
 #include "wads/wadlisting.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -169,7 +171,7 @@ TEST_F(Settings, StartValues) {
     const ServerSettings s;
     const QStringList expected{
         "cbGtype=1",
-        "edtHostname=ZDaemon 1.08.07 Server",
+        "edtHostname=ZDaemon Server",
         "edtURL=http://",
         "edtEmail=",
         "cbAd=1",
@@ -257,7 +259,7 @@ TEST_F(Settings, StartValues) {
         "cbMainWads=-1",
         "mAltWads=",
         "lbAltWads=",
-        "mMOTD=Welcome to the ZDaemon 1.08.07 server||http://www.zdaemon.org||Happy fragging!| |",
+        "mMOTD=Welcome to the ZDaemon server||http://www.zdaemon.org||Happy fragging!| |",
         "lbMaps=",
         "rconPasswords=||||||||",
         "rconCommands=||||||||",
@@ -458,4 +460,15 @@ TEST_F(Settings, FriendlyFireTextFollowsOnlyChanges) {
     EXPECT_EQ(s.stTeamDamage, QStringLiteral("stale"));
     s.setSbTeamDamage(100);
     EXPECT_EQ(s.stTeamDamage, QStringLiteral("100"));
+}
+
+// The same default serves either server: no version in the host name or the message.
+TEST(DefaultTexts, NameNoServerVersion) {
+    EXPECT_EQ(ServerSettings::kHostname, QStringLiteral("ZDaemon Server"));
+    EXPECT_EQ(ServerSettings::defaultMotd().value(0),
+              QStringLiteral("Welcome to the ZDaemon server"));
+    const QRegularExpression version(QStringLiteral("\\d+\\.\\d+"));
+    for (const QString& text :
+         QStringList{ServerSettings::kHostname} + ServerSettings::defaultMotd())
+        EXPECT_FALSE(text.contains(version)) << text.toStdString();
 }
