@@ -683,10 +683,19 @@ class QueuedStarts : public Commands {
     }
 };
 
+// Job 7 runs now (queue "="): its server is started, so it is queued no more.
 TEST_F(QueuedStarts, ListShowsTervanesStartsSoonestFirst) {
+    script("atq", "printf '5\\tThu Dec 17 23:45:00 2026 a me\\n6\\tWed Dec 16 08:00:00 2026 a "
+                  "me\\n7\\tWed Dec 16 21:30:15 2026 = me\\n8\\tWed Dec 16 21:30:00 2026 b "
+                  "me\\n'\n");
+    script("at", "[ \"$1\" = -c ] || exit 9\ncase \"$2\" in\n"
+                 "5) printf '# tervane-start port=10666 folder=/srv/a%%20b\\n' ;;\n"
+                 "7) printf '# tervane-start port=10667 folder=/srv/zd\\n' ;;\n"
+                 "8) printf '# tervane-start port=10668 folder=/srv/zd\\n' ;;\n"
+                 "*) printf '#!/bin/sh\\nbackup.sh\\n' ;;\nesac\n");
     const Result r = run({QStringLiteral("--at"), QStringLiteral("list")});
     EXPECT_EQ(r.status, 0) << r;
-    EXPECT_EQ(r.out, QStringLiteral("job 7, Wed 16 Dec 21:30:15, port 10667 in /srv/zd\n"
+    EXPECT_EQ(r.out, QStringLiteral("job 8, Wed 16 Dec 21:30, port 10668 in /srv/zd\n"
                                     "job 5, Thu 17 Dec 23:45, port 10666 in /srv/a b\n"))
         << r;
 }
@@ -694,7 +703,17 @@ TEST_F(QueuedStarts, ListShowsTervanesStartsSoonestFirst) {
 TEST_F(QueuedStarts, CancelRemovesOnlyATervaneStart) {
     Result r = run({QStringLiteral("--at"), QStringLiteral("cancel"), QStringLiteral("6")});
     EXPECT_EQ(r.status, 1) << r;
-    EXPECT_TRUE(r.err.contains(QStringLiteral("\"6\" is no start that Tervane queued"))) << r;
+    EXPECT_EQ(r.err, QStringLiteral("tervane: There is no start queued by Tervane with job number "
+                                    "6: nothing was cancelled.\n"))
+        << r;
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("atrm.args"))));
+
+    // atrm would take the running job's file and report it cancelled while its server runs.
+    r = run({QStringLiteral("--at"), QStringLiteral("cancel"), QStringLiteral("7")});
+    EXPECT_EQ(r.status, 1) << r;
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("tervane: The start of job 7 has run already: "
+                                                "the server is started, not cancelled.")))
+        << r;
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("atrm.args"))));
 
     r = run({QStringLiteral("--at"), QStringLiteral("cancel"), QStringLiteral("5")});
