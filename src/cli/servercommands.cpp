@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -56,9 +57,13 @@ QList<StatusRow> statusRows() {
         if (state == ServerState::Running) {
             row.pid = QString::number(record.pid);
             row.up = uptime(record.startedAt);
-        } else if (state == ServerState::Refused && !record.note.isEmpty()) {
+        } else if ((state == ServerState::Refused || state == ServerState::Failed ||
+                    state == ServerState::Ended) &&
+                   !record.note.isEmpty()) {
             row.state += QStringLiteral(": ") + record.note;
         }
+        if (!QFileInfo(record.folder).isDir())
+            row.state += tr(" (the folder no longer exists)");
         const std::optional<QString> unit = userservice::unitFor(record.folder);
         const bool atLogin = unit && userservice::isEnabled(*unit);
         row.missing = state != ServerState::Running &&

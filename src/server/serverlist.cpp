@@ -65,6 +65,11 @@ QString ServerRow::stateText(const QDateTime& now) const {
     case ServerState::Refused:
         return record && !record->note.isEmpty() ? tr("refused: %1").arg(record->note)
                                                  : tr("refused");
+    case ServerState::Failed:
+        return record && !record->note.isEmpty() ? tr("failed: %1").arg(record->note)
+                                                 : tr("failed");
+    case ServerState::Ended:
+        return record && !record->note.isEmpty() ? tr("ended: %1").arg(record->note) : tr("ended");
     case ServerState::Stopped:
         break;
     }

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <utility>
 
 struct TfrmServers::FoundConsole {
     std::unique_ptr<Supervisor> supervisor;
@@ -115,6 +116,9 @@ TfrmServers::TfrmServers(Prompter& prompter, ServersWindowSetup setup, QWidget* 
     queueTimer->setInterval(60000);
     connect(queueTimer, &QTimer::timeout, this, &TfrmServers::fetchQueued);
     queueTimer->start();
+    m_queueDue = new QTimer(this);
+    m_queueDue->setSingleShot(true);
+    connect(m_queueDue, &QTimer::timeout, this, &TfrmServers::fetchQueued);
 
     m_model->refresh();
     // A long name is cut short (its tooltip holds it whole); the last output changes, so its
@@ -142,8 +146,12 @@ void TfrmServers::showEvent(QShowEvent* event) {
 }
 
 void TfrmServers::fetchQueued() {
-    if (!m_setup.queuedStarts || m_queueFetch)
+    if (!m_setup.queuedStarts)
         return;
+    if (m_queueFetch) {
+        m_fetchAgain = true;
+        return;
+    }
     auto result = std::make_shared<QList<atqueue::QueuedStart>>();
     m_queueFetch = QThread::create([ask = m_setup.queuedStarts, result] {
         try {
@@ -156,6 +164,16 @@ void TfrmServers::fetchQueued() {
         m_queueFetch->deleteLater();
         m_queueFetch = nullptr;
         m_model->setQueued(*result);
+        // A start leaves the queue when its time comes: asked again then, so that a start
+        // that has run is not shown as scheduled.
+        const auto soonest =
+            std::min_element(result->begin(), result->end(),
+                             [](const auto& a, const auto& b) { return a.when < b.when; });
+        if (soonest != result->end())
+            m_queueDue->start(std::clamp<qint64>(
+                QDateTime::currentDateTime().msecsTo(soonest->when) + 2000, 0, 60000));
+        if (std::exchange(m_fetchAgain, false))
+            fetchQueued();
     });
     m_queueFetch->start();
 }

@@ -440,6 +440,39 @@ TEST_F(Commands, StatusShowsControlCharactersInTheServersLastWordAsMarks) {
     EXPECT_FALSE(r.out.contains(QChar(0x1b)));
 }
 
+// A server that ended by itself was not stopped: --status names how it ended and exits 3,
+// as the manual says; a folder that is gone since is said to be.
+TEST_F(Commands, StatusTellsAServerThatEndedByItselfFromAStoppedOne) {
+    const ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(path(QStringLiteral("run"))));
+    saveWithWads();
+    const struct {
+        const char* standin;
+        int status;
+        const char* state;
+    } cases[] = {{"exit 255", 255, "failed: exit status 255, at 20"},
+                 {"crash 11", 128 + 11, "failed: exit status 139, at 20"},
+                 {"exit 0", 0, "ended: exit status 0, at 20"}};
+    for (const auto& c : cases) {
+        env.insert(QStringLiteral("TERVANE_STANDIN"), QLatin1String(c.standin));
+        EXPECT_EQ(run({QStringLiteral("--run"), QStringLiteral("--dir"), srv()}).status, c.status)
+            << c.standin;
+        const Result r = run({QStringLiteral("--status")});
+        EXPECT_EQ(r.status, 3) << r;
+        EXPECT_TRUE(r.out.contains(QLatin1String(c.state))) << r;
+        EXPECT_FALSE(r.out.contains(QStringLiteral("  stopped"))) << r;
+    }
+    ASSERT_TRUE(QDir().rename(srv(), path(QStringLiteral("gone"))));
+    QProcess status;
+    status.setProcessEnvironment(env);
+    status.setWorkingDirectory(m_dir.path());
+    status.start(QStringLiteral(TERVANE_PROGRAM), {QStringLiteral("--status")});
+    ASSERT_TRUE(status.waitForFinished(30000));
+    const QString out = QString::fromUtf8(status.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("ended: exit status 0, at ")) &&
+                out.contains(QStringLiteral(" (the folder no longer exists)\n")))
+        << out.toStdString();
+}
+
 // Two servers run by --run are listed, attached to, stopped from the outside without a
 // restart, and one killed with its supervisor is said to be down.
 TEST_F(Commands, ServersStartedByRunAreListedAttachedAndStopped) {

@@ -1,4 +1,5 @@
 #include "cli/userservice.h"
+#include "platform/systemlauncher.h"
 #include "server/serverconsole.h"
 #include "server/serversmodel.h"
 #include "server/serverswindow.h"
@@ -6,6 +7,7 @@
 #include "serverfiles/saveload.h"
 #include "serverfixture.h"
 #include "settings/serversettings.h"
+#include "support/atdaemon.h"
 #include "support/dialects.h"
 #include "support/scopedenv.h"
 #include "support/scriptedprompter.h"
@@ -188,6 +190,36 @@ TEST_F(ServersWindow, TheMainWindowsOwnServerGoesThroughItsSupervisor) {
     EXPECT_NE(supervisor.state(), Supervisor::State::Running);
     QTRY_VERIFY_WITH_TIMEOUT(!supervisor.isActive(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(row().state == ServerState::Stopped, 3000);
+}
+
+// A start queued with the real scheduler runs as Tervane's own run: the window sees it
+// running and stops it. The job stays in atq (queue "=") while it runs, yet it is never
+// shown as a start still to come, also after the server ended.
+TEST_F(ServersWindow, AQueuedStartThatRanIsSupervisedAndNoLongerScheduled) {
+    AtDaemon daemon;
+    if (const QString why = daemon.ensureRunning(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const std::unique_ptr<SystemLauncher> launcher = makeSystemLauncher();
+    ServersWindowSetup setup;
+    setup.queuedStarts = [&launcher] { return launcher->queuedStarts(); };
+    open(setup);
+    const QString job =
+        launcher->schedule({{QStringLiteral("now")},
+                            QFile::encodeName(atqueue::markerLine(folder, settings.sePort) +
+                                              QStringLiteral("exec '%1' --run --dir '%2'\n")
+                                                  .arg(QStringLiteral(TERVANE_PROGRAM), folder))});
+    ASSERT_FALSE(job.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(hasRow() && row().state == ServerState::Running, 30000);
+    EXPECT_TRUE(AtDaemon::jobNumbers().contains(job));
+    window->fetchQueued();
+    QTest::qWait(1000);
+
+    window->select(folder);
+    click("btnStop");
+    QTRY_VERIFY_WITH_TIMEOUT(row().state == ServerState::Stopped, 15000);
+    EXPECT_FALSE(row().scheduledAt.has_value());
+    EXPECT_EQ(row().stateText(QDateTime::currentDateTime()), QStringLiteral("stopped"));
+    EXPECT_TRUE(prompter.messages.isEmpty());
 }
 
 } // namespace

@@ -102,7 +102,7 @@ TEST_F(SupervisorTest, StopEndsTheServerWithSigterm) {
     EXPECT_EQ(ending.stop, ServerEnding::Stop::Term);
     EXPECT_TRUE(ending.signalled);
     EXPECT_EQ(ending.code, SIGTERM);
-    EXPECT_TRUE(supervisor->statusText().contains(QStringLiteral("stopped with SIGTERM")))
+    EXPECT_TRUE(supervisor->statusText().contains(QStringLiteral("Stopped by SIGTERM at ")))
         << supervisor->statusText().toStdString();
 }
 
@@ -115,7 +115,8 @@ TEST_F(SupervisorTest, AServerIgnoringSigtermIsKilledAfterTheGraceTime) {
     const ServerEnding ending = *supervisor->lastEnding();
     EXPECT_EQ(ending.stop, ServerEnding::Stop::Kill);
     EXPECT_EQ(ending.code, SIGKILL);
-    EXPECT_TRUE(supervisor->statusText().contains(QStringLiteral("killed with SIGKILL")))
+    EXPECT_TRUE(supervisor->statusText().contains(
+        QStringLiteral("Killed by SIGKILL after the grace time, at ")))
         << supervisor->statusText().toStdString();
 }
 
@@ -160,7 +161,8 @@ TEST_P(SupervisorEnd, OnlyACrashWithRestartOnStartsAgain) {
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(supervisor->restartCount(), 0);
     EXPECT_EQ(supervisor->lastEnding()->code, c.code);
-    EXPECT_TRUE(supervisor->statusText().contains(QStringLiteral("exit code %1").arg(c.code)))
+    EXPECT_TRUE(
+        supervisor->statusText().contains(QStringLiteral("xited with code %1 at ").arg(c.code)))
         << supervisor->statusText().toStdString();
 }
 
@@ -236,7 +238,7 @@ TEST_F(SupervisorTest, ARefusalIsNamedAndRestartsGiveUpAfterThreeInARow) {
     EXPECT_EQ(ending.reason, QStringLiteral("line 4"));
     const QString status = supervisor->statusText();
     EXPECT_TRUE(status.startsWith(QStringLiteral("Gave up after 3 refusals in a row. Refused: "
-                                                 "the server ended with exit code 255")))
+                                                 "the server exited with code 255 at ")))
         << status.toStdString();
     EXPECT_TRUE(status.endsWith(QStringLiteral(": line 4"))) << status.toStdString();
     EXPECT_EQ(kept().filter(QStringLiteral("refused to run 3 times in a row")).size(), 1);
@@ -254,7 +256,8 @@ TEST_F(SupervisorTest, ALateFailureIsNoRefusal) {
     supervisor->start(startOf({QStringLiteral("exit"), QStringLiteral("3")}));
     ASSERT_TRUE(waitForEnd());
     EXPECT_FALSE(supervisor->lastEnding()->refused);
-    EXPECT_TRUE(supervisor->statusText().startsWith(QStringLiteral("Ended: ")));
+    EXPECT_TRUE(supervisor->statusText().startsWith(QStringLiteral("Exited with code 3 at ")))
+        << supervisor->statusText().toStdString();
 }
 
 // Stop reaches what the server started in its process group (a wrapper script without
