@@ -45,12 +45,18 @@ ServerRow rowOf(const ServerRecord& record) {
     row.record = record;
     row.state = registry::state(record);
     row.lastLine = lastLogLine(record.logFile);
+    row.folderGone = !QFileInfo(row.folder).isDir();
     return row;
 }
 
 } // namespace
 
 QString ServerRow::stateText(const QDateTime& now) const {
+    const QString text = plainStateText(now);
+    return folderGone ? text + tr(" (the folder no longer exists)") : text;
+}
+
+QString ServerRow::plainStateText(const QDateTime& now) const {
     switch (state) {
     case ServerState::Running:
         return record && record->startedAt.isValid()

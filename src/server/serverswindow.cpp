@@ -70,12 +70,14 @@ TfrmServers::TfrmServers(Prompter& prompter, ServersWindowSetup setup, QWidget* 
     btnStart = button("btnStart", tr("S&tart"), &TfrmServers::btnStartClick);
     btnStop = button("btnStop", tr("St&op"), &TfrmServers::btnStopClick);
     btnRestart = button("btnRestart", tr("&Restart"), &TfrmServers::btnRestartClick);
+    btnForget = button("btnForget", tr("&Forget"), &TfrmServers::btnForgetClick);
     btnStopAll = button("btnStopAll", tr("Stop &all"), &TfrmServers::btnStopAllClick);
     btnStartAtLogin = button("btnStartAtLogin", tr("Start all marked at &login"),
                              &TfrmServers::btnStartAtLoginClick);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* each : {btnOpenSettings, btnConsole, btnStart, btnStop, btnRestart})
+    for (QPushButton* each :
+         {btnOpenSettings, btnConsole, btnStart, btnStop, btnRestart, btnForget})
         buttons->addWidget(each);
     buttons->addStretch(1);
     buttons->addWidget(btnStopAll);
@@ -86,7 +88,8 @@ TfrmServers::TfrmServers(Prompter& prompter, ServersWindowSetup setup, QWidget* 
 
     connect(gridServers, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
-        for (QPushButton* each : {btnOpenSettings, btnConsole, btnStart, btnStop, btnRestart})
+        for (QPushButton* each :
+             {btnOpenSettings, btnConsole, btnStart, btnStop, btnRestart, btnForget})
             if (each->isEnabled())
                 menu.addAction(each->text(), each, &QPushButton::click);
         if (!menu.isEmpty())
@@ -203,14 +206,26 @@ void TfrmServers::guarded(const std::function<void()>& action) {
     runGuarded(m_prompter, action);
 }
 
+void TfrmServers::btnForgetClick() {
+    const ServerRow* row = selected();
+    if (!row || row->active() || !row->folderGone || !row->record)
+        return;
+    const int port = row->port;
+    guarded([this, port] {
+        registry::remove(port);
+        m_model->refresh();
+    });
+}
+
 void TfrmServers::showButtons() {
     const ServerRow* row = selected();
     const bool active = row && row->active();
-    btnOpenSettings->setEnabled(row != nullptr);
+    btnOpenSettings->setEnabled(row && !row->folderGone);
     btnConsole->setEnabled(active && row->record.has_value());
-    btnStart->setEnabled(row && !active && row->port > 0);
+    btnStart->setEnabled(row && !active && row->port > 0 && !row->folderGone);
     btnStop->setEnabled(active);
     btnRestart->setEnabled(active);
+    btnForget->setEnabled(row && !active && row->folderGone && row->record.has_value());
     bool anyActive = false;
     for (const ServerRow& each : m_model->rows())
         anyActive = anyActive || each.active();

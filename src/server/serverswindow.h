@@ -58,6 +58,8 @@ class TfrmServers : public QWidget {
     void btnRestartClick();
     void btnStopAllClick();
     void btnStartAtLoginClick();
+    // Drops the record of a server whose folder no longer exists.
+    void btnForgetClick();
     // Asks the scheduler again for its queue (on a thread), for the "scheduled at" states.
     void fetchQueued();
 
@@ -85,6 +87,7 @@ class TfrmServers : public QWidget {
     QPushButton* btnRestart = nullptr;
     QPushButton* btnStopAll = nullptr;
     QPushButton* btnStartAtLogin = nullptr;
+    QPushButton* btnForget = nullptr;
     QThread* m_queueFetch = nullptr;
     bool m_fetchAgain = false;    // asked while a fetch ran: its answer may be older
     QTimer* m_queueDue = nullptr; // the soonest queued start's time: it runs then

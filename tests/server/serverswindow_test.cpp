@@ -192,6 +192,37 @@ TEST_F(ServersWindow, TheMainWindowsOwnServerGoesThroughItsSupervisor) {
     QTRY_VERIFY_WITH_TIMEOUT(row().state == ServerState::Stopped, 3000);
 }
 
+// A record whose folder was removed says so and can be forgotten; one whose folder is there
+// cannot.
+TEST_F(ServersWindow, ARecordOfAFolderThatIsGoneCanBeForgotten) {
+    const int gonePort = freeUdpPort();
+    RecordKeeper gone(path(QStringLiteral("removed")), gonePort, standinServer(), {},
+                      path(QStringLiteral("removed/zserv.log")));
+    gone.ended(QStringLiteral("exit status 255, at 2027-01-04 18:25:00"), 255);
+    RecordKeeper here(folder, settings.sePort, standinServer(), {}, path(QStringLiteral("log")));
+    here.stopped(QStringLiteral("stopped"));
+    ASSERT_TRUE(gone.failure().isEmpty() && here.failure().isEmpty());
+    open();
+    ServersModel& model = window->model();
+    auto* forget = window->findChild<QPushButton*>(QStringLiteral("btnForget"));
+    ASSERT_TRUE(forget);
+    EXPECT_FALSE(forget->isEnabled());
+
+    const QString removed = path(QStringLiteral("removed"));
+    const int index = model.find(removed, gonePort);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(model.row(index).stateText(QDateTime::currentDateTime()),
+              QStringLiteral("failed: exit status 255, at 2027-01-04 18:25:00 (the folder no "
+                             "longer exists)"));
+    ASSERT_TRUE(window->select(removed));
+    EXPECT_FALSE(window->findChild<QPushButton*>(QStringLiteral("btnStart"))->isEnabled());
+    click("btnForget");
+    EXPECT_LT(model.find(removed, gonePort), 0);
+    EXPECT_FALSE(registry::find(gonePort).has_value());
+    EXPECT_TRUE(registry::find(settings.sePort).has_value());
+    EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
 // A start queued with the real scheduler runs as Tervane's own run: the window sees it
 // running and stops it. The job stays in atq (queue "=") while it runs, yet it is never
 // shown as a start still to come, also after the server ended.
