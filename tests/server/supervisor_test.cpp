@@ -1,4 +1,5 @@
 #include "platform/errors.h"
+#include "server/serverregistry.h"
 #include "server/supervisor.h"
 #include "serverfixture.h"
 #include "support/tempdir.h"
@@ -9,8 +10,10 @@
 #include <QtCore/qtestsupport_core.h>
 
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -90,6 +93,66 @@ TEST_F(SupervisorTest, ALineSentReachesTheServer) {
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(supervisor->lastEnding()->code, 0);
     EXPECT_THROW(supervisor->sendLine(QStringLiteral("late")), TervaneError);
+}
+
+// What the console and the record say of each ending.
+TEST(DescribeEnding, SaysHowTheServerEndedInPlainWords) {
+    const QDateTime at(QDate(2027, 1, 4), QTime(18, 25, 0));
+    using Stop = ServerEnding::Stop;
+    const struct {
+        Stop stop;
+        bool signalled;
+        int code;
+        bool known;
+        QString said;
+    } cases[] = {
+        {Stop::None, false, 255, true,
+         QStringLiteral("exited with code 255 at 2027-01-04 18:25:00")},
+        {Stop::None, true, SIGSEGV, true,
+         QStringLiteral("killed by signal 11 (%1) at 2027-01-04 18:25:00")
+             .arg(QString::fromLocal8Bit(strsignal(SIGSEGV)))},
+        {Stop::Term, true, SIGTERM, true,
+         QStringLiteral("stopped by SIGTERM at 2027-01-04 18:25:00")},
+        {Stop::Term, false, 10, true,
+         QStringLiteral("stopped: exited with code 10 after SIGTERM, at 2027-01-04 18:25:00")},
+        {Stop::Kill, true, SIGKILL, true,
+         QStringLiteral("killed by SIGKILL after the grace time, at 2027-01-04 18:25:00")},
+        {Stop::None, false, 0, false, QStringLiteral("ended at 2027-01-04 18:25:00")},
+        {Stop::Term, false, 0, false, QStringLiteral("stopped at 2027-01-04 18:25:00")},
+    };
+    for (const auto& c : cases) {
+        ServerEnding ending;
+        ending.stop = c.stop;
+        ending.signalled = c.signalled;
+        ending.code = c.code;
+        ending.known = c.known;
+        ending.at = at;
+        EXPECT_EQ(describeEnding(ending), c.said);
+    }
+}
+
+// The record tells a server that ended by itself, with its exit status, from a stopped one.
+TEST_F(SupervisorTest, TheRecordTellsAnEndingByItselfFromAStop) {
+    SupervisedStart failing = startOf({QStringLiteral("exit"), QStringLiteral("255")});
+    supervisor->start(failing);
+    ASSERT_TRUE(waitForEnd());
+    std::optional<ServerRecord> record = registry::find(failing.port);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->phase, ServerRecord::Phase::Ended);
+    EXPECT_EQ(record->exitStatus, 255);
+    EXPECT_EQ(registry::state(*record), ServerState::Failed);
+    EXPECT_TRUE(record->note.startsWith(QStringLiteral("exited with code 255 at ")))
+        << record->note.toStdString();
+
+    const SupervisedStart stopped = startOf({});
+    supervisor->start(stopped);
+    ASSERT_TRUE(waitForLine(QStringLiteral("ready")));
+    supervisor->stop();
+    ASSERT_TRUE(waitForEnd());
+    record = registry::find(stopped.port);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->phase, ServerRecord::Phase::Stopped);
+    EXPECT_EQ(registry::state(*record), ServerState::Stopped);
 }
 
 TEST_F(SupervisorTest, StopEndsTheServerWithSigterm) {
