@@ -76,9 +76,13 @@ QList<StatusRow> statusRows() {
         if (folders.contains(folder))
             continue;
         const std::optional<QString> unit = userservice::unitFor(folder);
-        if (unit && userservice::isEnabled(*unit))
-            rows.append({folder, QStringLiteral("-"), registry::stateName(ServerState::Stopped),
-                         QStringLiteral("-"), QStringLiteral("-"), true});
+        if (!unit || !userservice::isEnabled(*unit))
+            continue;
+        QString state = registry::stateName(ServerState::Stopped);
+        if (!QFileInfo(folder).isDir())
+            state += tr(" (the folder no longer exists)");
+        rows.append(
+            {folder, QStringLiteral("-"), state, QStringLiteral("-"), QStringLiteral("-"), true});
     }
     return rows;
 }
