@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <optional>
 #include <utility>
 
 struct TfrmServers::FoundConsole {
@@ -168,13 +169,14 @@ void TfrmServers::fetchQueued() {
         m_queueFetch = nullptr;
         m_model->setQueued(*result);
         // A start leaves the queue when its time comes: asked again then, so that a start
-        // that has run is not shown as scheduled.
-        const auto soonest =
-            std::min_element(result->begin(), result->end(),
-                             [](const auto& a, const auto& b) { return a.when < b.when; });
-        if (soonest != result->end())
-            m_queueDue->start(std::clamp<qint64>(
-                QDateTime::currentDateTime().msecsTo(soonest->when) + 2000, 0, 60000));
+        // that has run is not shown as scheduled. One past its time waits for the daemon.
+        const QDateTime now = QDateTime::currentDateTime();
+        std::optional<QDateTime> next;
+        for (const atqueue::QueuedStart& start : *result)
+            if (start.when > now && (!next || start.when < *next))
+                next = start.when;
+        if (next)
+            m_queueDue->start(std::min<qint64>(now.msecsTo(*next) + 2000, 60000));
         if (std::exchange(m_fetchAgain, false))
             fetchQueued();
     });
