@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <csignal>
 #include <memory>
 #include <unistd.h>
@@ -190,6 +191,28 @@ TEST_F(ServersWindow, TheMainWindowsOwnServerGoesThroughItsSupervisor) {
     EXPECT_NE(supervisor.state(), Supervisor::State::Running);
     QTRY_VERIFY_WITH_TIMEOUT(!supervisor.isActive(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(row().state == ServerState::Stopped, 3000);
+}
+
+// The scheduler is asked again when a start is due, so that one that ran does not stay
+// "scheduled" until the next minute's asking.
+TEST_F(ServersWindow, AStartThatIsDueIsAskedAboutAgainWhenItsTimeComes) {
+    const QDateTime due = QDateTime::currentDateTime().addSecs(2);
+    std::atomic<int> asked = 0;
+    ServersWindowSetup setup;
+    setup.queuedStarts = [&] {
+        ++asked;
+        return QDateTime::currentDateTime() < due
+                   ? QList<atqueue::QueuedStart>{{QStringLiteral("4"), due, folder,
+                                                  settings.sePort}}
+                   : QList<atqueue::QueuedStart>{};
+    };
+    open(setup);
+    QTRY_VERIFY_WITH_TIMEOUT(row().scheduledAt.has_value(), 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(!row().scheduledAt.has_value(), 6000);
+    EXPECT_EQ(row().stateText(QDateTime::currentDateTime()), QStringLiteral("stopped"));
+    const int after = asked;
+    QTest::qWait(500);
+    EXPECT_EQ(asked, after); // nothing due: not asked over and over
 }
 
 // A record whose folder was removed says so and can be forgotten; one whose folder is there
