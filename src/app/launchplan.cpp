@@ -35,6 +35,12 @@ AtTiming atTiming(QTime target, QTime now) {
     return {target.toString(QStringLiteral("HH:mm")), target.second()};
 }
 
+// Tervane's own run supervises and records the server, as a start from the window is.
+QString runnerLine(const LaunchPlan& plan) {
+    return QStringLiteral("exec %1 --run --dir %2")
+        .arg(shellQuote(plan.runner), shellQuote(plan.process.workingDirectory));
+}
+
 } // namespace
 
 LaunchPlan makeLaunchPlan(const ServerSettings& settings, const QString& startupDir, Os os) {
@@ -59,8 +65,12 @@ QString batchPath(const LaunchPlan& plan) {
 }
 
 QByteArray batchFileBytes(const LaunchPlan& plan) {
-    return plan.os == Os::Windows ? windowsBatchText(plan.process)
-                                  : linuxBatchScript(plan.process, plan.restartIfCrashed);
+    if (plan.os == Os::Windows)
+        return windowsBatchText(plan.process);
+    if (!plan.runner.isEmpty())
+        return QFile::encodeName(QStringLiteral("#!/bin/sh\n") + runnerLine(plan) +
+                                 QLatin1Char('\n'));
+    return linuxBatchScript(plan.process, plan.restartIfCrashed);
 }
 
 SchedulerJob schedulerJob(const LaunchPlan& plan, QTime now) {
@@ -75,8 +85,7 @@ SchedulerJob schedulerJob(const LaunchPlan& plan, QTime now) {
     const AtTiming timing = atTiming(target, now);
     QString run = QStringLiteral("exec ") + shellQuote(batchPath(plan));
     if (plan.batchFile.isEmpty() && !plan.runner.isEmpty())
-        run = QStringLiteral("exec %1 --run --dir %2")
-                  .arg(shellQuote(plan.runner), shellQuote(plan.process.workingDirectory));
+        run = runnerLine(plan);
     else if (plan.batchFile.isEmpty())
         run = shellRunText(plan.process, plan.restartIfCrashed);
     const QString job = atqueue::markerLine(plan.process.workingDirectory, plan.port) +

@@ -22,8 +22,9 @@ struct LaunchPlan {
     // Starts outside the supervisor run the server through the restart loop.
     bool restartIfCrashed = false;
     int port = 0; // the server's UDP port, which names a queued start with its folder
-    // The Tervane program a queued start runs as "PROGRAM --run --dir DIR", which reads the
-    // saved files then; empty: the job runs the launch itself.
+    // The Tervane program that a queued start and the batch file run as
+    // "PROGRAM --run --dir DIR", which reads the saved files then; empty: they run the
+    // launch themselves.
     QString runner;
 
     bool operator==(const LaunchPlan&) const = default;
@@ -33,11 +34,11 @@ LaunchPlan makeLaunchPlan(const ServerSettings& settings, const QString& startup
 
 // The batch file's full name: a relative name lies in the start-up directory.
 QString batchPath(const LaunchPlan& plan);
-// The batch file's bytes on the plan's system.
+// The batch file's bytes on the plan's system; on Linux it runs the runner when there is one.
 QByteArray batchFileBytes(const LaunchPlan& plan);
 // The job that starts the server at plan.startAt when it is queued at `now`: it runs
-// the batch file when one is written, else the runner's --run, else the launch itself. On Linux it begins with the
-// line that marks it as Tervane's start for the folder and port.
+// the batch file when one is written, else the runner's --run, else the launch itself. On Linux it
+// begins with the line that marks it as Tervane's start for the folder and port.
 SchedulerJob schedulerJob(const LaunchPlan& plan, QTime now);
 
 // Windows forms: "zserv32.exe @default.rsp", "start zserv32.exe @default.rsp" without a

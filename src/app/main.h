@@ -176,6 +176,8 @@ class TfrmMain : public QMainWindow {
     void showQueuedStarts();
     // While the status bar says a start is queued: once the job is gone it says so.
     void watchQueuedJob();
+    // Shows `said` of `job` and watches the queue, so that it is replaced once untrue.
+    void sayOfQueue(const QString& job, const QString& said, bool cancelled);
 
     // Menu items that press a button of the window, so both run the same way.
     void pressRun();
@@ -310,8 +312,9 @@ class TfrmMain : public QMainWindow {
     TfrmQueuedStarts* frmQueuedStarts = nullptr;
     TfrmServers* frmServers = nullptr;
     TfrmServerVariables* frmServerVariables = nullptr;
-    QString m_queuedJob;  // the job of the last start queued here
-    QString m_queuedSaid; // what the status bar said about it
+    QString m_queuedJob;            // the job of the last start queued or cancelled here
+    QString m_queuedSaid;           // what the status bar said about it
+    bool m_queuedCancelled = false; // it was cancelled: a start queued since makes it stale
     QTimer* m_queueWatch = nullptr;
     PwadPanel* m_pwads = nullptr;
     CvarGroup* m_cvars = nullptr;

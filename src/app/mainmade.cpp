@@ -59,7 +59,11 @@ TfrmQueuedStarts& TfrmMain::queuedStartsWindow() {
     return made(frmQueuedStarts, [this] {
         auto* window = new TfrmQueuedStarts(m_launcher, m_prompter, this);
         connect(window, &TfrmQueuedStarts::cancelled, this, [this](const QString& number) {
-            statusBar()->showMessage(tr("Queued start cancelled (job %1).").arg(number));
+            sayOfQueue(number, tr("Queued start cancelled (job %1).").arg(number), true);
+        });
+        connect(window, &TfrmQueuedStarts::queueChanged, this, [this] {
+            if (frmServers)
+                frmServers->fetchQueued();
         });
         return window;
     });

@@ -1,6 +1,7 @@
 // The main window's side of the starts queued with the scheduler.
 #include "app/main.h"
 
+#include "app/statusmessages.h"
 #include "platform/errors.h"
 #include "platform/systemlauncher.h"
 #include "server/queuedstarts.h"
@@ -14,6 +15,14 @@ void TfrmMain::showQueuedStarts() {
     queuedStartsWindow().exec();
 }
 
+void TfrmMain::sayOfQueue(const QString& job, const QString& said, bool cancelled) {
+    statusBar()->showMessage(said);
+    m_queuedJob = job;
+    m_queuedSaid = said;
+    m_queuedCancelled = cancelled;
+    m_queueWatch->start();
+}
+
 void TfrmMain::watchQueuedJob() {
     // Only the message about the job can go stale; once another replaced it, nothing to do.
     if (statusBar()->currentMessage() != m_queuedSaid) {
@@ -25,6 +34,17 @@ void TfrmMain::watchQueuedJob() {
         queued = m_launcher.queuedStarts();
     } catch (const TervaneError&) {
         return; // unknown, so the message stands
+    }
+    if (m_queuedCancelled) {
+        // A start of this server queued since, by another window or tervane --at.
+        const QList<atqueue::QueuedStart> same =
+            atqueue::sameServer(queued, m_startupDir, m_settings.sePort);
+        if (!same.isEmpty())
+            sayOfQueue(same.constFirst().number,
+                       statusmessages::queued(same.constFirst().when, QLocale::system(),
+                                              same.constFirst().number),
+                       false);
+        return;
     }
     if (std::any_of(queued.begin(), queued.end(),
                     [this](const auto& start) { return start.number == m_queuedJob; }))

@@ -26,6 +26,7 @@
 #include "platform/textfile.h"
 #include "server/commandwindow.h"
 #include "server/servercontrol.h"
+#include "server/serverswindow.h"
 #include "server/supervisor.h"
 #include "serverfiles/filechoice.h"
 #include "serverfiles/saveguard.h"
@@ -458,13 +459,12 @@ void TfrmMain::startServer() {
     const bool close = runServer(
         m_settings, m_startupDir, [this] { return saveSettings(); }, m_launcher, m_prompter,
         &m_server->supervisor(), &done, &job);
-    if (!done.isEmpty())
+    if (!job.isEmpty())
+        sayOfQueue(job, done, false);
+    else if (!done.isEmpty())
         statusBar()->showMessage(done);
-    if (!job.isEmpty()) {
-        m_queuedJob = job;
-        m_queuedSaid = done;
-        m_queueWatch->start();
-    }
+    if (!job.isEmpty() && frmServers)
+        frmServers->fetchQueued();
     if (close)
         this->close();
 }

@@ -70,6 +70,9 @@ bool runServer(const ServerSettings& settings, const QString& startupDir,
         if (!saveSettings())
             return false;
         LaunchPlan plan = makeLaunchPlan(settings, startupDir, hostOs());
+        // The batch file and a queued job start the server as Tervane's own run, so that
+        // it is supervised and recorded whoever runs them.
+        plan.runner = launcher.runner();
         // A missing program is reported after the batch file is written: the script, which
         // looks the name up when it runs, is still wanted for a program installed later.
         std::optional<TervaneError> notFound;
@@ -91,7 +94,6 @@ bool runServer(const ServerSettings& settings, const QString& startupDir,
             if (!confirmAnotherStart(launcher, prompter, plan))
                 return false;
             const QDateTime now = QDateTime::currentDateTime();
-            plan.runner = launcher.runner();
             const QString number = launcher.schedule(schedulerJob(plan, now.time()));
             if (job)
                 *job = number;
@@ -107,9 +109,8 @@ bool runServer(const ServerSettings& settings, const QString& startupDir,
             checkPortFree(settings);
             // Tervane's own run records the server, restarts it and logs it as the window
             // would; the settings it reads were saved above.
-            const QString runner = launcher.runner();
-            if (!runner.isEmpty())
-                launcher.start({runner,
+            if (!plan.runner.isEmpty())
+                launcher.start({plan.runner,
                                 {QStringLiteral("--run"), QStringLiteral("--dir"),
                                  plan.process.workingDirectory},
                                 plan.process.workingDirectory,

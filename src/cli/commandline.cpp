@@ -92,7 +92,7 @@ int runCommand(const QCommandLineParser& parser, const Options& o,
         time = parseTimeOfDay(parser.value(o.at));
         if (!time.isValid())
             return usageError(
-                tr("Time \"%1\" is no time of day (HH:MM or HH:MM:SS).").arg(parser.value(o.at)),
+                tr("\"%1\" is not a time of day (HH:MM or HH:MM:SS).").arg(parser.value(o.at)),
                 parser);
     }
     for (const QCommandLineOption* service : {&o.install, &o.remove}) {

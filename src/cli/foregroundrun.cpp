@@ -8,6 +8,7 @@
 #include "server/serverregistry.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 
 #include <algorithm>
@@ -283,8 +284,17 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
         const bool stopRequested = record && registry::takeStopRequest(record->port);
         const bool stopped = ending.stopSignal != 0 || stopRequested;
         const int status = endGroup(spawned.server, stopped, ending.status, stop);
-        if (stopped || !restartIfCrashed || ending.status == 0) {
+        if (stopped) {
             keep([&](RecordKeeper& k) { k.stopped(ended); });
+            return status;
+        }
+        if (!restartIfCrashed || ending.status == 0) {
+            // Ended by itself: --status tells it from a stop.
+            const QString how = tr("exit status %1, at %2")
+                                    .arg(ending.status)
+                                    .arg(QDateTime::currentDateTime().toString(
+                                        QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            keep([&](RecordKeeper& k) { k.ended(how, ending.status); });
             return status;
         }
         const auto ranFor = std::chrono::duration_cast<milliseconds>(Clock::now() - started);

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -56,9 +57,13 @@ QList<StatusRow> statusRows() {
         if (state == ServerState::Running) {
             row.pid = QString::number(record.pid);
             row.up = uptime(record.startedAt);
-        } else if (state == ServerState::Refused && !record.note.isEmpty()) {
+        } else if ((state == ServerState::Refused || state == ServerState::Failed ||
+                    state == ServerState::Ended) &&
+                   !record.note.isEmpty()) {
             row.state += QStringLiteral(": ") + record.note;
         }
+        if (!QFileInfo(record.folder).isDir())
+            row.state += tr(" (the folder no longer exists)");
         const std::optional<QString> unit = userservice::unitFor(record.folder);
         const bool atLogin = unit && userservice::isEnabled(*unit);
         row.missing = state != ServerState::Running &&
@@ -71,9 +76,13 @@ QList<StatusRow> statusRows() {
         if (folders.contains(folder))
             continue;
         const std::optional<QString> unit = userservice::unitFor(folder);
-        if (unit && userservice::isEnabled(*unit))
-            rows.append({folder, QStringLiteral("-"), registry::stateName(ServerState::Stopped),
-                         QStringLiteral("-"), QStringLiteral("-"), true});
+        if (!unit || !userservice::isEnabled(*unit))
+            continue;
+        QString state = registry::stateName(ServerState::Stopped);
+        if (!QFileInfo(folder).isDir())
+            state += tr(" (the folder no longer exists)");
+        rows.append(
+            {folder, QStringLiteral("-"), state, QStringLiteral("-"), QStringLiteral("-"), true});
     }
     return rows;
 }

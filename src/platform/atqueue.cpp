@@ -32,7 +32,8 @@ std::optional<QueuedStart> readMarker(const QString& script) {
 
 QList<QueuedStart> parseQueue(const QString& listing) {
     static const QRegularExpression line(
-        QStringLiteral("^(\\d+)\\s+\\w+\\s+(\\w+\\s+\\d+\\s+\\d\\d:\\d\\d:\\d\\d\\s+\\d{4})\\b"));
+        QStringLiteral("^(\\d+)\\s+\\w+\\s+(\\w+\\s+\\d+\\s+\\d\\d:\\d\\d:\\d\\d\\s+\\d{4})"
+                       "(?:\\s+(\\S))?"));
     QList<QueuedStart> starts;
     for (const QString& text : listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QRegularExpressionMatch match = line.match(text);
@@ -42,6 +43,7 @@ QList<QueuedStart> parseQueue(const QString& listing) {
         QueuedStart start;
         start.number = match.captured(1);
         start.when = QLocale::c().toDateTime(when, QStringLiteral("MMM d HH:mm:ss yyyy"));
+        start.running = match.captured(3) == QLatin1String("=");
         starts.append(start);
     }
     return starts;

@@ -16,6 +16,7 @@ struct QueuedStart {
     QDateTime when;
     QString folder;
     int port = 0;
+    bool running = false; // its time came: the scheduler runs it now, it is queued no more
 
     bool operator==(const QueuedStart&) const = default;
 };
@@ -28,7 +29,7 @@ QString markerLine(const QString& folder, int port);
 std::optional<QueuedStart> readMarker(const QString& script);
 
 // The jobs that the queue lister reports, one per line: "12<TAB>Wed Dec 16 23:45:00 2026 a
-// user". Lines that do not read so are left out.
+// user", the queue "=" for a job that runs now. Lines that do not read so are left out.
 QList<QueuedStart> parseQueue(const QString& listing);
 
 // "job 12, Wed 16 Dec 23:45, port 10666 in /srv/zd"

@@ -153,6 +153,32 @@ class LinuxLauncher : public SystemLauncher {
     }
 
     QList<atqueue::QueuedStart> queuedStarts() override {
+        QList<atqueue::QueuedStart> queued = ourJobs();
+        queued.removeIf([](const auto& start) { return start.running; });
+        return queued;
+    }
+
+    void cancelQueued(const QString& number) override {
+        const QList<atqueue::QueuedStart> ours = ourJobs();
+        const auto job = std::find_if(ours.begin(), ours.end(), [&number](const auto& start) {
+            return start.number == number;
+        });
+        if (job == ours.end())
+            throw TervaneError(tr("There is no start queued by Tervane with job number %1: "
+                                  "nothing was cancelled.")
+                                   .arg(number));
+        // atrm takes a running job's file and leaves the server it started running.
+        if (job->running)
+            throw TervaneError(tr("The start of job %1 has run already: the server is "
+                                  "started, not cancelled. Stop it in the servers window or "
+                                  "with tervane --stop.")
+                                   .arg(number));
+        run(QStringLiteral("atrm"), {number}, {});
+    }
+
+  private:
+    // Tervane's jobs in the queue, soonest first, those running now too.
+    static QList<atqueue::QueuedStart> ourJobs() {
         QList<atqueue::QueuedStart> ours;
         for (atqueue::QueuedStart start :
              atqueue::parseQueue(run(QStringLiteral("atq"), {}, {}).output)) {
@@ -175,19 +201,6 @@ class LinuxLauncher : public SystemLauncher {
         return ours;
     }
 
-    void cancelQueued(const QString& number) override {
-        const QList<atqueue::QueuedStart> ours = queuedStarts();
-        const bool known = std::any_of(ours.begin(), ours.end(), [&number](const auto& start) {
-            return start.number == number;
-        });
-        if (!known)
-            throw TervaneError(
-                tr("Job \"%1\" is no start that Tervane queued: nothing was cancelled.")
-                    .arg(number));
-        run(QStringLiteral("atrm"), {number}, {});
-    }
-
-  private:
     struct Ran {
         QString output;
         QString errors;

@@ -10,8 +10,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 TfrmQueuedStarts::TfrmQueuedStarts(SystemLauncher& launcher, Prompter& prompter, QWidget* parent)
     : QDialog(parent), m_launcher(launcher), m_prompter(prompter) {
     setObjectName(QStringLiteral("frmQueuedStarts"));
@@ -78,13 +76,16 @@ void TfrmQueuedStarts::btnCancelStartClick() {
     if (row < 0 || row >= m_starts.size())
         return;
     const QString number = m_starts.at(row).number;
+    // A job that ran since the listing is refused with why: only a cancel is said to be one.
+    bool done = true;
     try {
         m_launcher.cancelQueued(number);
     } catch (const TervaneError& error) {
+        done = false;
         m_prompter.message(Prompter::Kind::Error, error.message());
     }
     refresh();
-    if (std::none_of(m_starts.begin(), m_starts.end(),
-                     [&number](const auto& start) { return start.number == number; }))
+    if (done)
         emit cancelled(number);
+    emit queueChanged();
 }

@@ -20,7 +20,10 @@ class TfrmQueuedStarts : public QDialog {
     void btnCancelStartClick();
 
   signals:
+    // The job was taken out of the queue.
     void cancelled(const QString& number);
+    // The queue was read again after a cancel, whether it went through or not.
+    void queueChanged();
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -45,12 +45,18 @@ ServerRow rowOf(const ServerRecord& record) {
     row.record = record;
     row.state = registry::state(record);
     row.lastLine = lastLogLine(record.logFile);
+    row.folderGone = !QFileInfo(row.folder).isDir();
     return row;
 }
 
 } // namespace
 
 QString ServerRow::stateText(const QDateTime& now) const {
+    const QString text = plainStateText(now);
+    return folderGone ? text + tr(" (the folder no longer exists)") : text;
+}
+
+QString ServerRow::plainStateText(const QDateTime& now) const {
     switch (state) {
     case ServerState::Running:
         return record && record->startedAt.isValid()
@@ -65,6 +71,11 @@ QString ServerRow::stateText(const QDateTime& now) const {
     case ServerState::Refused:
         return record && !record->note.isEmpty() ? tr("refused: %1").arg(record->note)
                                                  : tr("refused");
+    case ServerState::Failed:
+        return record && !record->note.isEmpty() ? tr("failed: %1").arg(record->note)
+                                                 : tr("failed");
+    case ServerState::Ended:
+        return record && !record->note.isEmpty() ? tr("ended: %1").arg(record->note) : tr("ended");
     case ServerState::Stopped:
         break;
     }

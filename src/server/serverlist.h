@@ -28,14 +28,18 @@ struct ServerRow {
     std::optional<QString> unit;          // the NAME of its start-at-login unit
     bool atLogin = false;                 // that unit is enabled
     QList<ServerLogFile> logFiles;
+    bool folderGone = false; // the record's folder no longer exists: the row can be forgotten
 
     // Running, or about to start again under its supervisor.
     bool active() const {
         return state == ServerState::Running || state == ServerState::Restarting;
     }
     // "running since 14:02", "stopped", "refused: REASON", "restarting 2 of 3",
-    // "scheduled at 23:45"
+    // "scheduled at 23:45", each followed by " (the folder no longer exists)" when it is so
     QString stateText(const QDateTime& now) const;
+
+  private:
+    QString plainStateText(const QDateTime& now) const;
 };
 
 // The last meaningful line (not blank, not a note of Tervane's "-- ...") in the last

@@ -41,6 +41,8 @@ QString phaseWord(ServerRecord::Phase phase) {
         return QStringLiteral("restarting");
     case ServerRecord::Phase::Refused:
         return QStringLiteral("refused");
+    case ServerRecord::Phase::Ended:
+        return QStringLiteral("ended");
     case ServerRecord::Phase::Stopped:
         break;
     }
@@ -48,8 +50,9 @@ QString phaseWord(ServerRecord::Phase phase) {
 }
 
 std::optional<ServerRecord::Phase> phaseOf(const QString& word) {
-    for (const auto phase : {ServerRecord::Phase::Running, ServerRecord::Phase::Restarting,
-                             ServerRecord::Phase::Refused, ServerRecord::Phase::Stopped})
+    for (const auto phase :
+         {ServerRecord::Phase::Running, ServerRecord::Phase::Restarting,
+          ServerRecord::Phase::Refused, ServerRecord::Phase::Stopped, ServerRecord::Phase::Ended})
         if (phaseWord(phase) == word)
             return phase;
     return std::nullopt;
@@ -134,7 +137,8 @@ QByteArray recordText(const ServerRecord& record) {
            field("supervisor", quint64(record.supervisorPid)) +
            field("supervisorStart", record.supervisorStart) +
            field("phase", phaseWord(record.phase)) + field("refusals", quint64(record.refusals)) +
-           field("note", record.note);
+           field("note", record.note) + QByteArray("exit=") +
+           QByteArray::number(record.exitStatus) + '\n';
 }
 
 ServerRecord readRecord(const QByteArray& text, const QString& origin) {
@@ -177,6 +181,14 @@ ServerRecord readRecord(const QByteArray& text, const QString& origin) {
     record.phase = *phase;
     record.refusals = static_cast<int>(number("refusals", 1000));
     record.note = values.value("note");
+    // Records written before the field was kept say nothing of it.
+    if (values.contains("exit")) {
+        bool ok = false;
+        record.exitStatus = values.value("exit").toInt(&ok);
+        if (!ok || record.exitStatus < -1 || record.exitStatus > 255)
+            throw TervaneError(tr("\"%1\": the field \"exit\" is no exit status: \"%2\".")
+                                   .arg(origin, values.value("exit")));
+    }
     if (record.folder.isEmpty())
         throw TervaneError(tr("\"%1\": no folder.").arg(origin));
     return record;
@@ -277,6 +289,8 @@ ServerState state(const ServerRecord& record) {
         return ServerState::Refused;
     case ServerRecord::Phase::Restarting:
         return supervised ? ServerState::Restarting : ServerState::Stopped;
+    case ServerRecord::Phase::Ended:
+        return record.exitStatus > 0 ? ServerState::Failed : ServerState::Ended;
     case ServerRecord::Phase::Running:
     case ServerRecord::Phase::Stopped:
         break;
@@ -292,6 +306,10 @@ QString stateName(ServerState state) {
         return tr("restarting");
     case ServerState::Refused:
         return tr("refused");
+    case ServerState::Failed:
+        return tr("failed");
+    case ServerState::Ended:
+        return tr("ended");
     case ServerState::Stopped:
         break;
     }
@@ -389,6 +407,7 @@ void RecordKeeper::started(qint64 pid) {
     m_record.supervisorStart = registry::processStart(m_record.supervisorPid);
     m_record.refusals = 0;
     m_record.note.clear();
+    m_record.exitStatus = -1;
     save(ServerRecord::Phase::Running);
 }
 
@@ -405,6 +424,12 @@ void RecordKeeper::refused(const QString& reason) {
 void RecordKeeper::stopped(const QString& how) {
     m_record.note = how;
     save(ServerRecord::Phase::Stopped);
+}
+
+void RecordKeeper::ended(const QString& how, int exitStatus) {
+    m_record.note = how;
+    m_record.exitStatus = exitStatus;
+    save(ServerRecord::Phase::Ended);
 }
 
 void RecordKeeper::released() {

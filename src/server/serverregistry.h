@@ -16,8 +16,8 @@ class OwnFolder;
 // folder), a folder only the user can enter; each port has a folder of its own holding the
 // record and the FIFO that is the server's input (mode 0600).
 struct ServerRecord {
-    // What its supervisor last said of it.
-    enum class Phase { Running, Restarting, Refused, Stopped };
+    // What its supervisor last said of it. Ended: it ended by itself, not stopped.
+    enum class Phase { Running, Restarting, Refused, Stopped, Ended };
 
     QString folder; // the folder the server runs in
     int port = 0;
@@ -33,10 +33,13 @@ struct ServerRecord {
     Phase phase = Phase::Running;
     int refusals = 0; // quick failures in a row, while restarting
     QString note;     // why it was refused, or how it ended
+    // How it ended, as a shell gives it (the exit code, or 128 + the signal); -1: not known.
+    int exitStatus = -1;
 };
 
-// What a record's server is doing now, as found on this machine.
-enum class ServerState { Running, Restarting, Refused, Stopped };
+// What a record's server is doing now, as found on this machine. Failed and Ended: it
+// ended by itself, with a failure or without one (or how is not known).
+enum class ServerState { Running, Restarting, Refused, Stopped, Failed, Ended };
 
 namespace registry {
 
@@ -112,6 +115,8 @@ class RecordKeeper {
     void restarting(int refusals);
     void refused(const QString& reason);
     void stopped(const QString& how);
+    // It ended by itself; `exitStatus` as ServerRecord holds it.
+    void ended(const QString& how, int exitStatus);
     // The server goes on alone: nobody restarts it now.
     void released();
 

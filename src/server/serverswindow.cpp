@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <optional>
+#include <utility>
 
 struct TfrmServers::FoundConsole {
     std::unique_ptr<Supervisor> supervisor;
@@ -69,12 +71,14 @@ TfrmServers::TfrmServers(Prompter& prompter, ServersWindowSetup setup, QWidget* 
     btnStart = button("btnStart", tr("S&tart"), &TfrmServers::btnStartClick);
     btnStop = button("btnStop", tr("St&op"), &TfrmServers::btnStopClick);
     btnRestart = button("btnRestart", tr("&Restart"), &TfrmServers::btnRestartClick);
+    btnForget = button("btnForget", tr("&Forget"), &TfrmServers::btnForgetClick);
     btnStopAll = button("btnStopAll", tr("Stop &all"), &TfrmServers::btnStopAllClick);
     btnStartAtLogin = button("btnStartAtLogin", tr("Start all marked at &login"),
                              &TfrmServers::btnStartAtLoginClick);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* each : {btnOpenSettings, btnConsole, btnStart, btnStop, btnRestart})
+    for (QPushButton* each :
+         {btnOpenSettings, btnConsole, btnStart, btnStop, btnRestart, btnForget})
         buttons->addWidget(each);
     buttons->addStretch(1);
     buttons->addWidget(btnStopAll);
@@ -85,7 +89,8 @@ TfrmServers::TfrmServers(Prompter& prompter, ServersWindowSetup setup, QWidget* 
 
     connect(gridServers, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
-        for (QPushButton* each : {btnOpenSettings, btnConsole, btnStart, btnStop, btnRestart})
+        for (QPushButton* each :
+             {btnOpenSettings, btnConsole, btnStart, btnStop, btnRestart, btnForget})
             if (each->isEnabled())
                 menu.addAction(each->text(), each, &QPushButton::click);
         if (!menu.isEmpty())
@@ -115,6 +120,9 @@ TfrmServers::TfrmServers(Prompter& prompter, ServersWindowSetup setup, QWidget* 
     queueTimer->setInterval(60000);
     connect(queueTimer, &QTimer::timeout, this, &TfrmServers::fetchQueued);
     queueTimer->start();
+    m_queueDue = new QTimer(this);
+    m_queueDue->setSingleShot(true);
+    connect(m_queueDue, &QTimer::timeout, this, &TfrmServers::fetchQueued);
 
     m_model->refresh();
     // A long name is cut short (its tooltip holds it whole); the last output changes, so its
@@ -142,8 +150,12 @@ void TfrmServers::showEvent(QShowEvent* event) {
 }
 
 void TfrmServers::fetchQueued() {
-    if (!m_setup.queuedStarts || m_queueFetch)
+    if (!m_setup.queuedStarts)
         return;
+    if (m_queueFetch) {
+        m_fetchAgain = true;
+        return;
+    }
     auto result = std::make_shared<QList<atqueue::QueuedStart>>();
     m_queueFetch = QThread::create([ask = m_setup.queuedStarts, result] {
         try {
@@ -156,6 +168,17 @@ void TfrmServers::fetchQueued() {
         m_queueFetch->deleteLater();
         m_queueFetch = nullptr;
         m_model->setQueued(*result);
+        // A start leaves the queue when its time comes: asked again then, so that a start
+        // that has run is not shown as scheduled. One past its time waits for the daemon.
+        const QDateTime now = QDateTime::currentDateTime();
+        std::optional<QDateTime> next;
+        for (const atqueue::QueuedStart& start : *result)
+            if (start.when > now && (!next || start.when < *next))
+                next = start.when;
+        if (next)
+            m_queueDue->start(std::min<qint64>(now.msecsTo(*next) + 2000, 60000));
+        if (std::exchange(m_fetchAgain, false))
+            fetchQueued();
     });
     m_queueFetch->start();
 }
@@ -185,14 +208,26 @@ void TfrmServers::guarded(const std::function<void()>& action) {
     runGuarded(m_prompter, action);
 }
 
+void TfrmServers::btnForgetClick() {
+    const ServerRow* row = selected();
+    if (!row || row->active() || !row->folderGone || !row->record)
+        return;
+    const int port = row->port;
+    guarded([this, port] {
+        registry::remove(port);
+        m_model->refresh();
+    });
+}
+
 void TfrmServers::showButtons() {
     const ServerRow* row = selected();
     const bool active = row && row->active();
-    btnOpenSettings->setEnabled(row != nullptr);
+    btnOpenSettings->setEnabled(row && !row->folderGone);
     btnConsole->setEnabled(active && row->record.has_value());
-    btnStart->setEnabled(row && !active && row->port > 0);
+    btnStart->setEnabled(row && !active && row->port > 0 && !row->folderGone);
     btnStop->setEnabled(active);
     btnRestart->setEnabled(active);
+    btnForget->setEnabled(row && !active && row->folderGone && row->record.has_value());
     bool anyActive = false;
     for (const ServerRow& each : m_model->rows())
         anyActive = anyActive || each.active();

@@ -14,6 +14,7 @@ class Prompter;
 class QPushButton;
 class QTableView;
 class QThread;
+class QTimer;
 class ServersModel;
 class Supervisor;
 class TfrmServerConsole;
@@ -57,6 +58,10 @@ class TfrmServers : public QWidget {
     void btnRestartClick();
     void btnStopAllClick();
     void btnStartAtLoginClick();
+    // Drops the record of a server whose folder no longer exists.
+    void btnForgetClick();
+    // Asks the scheduler again for its queue (on a thread), for the "scheduled at" states.
+    void fetchQueued();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -67,7 +72,6 @@ class TfrmServers : public QWidget {
     void start(const ServerRow& row);
     void stop(const ServerRow& row);
     void setLogin(const QString& folder, bool enable);
-    void fetchQueued();
     void listed();
     void showButtons();
     void guarded(const std::function<void()>& action);
@@ -83,7 +87,10 @@ class TfrmServers : public QWidget {
     QPushButton* btnRestart = nullptr;
     QPushButton* btnStopAll = nullptr;
     QPushButton* btnStartAtLogin = nullptr;
+    QPushButton* btnForget = nullptr;
     QThread* m_queueFetch = nullptr;
+    bool m_fetchAgain = false;    // asked while a fetch ran: its answer may be older
+    QTimer* m_queueDue = nullptr; // the soonest queued start's time: it runs then
     // The consoles of servers found running, by port, each over a supervisor of its own.
     struct FoundConsole;
     QHash<int, std::shared_ptr<FoundConsole>> m_consoles;

@@ -54,20 +54,29 @@ QString signalName(int signal) {
 } // namespace
 
 QString describeEnding(const ServerEnding& ending) {
+    const QString at = clock(ending.at);
     if (!ending.known)
-        return ending.stop == ServerEnding::Stop::None ? tr("ended, at %1").arg(clock(ending.at))
-                                                       : tr("stopped, at %1").arg(clock(ending.at));
-    const QString how = ending.signalled ? tr("signal %1").arg(signalName(ending.code))
-                                         : tr("exit code %1").arg(ending.code);
+        return ending.stop == ServerEnding::Stop::None ? tr("ended at %1").arg(at)
+                                                       : tr("stopped at %1").arg(at);
+    const QString how = ending.signalled ? tr("killed by signal %1").arg(signalName(ending.code))
+                                         : tr("exited with code %1").arg(ending.code);
     switch (ending.stop) {
     case ServerEnding::Stop::Kill:
-        return tr("killed with SIGKILL after the grace time, at %1").arg(clock(ending.at));
+        return tr("killed by SIGKILL after the grace time, at %1").arg(at);
     case ServerEnding::Stop::Term:
-        return tr("stopped with SIGTERM (%1), at %2").arg(how, clock(ending.at));
+        if (ending.signalled && ending.code == SIGTERM)
+            return tr("stopped by SIGTERM at %1").arg(at);
+        return tr("stopped: %1 after SIGTERM, at %2").arg(how, at);
     case ServerEnding::Stop::None:
         break;
     }
-    return tr("ended with %1, at %2").arg(how, clock(ending.at));
+    return tr("%1 at %2").arg(how, at);
+}
+
+int ServerEnding::exitStatus() const {
+    if (!known)
+        return -1;
+    return signalled ? 128 + code : code;
 }
 
 Supervisor::Supervisor(QObject* parent)
@@ -139,6 +148,7 @@ void Supervisor::adopt(const ServerRecord& record) {
     m_lastDelay.reset();
     m_record = std::make_unique<RecordKeeper>(record.folder, record.port, record.program,
                                               record.arguments, record.logFile);
+    m_adoptedSupervised = registry::supervisorAlive(record);
     try {
         watch(process, recentOutputStart(record.logFile));
     } catch (...) {
@@ -321,7 +331,11 @@ void Supervisor::processFinished(int waitStatus) {
         setState(State::WaitingToRestart);
     } else {
         note(tr("Server %1.").arg(describeEnding(ending)));
-        m_record->stopped(describeEnding(ending));
+        // A found server's own supervisor, when it has one, records how it ended.
+        if (ending.stop != ServerEnding::Stop::None)
+            m_record->stopped(describeEnding(ending));
+        else if (!m_adopted || !m_adoptedSupervised)
+            m_record->ended(describeEnding(ending), ending.exitStatus());
         endRun();
     }
 }
@@ -424,8 +438,10 @@ QString Supervisor::statusText() const {
 
 QString Supervisor::endingText() const {
     const ServerEnding& ending = *m_ending;
-    if (!ending.refused)
-        return tr("Ended: %1").arg(describeEnding(ending));
+    if (!ending.refused) {
+        const QString how = describeEnding(ending);
+        return how.left(1).toUpper() + how.mid(1);
+    }
     const QString how = tr("Refused: the server %1, within %2 s of its start")
                             .arg(describeEnding(ending), seconds(m_timing.refusedWithin));
     return ending.reason.isEmpty() ? how : how + QStringLiteral(": ") + ending.reason;

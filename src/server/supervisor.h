@@ -48,6 +48,8 @@ struct ServerEnding {
     QString reason;
 
     bool failed() const { return known && (signalled || code != 0); }
+    // As a shell gives it: the exit code, or 128 + the signal; -1 when not known.
+    int exitStatus() const;
 };
 
 QString describeEnding(const ServerEnding& ending);
@@ -140,6 +142,7 @@ class Supervisor : public QObject {
     ServerProcess* m_process = nullptr;
     std::unique_ptr<RecordKeeper> m_record;
     bool m_adopted = false;
+    bool m_adoptedSupervised = false; // the found server's own supervisor was alive
     OutputTail m_tail;
     QFileSystemWatcher* m_watcher = nullptr;
     QTimer* m_graceTimer = nullptr;

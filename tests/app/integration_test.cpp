@@ -989,4 +989,47 @@ TEST_F(QueuedStart, TheQueuedStartsWindowListsAndCancels) {
     EXPECT_EQ(status(), QStringLiteral("Queued start cancelled (job 9)."));
 }
 
+// "Cancelled" is replaced once a start of this server is queued again elsewhere (another
+// window, tervane --at); a job that ran before Cancel Start is refused, never said cancelled.
+TEST_F(QueuedStart, TheCancelMessageGoesWhenUntrueAndARefusedCancelIsNoCancel) {
+    openToQueue();
+    // Cancels the start on `row` of Queued Starts, doing `before` first.
+    const auto cancelRow = [this](int row, const std::function<void()>& before) {
+        ModalDriver driver;
+        driver.then([row, before](QWidget* modal) {
+            modal->findChild<QListWidget*>(QStringLiteral("lbQueued"))->setCurrentRow(row);
+            before();
+            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("btnCancelStart")),
+                              Qt::LeftButton);
+            modal->close();
+        });
+        window->findChild<QAction*>(QStringLiteral("QueuedStarts1"))->trigger();
+        return driver.allUsed();
+    };
+    launcher.queue = {queued("4")};
+    ASSERT_TRUE(cancelRow(0, [] {}));
+    EXPECT_EQ(status(), QStringLiteral("Queued start cancelled (job 4)."));
+    auto* watch = window->findChild<QTimer*>(QStringLiteral("queueWatch"));
+    watch->setInterval(5);
+    QTest::qWait(50);
+    EXPECT_EQ(status(), QStringLiteral("Queued start cancelled (job 4)."));
+    launcher.queue = {queued("5", 10667)}; // another port: still true
+    QTest::qWait(50);
+    EXPECT_EQ(status(), QStringLiteral("Queued start cancelled (job 4)."));
+    launcher.queue.append(queued("6"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return status().endsWith(QStringLiteral("(job 6)")); }))
+        << status().toStdString();
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Server queued for ")))
+        << status().toStdString();
+
+    // Job 6 runs between the listing and the click.
+    window->statusBar()->showMessage(QStringLiteral("before"));
+    ASSERT_TRUE(cancelRow(1, [this] { launcher.queue.removeLast(); }));
+    EXPECT_EQ(status(), QStringLiteral("before"));
+    ASSERT_FALSE(prompter.messages.isEmpty());
+    EXPECT_EQ(prompter.messages.last().kind, Prompter::Kind::Error);
+    EXPECT_TRUE(prompter.messages.last().text.contains(QStringLiteral("job number 6")))
+        << prompter.messages.last().text.toStdString();
+}
+
 } // namespace

@@ -101,10 +101,8 @@ TEST_F(Commands, UsageErrorsAreRefusedWithStatus2) {
         {{"--bogus"}, "tervane: Unknown option 'bogus'.\n", true},
         {{"--check", "--run"}, "tervane: Give one command at a time.\n", true},
         {{"--dir", "/srv"}, "tervane: --dir needs a command.\n", true},
-        {{"--at", "24:00"},
-         "tervane: Time \"24:00\" is no time of day (HH:MM or HH:MM:SS).\n",
-         true},
-        {{"--at", "9:5"}, "tervane: Time \"9:5\" is no time of day (HH:MM or HH:MM:SS).\n", true},
+        {{"--at", "24:00"}, "tervane: \"24:00\" is not a time of day (HH:MM or HH:MM:SS).\n", true},
+        {{"--at", "9:5"}, "tervane: \"9:5\" is not a time of day (HH:MM or HH:MM:SS).\n", true},
         {{"--at", "cancel"},
          "tervane: --at cancel needs the number of one job, as --at list shows.\n",
          true},
@@ -440,6 +438,39 @@ TEST_F(Commands, StatusShowsControlCharactersInTheServersLastWordAsMarks) {
     EXPECT_FALSE(r.out.contains(QChar(0x1b)));
 }
 
+// A server that ended by itself was not stopped: --status names how it ended and exits 3,
+// as the manual says; a folder that is gone since is said to be.
+TEST_F(Commands, StatusTellsAServerThatEndedByItselfFromAStoppedOne) {
+    const ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(path(QStringLiteral("run"))));
+    saveWithWads();
+    const struct {
+        const char* standin;
+        int status;
+        const char* state;
+    } cases[] = {{"exit 255", 255, "failed: exit status 255, at 20"},
+                 {"crash 11", 128 + 11, "failed: exit status 139, at 20"},
+                 {"exit 0", 0, "ended: exit status 0, at 20"}};
+    for (const auto& c : cases) {
+        env.insert(QStringLiteral("TERVANE_STANDIN"), QLatin1String(c.standin));
+        EXPECT_EQ(run({QStringLiteral("--run"), QStringLiteral("--dir"), srv()}).status, c.status)
+            << c.standin;
+        const Result r = run({QStringLiteral("--status")});
+        EXPECT_EQ(r.status, 3) << r;
+        EXPECT_TRUE(r.out.contains(QLatin1String(c.state))) << r;
+        EXPECT_FALSE(r.out.contains(QStringLiteral("  stopped"))) << r;
+    }
+    ASSERT_TRUE(QDir().rename(srv(), path(QStringLiteral("gone"))));
+    QProcess status;
+    status.setProcessEnvironment(env);
+    status.setWorkingDirectory(m_dir.path());
+    status.start(QStringLiteral(TERVANE_PROGRAM), {QStringLiteral("--status")});
+    ASSERT_TRUE(status.waitForFinished(30000));
+    const QString out = QString::fromUtf8(status.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("ended: exit status 0, at ")) &&
+                out.contains(QStringLiteral(" (the folder no longer exists)\n")))
+        << out.toStdString();
+}
+
 // Two servers run by --run are listed, attached to, stopped from the outside without a
 // restart, and one killed with its supervisor is said to be down.
 TEST_F(Commands, ServersStartedByRunAreListedAttachedAndStopped) {
@@ -683,10 +714,19 @@ class QueuedStarts : public Commands {
     }
 };
 
+// Job 7 runs now (queue "="): its server is started, so it is queued no more.
 TEST_F(QueuedStarts, ListShowsTervanesStartsSoonestFirst) {
+    script("atq", "printf '5\\tThu Dec 17 23:45:00 2026 a me\\n6\\tWed Dec 16 08:00:00 2026 a "
+                  "me\\n7\\tWed Dec 16 21:30:15 2026 = me\\n8\\tWed Dec 16 21:30:00 2026 b "
+                  "me\\n'\n");
+    script("at", "[ \"$1\" = -c ] || exit 9\ncase \"$2\" in\n"
+                 "5) printf '# tervane-start port=10666 folder=/srv/a%%20b\\n' ;;\n"
+                 "7) printf '# tervane-start port=10667 folder=/srv/zd\\n' ;;\n"
+                 "8) printf '# tervane-start port=10668 folder=/srv/zd\\n' ;;\n"
+                 "*) printf '#!/bin/sh\\nbackup.sh\\n' ;;\nesac\n");
     const Result r = run({QStringLiteral("--at"), QStringLiteral("list")});
     EXPECT_EQ(r.status, 0) << r;
-    EXPECT_EQ(r.out, QStringLiteral("job 7, Wed 16 Dec 21:30:15, port 10667 in /srv/zd\n"
+    EXPECT_EQ(r.out, QStringLiteral("job 8, Wed 16 Dec 21:30, port 10668 in /srv/zd\n"
                                     "job 5, Thu 17 Dec 23:45, port 10666 in /srv/a b\n"))
         << r;
 }
@@ -694,7 +734,17 @@ TEST_F(QueuedStarts, ListShowsTervanesStartsSoonestFirst) {
 TEST_F(QueuedStarts, CancelRemovesOnlyATervaneStart) {
     Result r = run({QStringLiteral("--at"), QStringLiteral("cancel"), QStringLiteral("6")});
     EXPECT_EQ(r.status, 1) << r;
-    EXPECT_TRUE(r.err.contains(QStringLiteral("\"6\" is no start that Tervane queued"))) << r;
+    EXPECT_EQ(r.err, QStringLiteral("tervane: There is no start queued by Tervane with job number "
+                                    "6: nothing was cancelled.\n"))
+        << r;
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("atrm.args"))));
+
+    // atrm would take the running job's file and report it cancelled while its server runs.
+    r = run({QStringLiteral("--at"), QStringLiteral("cancel"), QStringLiteral("7")});
+    EXPECT_EQ(r.status, 1) << r;
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("tervane: The start of job 7 has run already: "
+                                                "the server is started, not cancelled.")))
+        << r;
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("atrm.args"))));
 
     r = run({QStringLiteral("--at"), QStringLiteral("cancel"), QStringLiteral("5")});

@@ -220,6 +220,8 @@ TEST(ShellForms, TheQueueListingReadsAsJobsAndTimes) {
     EXPECT_EQ(starts[0].when, QDateTime(QDate(2026, 12, 17), QTime(23, 45)));
     EXPECT_EQ(starts[1].number, QStringLiteral("12"));
     EXPECT_EQ(starts[1].when, QDateTime(QDate(2027, 1, 2), QTime(6, 5, 9)));
+    EXPECT_FALSE(starts[0].running);
+    EXPECT_TRUE(starts[1].running); // queue "=": its time came and it runs now
 }
 
 // The marker line is a comment whatever the folder's name holds, and reads back as it.

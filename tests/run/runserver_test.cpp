@@ -7,6 +7,7 @@
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -158,6 +159,34 @@ TEST_F(RunServerTest, StartsOutsideTheWindowGoThroughTervanesOwnRun) {
     EXPECT_TRUE(launcher.scheduled[0].input.endsWith("\nexec '/usr/bin/tervane' --run --dir '" +
                                                      startupDir.toUtf8() + "'\n"))
         << launcher.scheduled[0].input.toStdString();
+}
+
+// The batch file, and the queued job that runs it, start the server as Tervane's own run
+// too: run by hand or by the scheduler, the server is supervised and recorded.
+TEST_F(RunServerTest, TheBatchFileAndTheQueuedJobThatRunsItGoThroughTervanesOwnRun) {
+    const QString runner = path(QStringLiteral("ter'vane"));
+    standin::writeScript(runner, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$0.ran\"\n");
+    launcher.runnerProgram = runner;
+    settings.cbDelay = true;
+    settings.dtpDelay = QTime(3, 0, 0);
+    EXPECT_FALSE(run());
+    ASSERT_EQ(launcher.scheduled.size(), 1);
+    EXPECT_TRUE(launcher.scheduled[0].input.endsWith(
+        "\nexec '" + path(QStringLiteral("myserver.bat")).toUtf8() + "'\n"));
+
+    const auto sh = [this](const QStringList& arguments, const QByteArray& input) {
+        QProcess shell;
+        shell.setWorkingDirectory(QDir::rootPath());
+        shell.start(QStringLiteral("/bin/sh"), arguments);
+        shell.write(input);
+        shell.closeWriteChannel();
+        ASSERT_TRUE(shell.waitForFinished());
+        EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    };
+    sh({path(QStringLiteral("myserver.bat"))}, {});
+    sh({}, launcher.scheduled[0].input);
+    const QByteArray once = "--run\n--dir\n" + startupDir.toUtf8() + "\n";
+    EXPECT_EQ(readFile(QStringLiteral("ter'vane.ran")), once + once);
 }
 
 // A start already queued for this folder and port is named before another is queued.

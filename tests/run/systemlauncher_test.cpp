@@ -5,10 +5,14 @@
 #include "support/atdaemon.h"
 #include "support/tempdir.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -296,6 +300,34 @@ TEST_F(RealAt, QueuesAJobThatReadsBackAndIsRemoved) {
     EXPECT_TRUE(queued.contains(QString::fromUtf8(job.input))) << queued.right(200).toStdString();
     EXPECT_TRUE(queued.contains(QStringLiteral("exec '") + path("my server.bat") + "'"));
     EXPECT_FALSE(jobNumbers().contains(number));
+}
+
+// A job whose time came runs, and atq lists it as running ("=") until it ends: its start
+// is queued no more, and cancelling it says so rather than report a start cancelled while
+// its server runs on.
+TEST_F(RealAt, AStartThatRunsNowIsNoLongerQueuedNorCancelled) {
+    const std::unique_ptr<SystemLauncher> launcher = makeSystemLauncher();
+    const QString number = launcher->schedule(
+        {{QStringLiteral("now")},
+         QFile::encodeName(atqueue::markerLine(m_dir.path(), 10666) + "sleep 5\n")});
+    ASSERT_FALSE(number.isEmpty());
+    QDeadlineTimer deadline(20000);
+    while (!run(QStringLiteral("atq"), {})
+                .contains(QRegularExpression(QStringLiteral("^%1\\t[^\\n]*= ").arg(number),
+                                             QRegularExpression::MultilineOption))) {
+        ASSERT_FALSE(deadline.hasExpired()) << run(QStringLiteral("atq"), {}).toStdString();
+        QThread::msleep(100);
+    }
+
+    const QList<atqueue::QueuedStart> queued = launcher->queuedStarts();
+    EXPECT_TRUE(std::none_of(queued.begin(), queued.end(),
+                             [&](const auto& start) { return start.number == number; }));
+    EXPECT_EQ(errorOf([&] { launcher->cancelQueued(number); }),
+              QStringLiteral("The start of job %1 has run already: the server is started, not "
+                             "cancelled. Stop it in the servers window or with tervane --stop.")
+                  .arg(number)
+                  .toStdString());
+    EXPECT_TRUE(jobNumbers().contains(number)); // still there: atrm was not run
 }
 
 } // namespace

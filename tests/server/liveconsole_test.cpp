@@ -108,7 +108,7 @@ TEST_F(LiveConsole, ARefusalShowsTheServersReason) {
     start("hostname \"no game type\"\n");
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return supervisor->state() == Supervisor::State::Ended; }, 10000));
-    EXPECT_TRUE(status().startsWith(QStringLiteral("Refused: the server ended with exit code 255")))
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Refused: the server exited with code 255 at ")))
         << status().toStdString();
     EXPECT_TRUE(status().endsWith(
         QStringLiteral(": You need to specify at least the gametype before zserv will run.")))

@@ -207,14 +207,14 @@ TEST_P(ServerConsoleStop, StopEndsTheServerAndSaysHow) {
     runToReady();
     QTest::mouseClick(find<QPushButton>("btnStop"), Qt::LeftButton);
     ASSERT_TRUE(waitForStatus(QLatin1String(c.status))) << status().toStdString();
-    EXPECT_TRUE(status().startsWith(QStringLiteral("Ended: "))) << status().toStdString();
+    EXPECT_TRUE(status().startsWith(QLatin1String(c.status))) << status().toStdString();
     EXPECT_FALSE(find<QPushButton>("btnStop")->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ServerConsoleStop,
-                         ::testing::Values(StopCase{"Sigterm", "", "stopped with SIGTERM"},
+                         ::testing::Values(StopCase{"Sigterm", "", "Stopped by SIGTERM at "},
                                            StopCase{"IgnoredSigtermIsKilled", "ignore-term",
-                                                    "killed with SIGKILL"}),
+                                                    "Killed by SIGKILL after the grace time, at "}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServerConsole, ACrashRestartsWithGrowingDelaysAndStopEndsTheLoop) {
@@ -225,12 +225,12 @@ TEST_F(ServerConsole, ACrashRestartsWithGrowingDelaysAndStopEndsTheLoop) {
     ASSERT_TRUE(waitForOutput(QStringLiteral("Restart 4 in 0.2 s."))) << output().toStdString();
     for (const char* wait : {"Restart 1 in 0.05 s.", "Restart 2 in 0.1 s.", "Restart 3 in 0.2 s."})
         EXPECT_TRUE(output().contains(QLatin1String(wait))) << wait;
-    EXPECT_TRUE(output().contains(QStringLiteral("ended with signal 11")));
+    EXPECT_TRUE(output().contains(QStringLiteral("Server killed by signal 11 (")));
 
     QTest::mouseClick(find<QPushButton>("btnStop"), Qt::LeftButton);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return supervisor->state() == Supervisor::State::Ended; }, 10000));
-    ASSERT_TRUE(waitForStatus(QStringLiteral("Ended: ")));
+    ASSERT_TRUE(waitForStatus(QStringLiteral(" at 20")));
     const qsizetype starts = output().count(QStringLiteral("-- Server started"));
     // Longer than any restart wait: no start may follow the Stop.
     QTest::qWait(500);
@@ -418,7 +418,7 @@ TEST_F(ServerConsole, AServerLeftRunningIsFoundByTheNextWindow) {
 
     QTest::mouseClick(find<QPushButton>("btnStop"), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(pid, 0) != 0; }, 10000));
-    EXPECT_TRUE(waitForStatus(QStringLiteral("Ended")));
+    EXPECT_TRUE(waitForStatus(QStringLiteral("Stopped at "))) << status().toStdString();
 }
 
 } // namespace
@@ -434,7 +434,7 @@ TEST_F(ServerConsole, ARefusalReplacesServerStartedInTheStatusBar) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return supervisor->state() == Supervisor::State::Ended; }, 10000));
     const QString bar = window->statusBar()->currentMessage();
-    EXPECT_TRUE(bar.startsWith(QStringLiteral("Refused: the server ended with exit code 255")))
+    EXPECT_TRUE(bar.startsWith(QStringLiteral("Refused: the server exited with code 255 at ")))
         << bar.toStdString();
     EXPECT_TRUE(bar.endsWith(QStringLiteral(": line 2"))) << bar.toStdString();
     EXPECT_TRUE(waitForStatus(QStringLiteral(": line 2")));

@@ -86,7 +86,41 @@ TEST_F(RegistryTest, ARecordReadsBackAsWritten) {
     EXPECT_EQ(back->phase, ServerRecord::Phase::Refused);
     EXPECT_EQ(back->refusals, 2);
     EXPECT_EQ(back->note, record.note);
+    EXPECT_EQ(back->exitStatus, -1);
     EXPECT_EQ(registry::list().size(), 1);
+}
+
+// A server that ended by itself is told from a stopped one, and a failure from a clean end;
+// a record from before the exit status was kept still reads.
+TEST_F(RegistryTest, HowAServerEndedGivesItsState) {
+    const struct {
+        ServerRecord::Phase phase;
+        int exitStatus;
+        ServerState state;
+        const char* name;
+    } cases[] = {
+        {ServerRecord::Phase::Ended, 255, ServerState::Failed, "failed"},
+        {ServerRecord::Phase::Ended, 139, ServerState::Failed, "failed"},
+        {ServerRecord::Phase::Ended, 0, ServerState::Ended, "ended"},
+        {ServerRecord::Phase::Ended, -1, ServerState::Ended, "ended"},
+        {ServerRecord::Phase::Stopped, 143, ServerState::Stopped, "stopped"},
+    };
+    for (const auto& c : cases) {
+        ServerRecord record = liveRecord();
+        record.pid = 0;
+        record.phase = c.phase;
+        record.exitStatus = c.exitStatus;
+        const ServerRecord back =
+            registry::readRecord(registry::recordText(record), QStringLiteral("the file"));
+        EXPECT_EQ(back.phase, c.phase) << c.exitStatus;
+        EXPECT_EQ(back.exitStatus, c.exitStatus);
+        EXPECT_EQ(registry::state(back), c.state) << c.exitStatus;
+        EXPECT_EQ(registry::stateName(registry::state(back)), QLatin1String(c.name));
+    }
+    QByteArray old = registry::recordText(liveRecord());
+    old.replace("\nexit=-1\n", "\n");
+    EXPECT_EQ(registry::readRecord(old, QStringLiteral("old")).exitStatus, -1);
+    EXPECT_THROW(registry::readRecord(old + "exit=many\n", QStringLiteral("bad")), TervaneError);
 }
 
 TEST_F(RegistryTest, AMalformedRecordIsNamedAndLeftOutOfTheList) {

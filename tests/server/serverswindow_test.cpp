@@ -1,4 +1,5 @@
 #include "cli/userservice.h"
+#include "platform/systemlauncher.h"
 #include "server/serverconsole.h"
 #include "server/serversmodel.h"
 #include "server/serverswindow.h"
@@ -6,6 +7,7 @@
 #include "serverfiles/saveload.h"
 #include "serverfixture.h"
 #include "settings/serversettings.h"
+#include "support/atdaemon.h"
 #include "support/dialects.h"
 #include "support/scopedenv.h"
 #include "support/scriptedprompter.h"
@@ -18,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <csignal>
 #include <memory>
 #include <unistd.h>
@@ -188,6 +191,89 @@ TEST_F(ServersWindow, TheMainWindowsOwnServerGoesThroughItsSupervisor) {
     EXPECT_NE(supervisor.state(), Supervisor::State::Running);
     QTRY_VERIFY_WITH_TIMEOUT(!supervisor.isActive(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(row().state == ServerState::Stopped, 3000);
+}
+
+// The scheduler is asked again when a start is due, so that one that ran does not stay
+// "scheduled" until the next minute's asking.
+TEST_F(ServersWindow, AStartThatIsDueIsAskedAboutAgainWhenItsTimeComes) {
+    const QDateTime due = QDateTime::currentDateTime().addSecs(2);
+    std::atomic<int> asked = 0;
+    ServersWindowSetup setup;
+    setup.queuedStarts = [&] {
+        ++asked;
+        return QDateTime::currentDateTime() < due
+                   ? QList<atqueue::QueuedStart>{{QStringLiteral("4"), due, folder,
+                                                  settings.sePort}}
+                   : QList<atqueue::QueuedStart>{};
+    };
+    open(setup);
+    QTRY_VERIFY_WITH_TIMEOUT(row().scheduledAt.has_value(), 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(!row().scheduledAt.has_value(), 6000);
+    EXPECT_EQ(row().stateText(QDateTime::currentDateTime()), QStringLiteral("stopped"));
+    const int after = asked;
+    QTest::qWait(500);
+    EXPECT_EQ(asked, after); // nothing due: not asked over and over
+}
+
+// A record whose folder was removed says so and can be forgotten; one whose folder is there
+// cannot.
+TEST_F(ServersWindow, ARecordOfAFolderThatIsGoneCanBeForgotten) {
+    const int gonePort = freeUdpPort();
+    RecordKeeper gone(path(QStringLiteral("removed")), gonePort, standinServer(), {},
+                      path(QStringLiteral("removed/zserv.log")));
+    gone.ended(QStringLiteral("exit status 255, at 2027-01-04 18:25:00"), 255);
+    RecordKeeper here(folder, settings.sePort, standinServer(), {}, path(QStringLiteral("log")));
+    here.stopped(QStringLiteral("stopped"));
+    ASSERT_TRUE(gone.failure().isEmpty() && here.failure().isEmpty());
+    open();
+    ServersModel& model = window->model();
+    auto* forget = window->findChild<QPushButton*>(QStringLiteral("btnForget"));
+    ASSERT_TRUE(forget);
+    EXPECT_FALSE(forget->isEnabled());
+
+    const QString removed = path(QStringLiteral("removed"));
+    const int index = model.find(removed, gonePort);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(model.row(index).stateText(QDateTime::currentDateTime()),
+              QStringLiteral("failed: exit status 255, at 2027-01-04 18:25:00 (the folder no "
+                             "longer exists)"));
+    ASSERT_TRUE(window->select(removed));
+    EXPECT_FALSE(window->findChild<QPushButton*>(QStringLiteral("btnStart"))->isEnabled());
+    click("btnForget");
+    EXPECT_LT(model.find(removed, gonePort), 0);
+    EXPECT_FALSE(registry::find(gonePort).has_value());
+    EXPECT_TRUE(registry::find(settings.sePort).has_value());
+    EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+// A start queued with the real scheduler runs as Tervane's own run: the window sees it
+// running and stops it. The job stays in atq (queue "=") while it runs, yet it is never
+// shown as a start still to come, also after the server ended.
+TEST_F(ServersWindow, AQueuedStartThatRanIsSupervisedAndNoLongerScheduled) {
+    AtDaemon daemon;
+    if (const QString why = daemon.ensureRunning(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const std::unique_ptr<SystemLauncher> launcher = makeSystemLauncher();
+    ServersWindowSetup setup;
+    setup.queuedStarts = [&launcher] { return launcher->queuedStarts(); };
+    open(setup);
+    const QString job =
+        launcher->schedule({{QStringLiteral("now")},
+                            QFile::encodeName(atqueue::markerLine(folder, settings.sePort) +
+                                              QStringLiteral("exec '%1' --run --dir '%2'\n")
+                                                  .arg(QStringLiteral(TERVANE_PROGRAM), folder))});
+    ASSERT_FALSE(job.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(hasRow() && row().state == ServerState::Running, 30000);
+    EXPECT_TRUE(AtDaemon::jobNumbers().contains(job));
+    window->fetchQueued();
+    QTest::qWait(1000);
+
+    window->select(folder);
+    click("btnStop");
+    QTRY_VERIFY_WITH_TIMEOUT(row().state == ServerState::Stopped, 15000);
+    EXPECT_FALSE(row().scheduledAt.has_value());
+    EXPECT_EQ(row().stateText(QDateTime::currentDateTime()), QStringLiteral("stopped"));
+    EXPECT_TRUE(prompter.messages.isEmpty());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/errors.h"
+#include "server/serverregistry.h"
 #include "server/supervisor.h"
 #include "serverfixture.h"
 #include "support/tempdir.h"
@@ -9,8 +10,10 @@
 #include <QtCore/qtestsupport_core.h>
 
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -92,6 +95,66 @@ TEST_F(SupervisorTest, ALineSentReachesTheServer) {
     EXPECT_THROW(supervisor->sendLine(QStringLiteral("late")), TervaneError);
 }
 
+// What the console and the record say of each ending.
+TEST(DescribeEnding, SaysHowTheServerEndedInPlainWords) {
+    const QDateTime at(QDate(2027, 1, 4), QTime(18, 25, 0));
+    using Stop = ServerEnding::Stop;
+    const struct {
+        Stop stop;
+        bool signalled;
+        int code;
+        bool known;
+        QString said;
+    } cases[] = {
+        {Stop::None, false, 255, true,
+         QStringLiteral("exited with code 255 at 2027-01-04 18:25:00")},
+        {Stop::None, true, SIGSEGV, true,
+         QStringLiteral("killed by signal 11 (%1) at 2027-01-04 18:25:00")
+             .arg(QString::fromLocal8Bit(strsignal(SIGSEGV)))},
+        {Stop::Term, true, SIGTERM, true,
+         QStringLiteral("stopped by SIGTERM at 2027-01-04 18:25:00")},
+        {Stop::Term, false, 10, true,
+         QStringLiteral("stopped: exited with code 10 after SIGTERM, at 2027-01-04 18:25:00")},
+        {Stop::Kill, true, SIGKILL, true,
+         QStringLiteral("killed by SIGKILL after the grace time, at 2027-01-04 18:25:00")},
+        {Stop::None, false, 0, false, QStringLiteral("ended at 2027-01-04 18:25:00")},
+        {Stop::Term, false, 0, false, QStringLiteral("stopped at 2027-01-04 18:25:00")},
+    };
+    for (const auto& c : cases) {
+        ServerEnding ending;
+        ending.stop = c.stop;
+        ending.signalled = c.signalled;
+        ending.code = c.code;
+        ending.known = c.known;
+        ending.at = at;
+        EXPECT_EQ(describeEnding(ending), c.said);
+    }
+}
+
+// The record tells a server that ended by itself, with its exit status, from a stopped one.
+TEST_F(SupervisorTest, TheRecordTellsAnEndingByItselfFromAStop) {
+    SupervisedStart failing = startOf({QStringLiteral("exit"), QStringLiteral("255")});
+    supervisor->start(failing);
+    ASSERT_TRUE(waitForEnd());
+    std::optional<ServerRecord> record = registry::find(failing.port);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->phase, ServerRecord::Phase::Ended);
+    EXPECT_EQ(record->exitStatus, 255);
+    EXPECT_EQ(registry::state(*record), ServerState::Failed);
+    EXPECT_TRUE(record->note.startsWith(QStringLiteral("exited with code 255 at ")))
+        << record->note.toStdString();
+
+    const SupervisedStart stopped = startOf({});
+    supervisor->start(stopped);
+    ASSERT_TRUE(waitForLine(QStringLiteral("ready")));
+    supervisor->stop();
+    ASSERT_TRUE(waitForEnd());
+    record = registry::find(stopped.port);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->phase, ServerRecord::Phase::Stopped);
+    EXPECT_EQ(registry::state(*record), ServerState::Stopped);
+}
+
 TEST_F(SupervisorTest, StopEndsTheServerWithSigterm) {
     supervisor->start(startOf({}));
     ASSERT_TRUE(waitForLine(QStringLiteral("ready")));
@@ -102,7 +165,7 @@ TEST_F(SupervisorTest, StopEndsTheServerWithSigterm) {
     EXPECT_EQ(ending.stop, ServerEnding::Stop::Term);
     EXPECT_TRUE(ending.signalled);
     EXPECT_EQ(ending.code, SIGTERM);
-    EXPECT_TRUE(supervisor->statusText().contains(QStringLiteral("stopped with SIGTERM")))
+    EXPECT_TRUE(supervisor->statusText().contains(QStringLiteral("Stopped by SIGTERM at ")))
         << supervisor->statusText().toStdString();
 }
 
@@ -115,7 +178,8 @@ TEST_F(SupervisorTest, AServerIgnoringSigtermIsKilledAfterTheGraceTime) {
     const ServerEnding ending = *supervisor->lastEnding();
     EXPECT_EQ(ending.stop, ServerEnding::Stop::Kill);
     EXPECT_EQ(ending.code, SIGKILL);
-    EXPECT_TRUE(supervisor->statusText().contains(QStringLiteral("killed with SIGKILL")))
+    EXPECT_TRUE(supervisor->statusText().contains(
+        QStringLiteral("Killed by SIGKILL after the grace time, at ")))
         << supervisor->statusText().toStdString();
 }
 
@@ -160,7 +224,8 @@ TEST_P(SupervisorEnd, OnlyACrashWithRestartOnStartsAgain) {
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(supervisor->restartCount(), 0);
     EXPECT_EQ(supervisor->lastEnding()->code, c.code);
-    EXPECT_TRUE(supervisor->statusText().contains(QStringLiteral("exit code %1").arg(c.code)))
+    EXPECT_TRUE(
+        supervisor->statusText().contains(QStringLiteral("xited with code %1 at ").arg(c.code)))
         << supervisor->statusText().toStdString();
 }
 
@@ -236,7 +301,7 @@ TEST_F(SupervisorTest, ARefusalIsNamedAndRestartsGiveUpAfterThreeInARow) {
     EXPECT_EQ(ending.reason, QStringLiteral("line 4"));
     const QString status = supervisor->statusText();
     EXPECT_TRUE(status.startsWith(QStringLiteral("Gave up after 3 refusals in a row. Refused: "
-                                                 "the server ended with exit code 255")))
+                                                 "the server exited with code 255 at ")))
         << status.toStdString();
     EXPECT_TRUE(status.endsWith(QStringLiteral(": line 4"))) << status.toStdString();
     EXPECT_EQ(kept().filter(QStringLiteral("refused to run 3 times in a row")).size(), 1);
@@ -254,7 +319,8 @@ TEST_F(SupervisorTest, ALateFailureIsNoRefusal) {
     supervisor->start(startOf({QStringLiteral("exit"), QStringLiteral("3")}));
     ASSERT_TRUE(waitForEnd());
     EXPECT_FALSE(supervisor->lastEnding()->refused);
-    EXPECT_TRUE(supervisor->statusText().startsWith(QStringLiteral("Ended: ")));
+    EXPECT_TRUE(supervisor->statusText().startsWith(QStringLiteral("Exited with code 3 at ")))
+        << supervisor->statusText().toStdString();
 }
 
 // Stop reaches what the server started in its process group (a wrapper script without

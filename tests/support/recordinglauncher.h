@@ -57,7 +57,9 @@ class RecordingLauncher : public SystemLauncher {
             [&number](const atqueue::QueuedStart& start) { return start.number == number; });
         if (gone == 0)
             throw TervaneError(
-                QStringLiteral("Job \"%1\" is no start that Tervane queued").arg(number));
+                QStringLiteral("There is no start queued by Tervane with job number %1: nothing "
+                               "was cancelled.")
+                    .arg(number));
     }
 
     QString runner() const override { return runnerProgram; }
