@@ -155,11 +155,12 @@ QList<ServerRow> ServerList::list(const QList<atqueue::QueuedStart>& queued) {
     }
     for (const QString& folder : folderstore::folders()) {
         const QString clean = cleanFolder(folder);
-        if (listed.contains(clean) || !QFileInfo(clean).isDir())
+        if (listed.contains(clean))
             continue;
         listed.insert(clean);
         ServerRow row;
         row.folder = clean;
+        row.folderGone = !QFileInfo(clean).isDir();
         rows.append(row);
     }
     for (ServerRow& row : rows)

@@ -28,7 +28,7 @@ struct ServerRow {
     std::optional<QString> unit;          // the NAME of its start-at-login unit
     bool atLogin = false;                 // that unit is enabled
     QList<ServerLogFile> logFiles;
-    bool folderGone = false; // the record's folder no longer exists: the row can be forgotten
+    bool folderGone = false; // the folder no longer exists: the row can be forgotten
 
     // Running, or about to start again under its supervisor.
     bool active() const {

@@ -7,6 +7,7 @@
 #include "server/serverconsole.h"
 #include "server/serversmodel.h"
 #include "server/supervisor.h"
+#include "settings/folderstore.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -210,11 +211,14 @@ void TfrmServers::guarded(const std::function<void()>& action) {
 
 void TfrmServers::btnForgetClick() {
     const ServerRow* row = selected();
-    if (!row || row->active() || !row->folderGone || !row->record)
+    if (!row || row->active() || !row->folderGone)
         return;
-    const int port = row->port;
-    guarded([this, port] {
-        registry::remove(port);
+    const std::optional<int> port = row->record ? std::optional<int>(row->port) : std::nullopt;
+    const QString folder = row->folder;
+    guarded([this, port, folder] {
+        if (port)
+            registry::remove(*port);
+        folderstore::forget(folder);
         m_model->refresh();
     });
 }
@@ -227,7 +231,7 @@ void TfrmServers::showButtons() {
     btnStart->setEnabled(row && !active && row->port > 0 && !row->folderGone);
     btnStop->setEnabled(active);
     btnRestart->setEnabled(active);
-    btnForget->setEnabled(row && !active && row->folderGone && row->record.has_value());
+    btnForget->setEnabled(row && !active && row->folderGone);
     bool anyActive = false;
     for (const ServerRow& each : m_model->rows())
         anyActive = anyActive || each.active();

@@ -39,4 +39,14 @@ QStringList folders() {
     return found;
 }
 
+void forget(const QString& folder) {
+    QSettings settings(fileName(), QSettings::IniFormat);
+    const QString clean = QDir::cleanPath(folder);
+    for (const QString& key : settings.allKeys()) {
+        const qsizetype slash = key.lastIndexOf(QLatin1Char('/'));
+        if (slash > 0 && QLatin1Char('/') + key.left(slash) == clean)
+            settings.remove(key);
+    }
+}
+
 } // namespace folderstore

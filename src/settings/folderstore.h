@@ -14,5 +14,7 @@ QVariant value(const QString& folder, const QString& key, const QVariant& fallba
 void setValue(const QString& folder, const QString& key, const QVariant& value);
 // Every folder a value is kept for, sorted.
 QStringList folders();
+// Drops every value kept for `folder` (not those of folders inside it).
+void forget(const QString& folder);
 
 } // namespace folderstore

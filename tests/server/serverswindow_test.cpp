@@ -6,6 +6,7 @@
 #include "server/supervisor.h"
 #include "serverfiles/saveload.h"
 #include "serverfixture.h"
+#include "settings/folderstore.h"
 #include "settings/serversettings.h"
 #include "support/atdaemon.h"
 #include "support/dialects.h"
@@ -243,6 +244,34 @@ TEST_F(ServersWindow, ARecordOfAFolderThatIsGoneCanBeForgotten) {
     EXPECT_LT(model.find(removed, gonePort), 0);
     EXPECT_FALSE(registry::find(gonePort).has_value());
     EXPECT_TRUE(registry::find(settings.sePort).has_value());
+    EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+// A saved folder that is gone is listed as gone, and Forget drops what is kept for it alone.
+TEST_F(ServersWindow, ASavedFolderThatIsGoneIsShownSoAndCanBeForgotten) {
+    const QString removed = path(QStringLiteral("removed"));
+    folderstore::setValue(removed, QStringLiteral("serverVersion"), 1);
+    folderstore::setValue(removed + QStringLiteral("/sub"), QStringLiteral("serverVersion"), 2);
+    open();
+    ServersModel& model = window->model();
+    const auto rowOf = [&model](const QString& folder) -> const ServerRow* {
+        for (const ServerRow& row : model.rows()) {
+            if (row.folder == folder)
+                return &row;
+        }
+        return nullptr;
+    };
+    const ServerRow* row = rowOf(removed);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->stateText(QDateTime::currentDateTime())
+                    .endsWith(QStringLiteral(" (the folder no longer exists)")));
+    ASSERT_TRUE(window->select(removed));
+    EXPECT_FALSE(window->findChild<QPushButton*>(QStringLiteral("btnOpenSettings"))->isEnabled());
+    EXPECT_TRUE(window->findChild<QPushButton*>(QStringLiteral("btnForget"))->isEnabled());
+    click("btnForget");
+    EXPECT_FALSE(rowOf(removed));
+    EXPECT_FALSE(folderstore::folders().contains(removed));
+    EXPECT_TRUE(folderstore::folders().contains(removed + QStringLiteral("/sub")));
     EXPECT_TRUE(prompter.messages.isEmpty());
 }
 
