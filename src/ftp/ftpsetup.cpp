@@ -8,10 +8,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -56,6 +58,9 @@ void TfrmFTPSetup::buildControls() {
     const FtpSettings defaults;
     leServer = edit("leServer", tr("Server:"), false);
     lePath = edit("lePath", tr("Path to file:"), false);
+    lePath->setPlaceholderText(tr("the ban list file on the server, e.g. /zd/bans.txt"));
+    lePath->setToolTip(tr("The ban list file's path on the FTP server, its name included: "
+                          "Save in the remote ban list editor uploads to it."));
     sePort = spin("sePort", "lbPort", tr("TCP Port:"), defaults.sePort);
     leUsername = edit("leUsername", tr("Username:"), false);
     lePassword = edit("lePassword", tr("Password:"), true);
@@ -101,6 +106,14 @@ void TfrmFTPSetup::buildControls() {
     seProxyPort = spin("seProxyPort", "lbProxyPort", tr("Proxy Port:"), defaults.seProxyPort);
     leProxyUsername = edit("leProxyUsername", tr("Proxy Username:"), false);
     leProxyPassword = edit("leProxyPassword", tr("Proxy Password:"), true);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("buttons"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOk"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &TfrmFTPSetup::okClick);
+    connect(buttons, &QDialogButtonBox::rejected, this, &TfrmFTPSetup::cancelClick);
+    form->addRow(buttons);
 
     for (QLineEdit* e : {leServer, lePath, leUsername, lePassword, leCaFile, leProxyServer,
                          leProxyUsername, leProxyPassword})
@@ -178,6 +191,30 @@ bool TfrmFTPSetup::FormCloseQuery() {
 
 void TfrmFTPSetup::FormClose() {
     m_model.apply();
+}
+
+void TfrmFTPSetup::showEvent(QShowEvent* event) {
+    m_openedWith = m_model.settings();
+    QDialog::showEvent(event);
+}
+
+void TfrmFTPSetup::okClick() {
+    bool saved = false;
+    runGuarded(m_prompter, [this, &saved] {
+        m_model.save();
+        saved = true;
+    });
+    if (!saved)
+        return;
+    FormClose();
+    QDialog::accept();
+}
+
+void TfrmFTPSetup::cancelClick() {
+    m_model.setSettings(m_openedWith);
+    showSettings();
+    FormClose();
+    QDialog::reject();
 }
 
 // The close box and Escape leave the window the same way, with the same question.

@@ -31,6 +31,7 @@ class TfrmFTPSetup : public QDialog {
     void FormClose();
 
   protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   public slots:
@@ -43,10 +44,15 @@ class TfrmFTPSetup : public QDialog {
     void takeSettings();
     // The "..." button of the CA certificate: a file dialog.
     void chooseCaFile();
+    // OK writes the settings and closes; Cancel puts back those shown when the window opened
+    // and closes; neither asks. The close box and Escape ask, as before.
+    void okClick();
+    void cancelClick();
 
     Prompter& m_prompter;
     FtpSetupModel m_model;
     bool m_showing = false;
+    FtpSettings m_openedWith; // what Cancel puts back
 
     QLineEdit* leServer;
     QLineEdit* lePath;

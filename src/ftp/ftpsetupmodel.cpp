@@ -62,11 +62,14 @@ bool FtpSetupModel::closeQuery() {
     const Prompter::Button answer = m_prompter.ask(
         Prompter::Kind::Confirmation, tr("Write the FTP settings to \"%1\"?").arg(filePath()),
         Prompter::Button::Yes | Prompter::Button::No | Prompter::Button::Cancel, tr("Confirm"));
-    if (answer == Prompter::Button::Yes) {
-        ftpsettingsfile::write(ftpsettingsfile::kFileName, m_settings, m_protector);
-        m_stored = m_settings;
-    }
+    if (answer == Prompter::Button::Yes)
+        save();
     return answer != Prompter::Button::Cancel;
+}
+
+void FtpSetupModel::save() {
+    ftpsettingsfile::write(ftpsettingsfile::kFileName, m_settings, m_protector);
+    m_stored = m_settings;
 }
 
 void FtpSetupModel::apply() {

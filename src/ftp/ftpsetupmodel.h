@@ -29,6 +29,9 @@ class FtpSetupModel {
     // writes them on Yes. Returns whether the window may close; a failed write throws
     // (IoError, KeyUnavailable) and leaves the file as it was.
     bool closeQuery();
+    // OK: writes the file without asking (IoError, KeyUnavailable on failure, the file as
+    // it was).
+    void save();
     // Hands the settings to the client.
     void apply();
 

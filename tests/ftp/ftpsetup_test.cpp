@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -228,6 +229,32 @@ TEST_F(FtpSetupTest, NoAppliesWithoutWritingAndCancelKeepsTheWindowOpen) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(m_client.settings().host, QStringLiteral("other.example.org"));
     EXPECT_EQ(readFile(QStringLiteral("tervane_ftp.ini")), ftpFile());
+}
+
+// OK writes and applies without a question; Cancel puts back what the window showed when it
+// opened, writes nothing and asks nothing.
+TEST_F(FtpSetupTest, OkWritesAndCancelPutsBackWithoutAsking) {
+    writeFile(QStringLiteral("tervane_ftp.ini"), ftpFile());
+    auto window = create();
+    window->show();
+    control<QLineEdit>(*window, "leServer")->setText(QStringLiteral("new.example.org"));
+    QTest::mouseClick(control<QPushButton>(*window, "btnOk"), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(readFile(QStringLiteral("tervane_ftp.ini")).startsWith("new.example.org\r\n"));
+    EXPECT_EQ(m_client.settings().host, QStringLiteral("new.example.org"));
+
+    window->show();
+    control<QLineEdit>(*window, "leServer")->setText(QStringLiteral("other.example.org"));
+    control<QSpinBox>(*window, "sePort")->setValue(2200);
+    const QByteArray written = readFile(QStringLiteral("tervane_ftp.ini"));
+    QTest::mouseClick(control<QPushButton>(*window, "btnCancel"), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(control<QLineEdit>(*window, "leServer")->text(), QStringLiteral("new.example.org"));
+    EXPECT_EQ(control<QSpinBox>(*window, "sePort")->value(), 2100);
+    EXPECT_EQ(m_client.settings().host, QStringLiteral("new.example.org"));
+    EXPECT_EQ(readFile(QStringLiteral("tervane_ftp.ini")), written);
+    EXPECT_TRUE(m_prompter.messages.isEmpty());
+    EXPECT_FALSE(control<QLineEdit>(*window, "lePath")->placeholderText().isEmpty());
 }
 
 TEST_F(FtpSetupTest, FailedWriteIsReportedAndTheWindowStaysOpen) {
