@@ -286,7 +286,7 @@ TEST_F(Keyboard, TabFollowsTheReadingOrderOfEveryWindow) {
          },
          {"leServer", "lePath", "sePort", "leUsername", "lePassword", "cbPassive", "cbUseTls",
           "leCaFile", "btnCaFile", "cbProxyTypes", "leProxyServer", "seProxyPort",
-          "leProxyUsername", "leProxyPassword"}},
+          "leProxyUsername", "leProxyPassword", "btnOk", "btnCancel"}},
     };
     for (const auto& c : cases) {
         QString title;
