@@ -1,5 +1,6 @@
 // Every window on a real screen with a window manager: its frame lies wholly within the
-// screen's available area. Run by onscreen_test.sh, which starts the X server and the
+// screen's available area and each of its buttons shows whole, neither cut off by what holds
+// it nor squeezed below its caption. Run by onscreen_test.sh, which starts the X server and the
 // window manager for each screen size and scale; pictures of each window are saved into
 // $ONSCREEN_SHOTS when it is set.
 #include "app/main.h"
@@ -9,10 +10,12 @@
 #include "support/tempdir.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QMainWindow>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -85,11 +88,46 @@ class OnScreen : public TempDirTest {
         const bool within = QTest::qWaitFor([&] { return screen.contains(frame()); }, 5000);
         EXPECT_TRUE(within) << name.toStdString() << ": frame " << text(frame())
                             << " on the screen's " << text(screen);
+        checkButtons(shown, name);
         const QString shots = qEnvironmentVariable("ONSCREEN_SHOTS");
         if (!shots.isEmpty()) {
             QDir().mkpath(shots);
             shown->screen()->grabWindow(0).save(shots + QLatin1Char('/') + name +
                                                 QStringLiteral(".png"));
+        }
+    }
+
+    // Buttons on a page not shown (another tab) are skipped; any other must lie within each
+    // widget that holds it, a scrolled page's viewport included.
+    static void checkButtons(QWidget* shown, const QString& name) {
+        QCoreApplication::processEvents();
+        for (QAbstractButton* button : shown->findChildren<QAbstractButton*>()) {
+            if (button->window() != shown || !button->isVisibleTo(shown))
+                continue;
+            const QString which =
+                name + QLatin1Char('/') +
+                (button->objectName().isEmpty() ? button->text() : button->objectName());
+            const QRect whole(button->mapTo(shown, QPoint()), button->size());
+            QRect seen = button->rect();
+            // The main window's pages scroll where the screen is small: what they hold can
+            // be scrolled into view.
+            bool scrolls = false;
+            for (QWidget* inner = button; inner != shown; inner = inner->parentWidget()) {
+                QWidget* holder = inner->parentWidget();
+                seen.translate(inner->pos());
+                const auto* area = qobject_cast<QAbstractScrollArea*>(holder->parentWidget());
+                scrolls = scrolls ||
+                          (qobject_cast<QMainWindow*>(shown) && area && area->viewport() == holder);
+                if (!scrolls)
+                    seen &= holder->rect();
+            }
+            EXPECT_EQ(seen, whole) << which.toStdString() << ": shows " << text(seen) << " of "
+                                   << text(whole) << " in a window of " << text(shown->rect());
+            const QSize caption = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+            EXPECT_TRUE(button->text().isEmpty() ||
+                        (button->width() > caption.width() && button->height() > caption.height()))
+                << which.toStdString() << ": " << text(whole) << ", its caption needs "
+                << caption.width() << "x" << caption.height();
         }
     }
 
@@ -141,6 +179,8 @@ TEST_F(OnScreen, EveryWindowsFrameLiesWithinTheScreen) {
              press(Qt::SHIFT | Qt::Key_F5);
          }},
         {"about", [this] { press(Qt::ALT | Qt::Key_F1); }},
+        {"remotebans",
+         [this] { window->findChild<QAbstractButton*>(QStringLiteral("btnFTPbans"))->click(); }},
         {"check",
          [this] { window->findChild<QAction*>(QStringLiteral("CheckSettings1"))->trigger(); }},
     };
@@ -154,7 +194,8 @@ TEST_F(OnScreen, EveryWindowsFrameLiesWithinTheScreen) {
         const char* title;
     } beside[] = {{"command", Qt::CTRL | Qt::Key_P, "Tervane - Command"},
                   {"console", Qt::CTRL | Qt::Key_L, "Server Console"},
-                  {"servervariables", Qt::CTRL | Qt::SHIFT | Qt::Key_V, "Server Variables"}};
+                  {"servervariables", Qt::CTRL | Qt::SHIFT | Qt::Key_V, "Server Variables"},
+                  {"servers", Qt::CTRL | Qt::SHIFT | Qt::Key_L, "Servers"}};
     for (const auto& b : beside) {
         press(b.key);
         QWidget* shown = nullptr;
