@@ -1,6 +1,8 @@
 #include "editors/windowplace.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QRect>
 #include <QScreen>
 #include <QStyle>
@@ -29,6 +31,34 @@ void centreAt(QWidget& window, const QPoint& centre) {
 const QScreen* screenOf(const QWidget& window) {
     return window.screen() ? window.screen() : QGuiApplication::primaryScreen();
 }
+
+// The sizes of the windows opened beside the main window, by kind, for this run.
+QHash<QString, QSize>& lastSizes() {
+    static QHash<QString, QSize> sizes;
+    return sizes;
+}
+
+// Keeps the size of a window of its kind as the user leaves it.
+class SizeKeeper : public QObject {
+  public:
+    SizeKeeper(QWidget& window, const QString& kind)
+        : QObject(&window), m_window(window), m_kind(kind) {
+        window.installEventFilter(this);
+    }
+    const QString& kind() const { return m_kind; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_window && m_window.isVisible() &&
+            (event->type() == QEvent::Resize || event->type() == QEvent::Hide))
+            lastSizes().insert(m_kind, m_window.size());
+        return false;
+    }
+
+  private:
+    QWidget& m_window;
+    QString m_kind;
+};
 
 } // namespace
 
@@ -80,6 +110,25 @@ void placeBeside(QWidget& window, const QWidget& main) {
         besideFrame(outer, window.size().grownBy(frame), window.minimumSizeHint().grownBy(frame),
                     screen->availableGeometry());
     window.setGeometry(placed.marginsRemoved(frame));
+}
+
+void openBeside(QWidget& window, const QString& kind) {
+    if (!window.isVisible()) {
+        const auto keepers = window.findChildren<SizeKeeper*>(Qt::FindDirectChildrenOnly);
+        if (std::none_of(keepers.begin(), keepers.end(),
+                         [&](const SizeKeeper* keeper) { return keeper->kind() == kind; }))
+            new SizeKeeper(window, kind);
+        if (const auto last = lastSizes().constFind(kind); last != lastSizes().constEnd())
+            window.resize(*last);
+        const QWidget* main = &window;
+        while (main->parentWidget())
+            main = main->parentWidget()->window();
+        if (main != &window)
+            placeBeside(window, *main);
+    }
+    window.show();
+    window.raise();
+    window.activateWindow();
 }
 
 void keepOnScreen(QWidget& window) {
