@@ -108,6 +108,8 @@ class Keeper : public QObject {
                 return;
             m_framed = true;
             g_frame = frameOf(m_window);
+            if (m_back && m_window.geometry().topLeft() != m_hidden.topLeft())
+                m_window.setGeometry(QRect(m_hidden.topLeft(), m_window.size()));
             fit();
         });
     }
@@ -117,8 +119,15 @@ class Keeper : public QObject {
         if (watched != &m_window)
             return false;
         switch (event->type()) {
+        case QEvent::Hide:
+            m_hidden = m_window.geometry();
+            m_placedHidden = false;
+            break;
         case QEvent::Show:
             m_framed = false;
+            // Shown again where nobody moved it: the window manager may take its place for
+            // the frame's and move it by the frame's size each time; it goes back once framed.
+            m_back = m_hidden.isValid() && !m_placedHidden;
             // A window whose place nobody chose is placed by the window manager, and moved
             // only if that leaves it off the screen.
             shrinkToFit(m_window);
@@ -129,8 +138,12 @@ class Keeper : public QObject {
         case QEvent::Resize:
         case QEvent::Expose:
         case QEvent::WindowActivate:
-            if (!m_window.isVisible())
+            if (!m_window.isVisible()) {
+                // The window system's moves of a hidden window are not where it opens.
+                if (event->type() == QEvent::Move && !event->spontaneous())
+                    m_placedHidden = true;
                 break;
+            }
             if (!m_framed) {
                 if (m_window.frameGeometry() != m_window.geometry())
                     m_settle.start();
@@ -155,6 +168,9 @@ class Keeper : public QObject {
     QWidget& m_window;
     QTimer m_settle;
     bool m_framed = false;
+    QRect m_hidden; // where it was when last hidden
+    bool m_back = false;
+    bool m_placedHidden = false; // moved by the program while hidden
 };
 
 } // namespace

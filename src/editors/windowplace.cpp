@@ -13,19 +13,35 @@
 namespace windowplace {
 namespace {
 
-// Before its first showing a window has no frame yet: the title bar it will get counts.
+QMargins frameOf(const QWidget& window) {
+    const QRect outer = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+// Before its first showing a window has no frame yet: it gets one like the window above it,
+// or at least a title bar.
 QRect expectedFrame(const QWidget& window) {
-    QRect frame = window.frameGeometry();
-    if (frame == window.geometry())
-        frame.setHeight(frame.height() +
-                        window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window));
-    return frame;
+    QMargins frame = frameOf(window);
+    if (frame.isNull() && window.parentWidget())
+        frame = frameOf(*window.parentWidget()->window());
+    if (frame.isNull())
+        frame.setTop(window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window));
+    return window.geometry().marginsAdded(frame);
+}
+
+// The client area is set, not the position: before the window manager has framed a window,
+// Qt's position of it may mean its frame or its client area.
+void moveFrame(QWidget& window, const QRect& from, const QPoint& to) {
+    window.setGeometry(window.geometry().translated(to - from.topLeft()));
 }
 
 void centreAt(QWidget& window, const QPoint& centre) {
-    QRect frame = expectedFrame(window);
-    frame.moveCenter(centre);
-    window.move(frame.topLeft());
+    const QRect frame = expectedFrame(window);
+    QRect placed = frame;
+    placed.moveCenter(centre);
+    moveFrame(window, frame, placed.topLeft());
 }
 
 const QScreen* screenOf(const QWidget& window) {
@@ -99,11 +115,8 @@ void placeBeside(QWidget& window, const QWidget& main) {
         return;
     // A window not shown yet has no frame: it gets one like the main window's, or at least
     // a title bar. Its client area is set, which means the same on every platform.
-    const QWidget& framed = *main.window();
-    const QRect outer = framed.frameGeometry();
-    const QRect inner = framed.geometry();
-    QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                   outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QRect outer = main.window()->frameGeometry();
+    QMargins frame = frameOf(*main.window());
     if (frame.isNull())
         frame.setTop(window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window));
     const QRect placed =
@@ -136,12 +149,13 @@ void keepOnScreen(QWidget& window) {
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    QRect frame = expectedFrame(window);
+    const QRect was = expectedFrame(window);
+    QRect frame = was;
     frame.moveRight(qMin(frame.right(), area.right()));
     frame.moveBottom(qMin(frame.bottom(), area.bottom()));
     frame.moveLeft(qMax(frame.left(), area.left()));
     frame.moveTop(qMax(frame.top(), area.top()));
-    window.move(frame.topLeft());
+    moveFrame(window, was, frame.topLeft());
 }
 
 } // namespace windowplace

@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -88,6 +89,9 @@ class OnScreen : public TempDirTest {
         const bool within = QTest::qWaitFor([&] { return screen.contains(frame()); }, 5000);
         EXPECT_TRUE(within) << name.toStdString() << ": frame " << text(frame())
                             << " on the screen's " << text(screen);
+        // Where it settles once the window manager and the window are done with it.
+        QTest::qWait(400);
+        lastFrame = frame();
         checkButtons(shown, name);
         const QString shots = qEnvironmentVariable("ONSCREEN_SHOTS");
         if (!shots.isEmpty()) {
@@ -131,6 +135,19 @@ class OnScreen : public TempDirTest {
         }
     }
 
+    // A frame beside the main window's, or at the screen's right edge where neither side
+    // has room; level with the main window where the screen allows.
+    void expectBeside(const QRect& frame, const char* name) {
+        const QRect main = window->geometry().marginsAdded(frameOf(window.get()));
+        const QRect screen = window->screen()->availableGeometry();
+        EXPECT_TRUE(frame.left() == main.right() + 1 || frame.right() + 1 == main.left() ||
+                    frame.right() == screen.right())
+            << name << ": frame " << text(frame) << ", the main window's " << text(main);
+        EXPECT_EQ(frame.top(),
+                  std::clamp(main.top(), screen.top(), screen.bottom() + 1 - frame.height()))
+            << name << ": frame " << text(frame) << ", the main window's " << text(main);
+    }
+
     // Checks the modal window that `open` shows, then closes it.
     void checkModal(const QString& name, const std::function<void()>& open) {
         ModalDriver driver;
@@ -150,6 +167,7 @@ class OnScreen : public TempDirTest {
     ScriptedPrompter prompter;
     RecordingLauncher launcher;
     std::unique_ptr<TfrmMain> window;
+    QRect lastFrame; // of the window checked last
 };
 
 TEST_F(OnScreen, EveryWindowsFrameLiesWithinTheScreen) {
@@ -184,27 +202,57 @@ TEST_F(OnScreen, EveryWindowsFrameLiesWithinTheScreen) {
         {"check",
          [this] { window->findChild<QAction*>(QStringLiteral("CheckSettings1"))->trigger(); }},
     };
-    for (const auto& m : modals)
+    // Each opens twice: a window opened again opens where it was. The flags calculator is
+    // centred over the main window each time, at the size of the flags it shows.
+    for (const auto& m : modals) {
         checkModal(QLatin1String(m.name), m.open);
+        const QRect first = lastFrame;
+        checkModal(QLatin1String(m.name) + QStringLiteral("-again"), m.open);
+        if (QLatin1String(m.name).startsWith(QLatin1String("dmcalc")))
+            continue;
+        EXPECT_EQ(text(QRect(lastFrame.topLeft(), QSize())), text(QRect(first.topLeft(), QSize())))
+            << m.name << " opened again elsewhere: " << text(lastFrame) << ", first "
+            << text(first);
+    }
 
-    // The windows that stay open beside the main window.
+    // The windows that stay open beside the main window. The console and the servers open
+    // beside it each time, at the size they were left at.
     const struct {
         const char* name;
         QKeyCombination key;
         const char* title;
-    } beside[] = {{"command", Qt::CTRL | Qt::Key_P, "Tervane - Command"},
-                  {"console", Qt::CTRL | Qt::Key_L, "Server Console"},
-                  {"servervariables", Qt::CTRL | Qt::SHIFT | Qt::Key_V, "Server Variables"},
-                  {"servers", Qt::CTRL | Qt::SHIFT | Qt::Key_L, "Servers"}};
-    for (const auto& b : beside) {
-        press(b.key);
+        bool besideEachTime;
+    } beside[] = {{"command", Qt::CTRL | Qt::Key_P, "Tervane - Command", false},
+                  {"console", Qt::CTRL | Qt::Key_L, "Server Console", true},
+                  {"servervariables", Qt::CTRL | Qt::SHIFT | Qt::Key_V, "Server Variables", false},
+                  {"servers", Qt::CTRL | Qt::SHIFT | Qt::Key_L, "Servers", true}};
+    const auto open = [this](QKeyCombination key, const char* title) {
+        press(key);
         QWidget* shown = nullptr;
         for (QWidget* each : QApplication::topLevelWidgets()) {
-            if (each->isVisible() && each->windowTitle() == QLatin1String(b.title))
+            if (each->isVisible() && each->windowTitle() == QLatin1String(title))
                 shown = each;
         }
+        return shown;
+    };
+    for (const auto& b : beside) {
+        QWidget* shown = open(b.key, b.title);
         ASSERT_NE(shown, nullptr) << b.name;
         check(shown, QLatin1String(b.name));
+        if (b.besideEachTime) {
+            expectBeside(lastFrame, b.name);
+            // Made smaller by the user, closed, and opened again.
+            const QSize before = shown->size();
+            shown->resize(before - QSize(60, 40));
+            QTest::qWait(200);
+            const QSize left = shown->size(); // no smaller than its contents allow
+            ASSERT_NE(left, before) << b.name;
+            shown->close();
+            ASSERT_EQ(open(b.key, b.title), shown) << b.name;
+            check(shown, QLatin1String(b.name) + QStringLiteral("-again"));
+            EXPECT_EQ(shown->size(), left) << b.name;
+            expectBeside(lastFrame, b.name);
+        }
         shown->hide();
     }
 }
