@@ -88,13 +88,9 @@ TfrmServers& TfrmMain::serversWindow() {
 
 void TfrmMain::showServers() {
     TfrmServers& window = serversWindow();
-    if (!window.isVisible()) {
+    if (!window.isVisible())
         window.select(QDir::cleanPath(m_startupDir));
-        windowplace::centreOver(window, *this);
-    }
-    window.show();
-    window.raise();
-    window.activateWindow();
+    windowplace::openBeside(window, QStringLiteral("servers"));
 }
 
 // Modeless, so that it stays open beside the pages: each shows what the other sets at once.

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
 
 namespace screenfit {
@@ -81,42 +82,72 @@ void moveOnScreen(QWidget& window) {
     const QRect screen = availableFor(window);
     if (screen.isEmpty())
         return;
-    const QMargins frame = frameOf(window);
-    const QSize outer = window.size().grownBy(frame);
+    // The client area is set, not the position: before the window manager has framed a
+    // window, Qt's position of it may mean its frame or its client area.
+    const QRect outer = window.geometry().marginsAdded(frameOf(window));
     // Within the screen, or at its top left corner when even the frame is too large.
     const auto place = [](int at, int length, int start, int room) {
         return std::max(start, std::min(at, start + room - length));
     };
-    const QPoint at(place(window.x(), outer.width(), screen.left(), screen.width()),
-                    place(window.y(), outer.height(), screen.top(), screen.height()));
-    if (at != window.pos())
-        window.move(at);
+    const QPoint at(place(outer.x(), outer.width(), screen.left(), screen.width()),
+                    place(outer.y(), outer.height(), screen.top(), screen.height()));
+    if (at != outer.topLeft())
+        window.setGeometry(window.geometry().translated(at - outer.topLeft()));
 }
 
-// Watches a window: fits it on each show, and again once its real frame is known.
+// Watches a window: fits it on each show, and again once the window manager has framed and
+// placed it. While mapping a window the window manager may report it at the screen's corner
+// for a moment: only where it settles counts.
 class Keeper : public QObject {
   public:
-    explicit Keeper(QWidget& window) : QObject(&window), m_window(window) {}
+    explicit Keeper(QWidget& window) : QObject(&window), m_window(window), m_settle(this) {
+        m_settle.setSingleShot(true);
+        m_settle.setInterval(kSettleMs);
+        connect(&m_settle, &QTimer::timeout, this, [this] {
+            if (!m_window.isVisible())
+                return;
+            m_framed = true;
+            g_frame = frameOf(m_window);
+            if (m_back && m_window.geometry().topLeft() != m_hidden.topLeft())
+                m_window.setGeometry(QRect(m_hidden.topLeft(), m_window.size()));
+            fit();
+        });
+    }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != &m_window)
             return false;
         switch (event->type()) {
+        case QEvent::Hide:
+            m_hidden = m_window.geometry();
+            m_placedHidden = false;
+            break;
         case QEvent::Show:
             m_framed = false;
-            fit();
+            // Shown again where nobody moved it: the window manager may take its place for
+            // the frame's and move it by the frame's size each time; it goes back once framed.
+            m_back = m_hidden.isValid() && !m_placedHidden;
+            // A window whose place nobody chose is placed by the window manager, and moved
+            // only if that leaves it off the screen.
+            shrinkToFit(m_window);
+            if (m_window.testAttribute(Qt::WA_Moved))
+                moveOnScreen(m_window);
             break;
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::Expose:
         case QEvent::WindowActivate:
-            if (m_window.isVisible() && !m_framed &&
-                m_window.frameGeometry() != m_window.geometry()) {
-                m_framed = true;
-                g_frame = frameOf(m_window);
-                fit();
-            } else if (event->type() == QEvent::Resize && m_window.isVisible()) {
+            if (!m_window.isVisible()) {
+                // The window system's moves of a hidden window are not where it opens.
+                if (event->type() == QEvent::Move && !event->spontaneous())
+                    m_placedHidden = true;
+                break;
+            }
+            if (!m_framed) {
+                if (m_window.frameGeometry() != m_window.geometry())
+                    m_settle.start();
+            } else if (event->type() == QEvent::Resize) {
                 moveOnScreen(m_window); // a window that grows stays on the screen
             }
             break;
@@ -127,13 +158,19 @@ class Keeper : public QObject {
     }
 
   private:
+    static constexpr int kSettleMs = 150;
+
     void fit() {
         shrinkToFit(m_window);
         moveOnScreen(m_window);
     }
 
     QWidget& m_window;
+    QTimer m_settle;
     bool m_framed = false;
+    QRect m_hidden; // where it was when last hidden
+    bool m_back = false;
+    bool m_placedHidden = false; // moved by the program while hidden
 };
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "editors/windowplace.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QRect>
 #include <QScreen>
 #include <QStyle>
@@ -11,24 +13,68 @@
 namespace windowplace {
 namespace {
 
-// Before its first showing a window has no frame yet: the title bar it will get counts.
+QMargins frameOf(const QWidget& window) {
+    const QRect outer = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+// Before its first showing a window has no frame yet: it gets one like the window above it,
+// or at least a title bar.
 QRect expectedFrame(const QWidget& window) {
-    QRect frame = window.frameGeometry();
-    if (frame == window.geometry())
-        frame.setHeight(frame.height() +
-                        window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window));
-    return frame;
+    QMargins frame = frameOf(window);
+    if (frame.isNull() && window.parentWidget())
+        frame = frameOf(*window.parentWidget()->window());
+    if (frame.isNull())
+        frame.setTop(window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window));
+    return window.geometry().marginsAdded(frame);
+}
+
+// The client area is set, not the position: before the window manager has framed a window,
+// Qt's position of it may mean its frame or its client area.
+void moveFrame(QWidget& window, const QRect& from, const QPoint& to) {
+    window.setGeometry(window.geometry().translated(to - from.topLeft()));
 }
 
 void centreAt(QWidget& window, const QPoint& centre) {
-    QRect frame = expectedFrame(window);
-    frame.moveCenter(centre);
-    window.move(frame.topLeft());
+    const QRect frame = expectedFrame(window);
+    QRect placed = frame;
+    placed.moveCenter(centre);
+    moveFrame(window, frame, placed.topLeft());
 }
 
 const QScreen* screenOf(const QWidget& window) {
     return window.screen() ? window.screen() : QGuiApplication::primaryScreen();
 }
+
+// The sizes of the windows opened beside the main window, by kind, for this run.
+QHash<QString, QSize>& lastSizes() {
+    static QHash<QString, QSize> sizes;
+    return sizes;
+}
+
+// Keeps the size of a window of its kind as the user leaves it.
+class SizeKeeper : public QObject {
+  public:
+    SizeKeeper(QWidget& window, const QString& kind)
+        : QObject(&window), m_window(window), m_kind(kind) {
+        window.installEventFilter(this);
+    }
+    const QString& kind() const { return m_kind; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_window && m_window.isVisible() &&
+            (event->type() == QEvent::Resize || event->type() == QEvent::Hide))
+            lastSizes().insert(m_kind, m_window.size());
+        return false;
+    }
+
+  private:
+    QWidget& m_window;
+    QString m_kind;
+};
 
 } // namespace
 
@@ -69,11 +115,8 @@ void placeBeside(QWidget& window, const QWidget& main) {
         return;
     // A window not shown yet has no frame: it gets one like the main window's, or at least
     // a title bar. Its client area is set, which means the same on every platform.
-    const QWidget& framed = *main.window();
-    const QRect outer = framed.frameGeometry();
-    const QRect inner = framed.geometry();
-    QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                   outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QRect outer = main.window()->frameGeometry();
+    QMargins frame = frameOf(*main.window());
     if (frame.isNull())
         frame.setTop(window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window));
     const QRect placed =
@@ -82,17 +125,37 @@ void placeBeside(QWidget& window, const QWidget& main) {
     window.setGeometry(placed.marginsRemoved(frame));
 }
 
+void openBeside(QWidget& window, const QString& kind) {
+    if (!window.isVisible()) {
+        const auto keepers = window.findChildren<SizeKeeper*>(Qt::FindDirectChildrenOnly);
+        if (std::none_of(keepers.begin(), keepers.end(),
+                         [&](const SizeKeeper* keeper) { return keeper->kind() == kind; }))
+            new SizeKeeper(window, kind);
+        if (const auto last = lastSizes().constFind(kind); last != lastSizes().constEnd())
+            window.resize(*last);
+        const QWidget* main = &window;
+        while (main->parentWidget())
+            main = main->parentWidget()->window();
+        if (main != &window)
+            placeBeside(window, *main);
+    }
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 void keepOnScreen(QWidget& window) {
     const QScreen* screen = screenOf(window);
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    QRect frame = expectedFrame(window);
+    const QRect was = expectedFrame(window);
+    QRect frame = was;
     frame.moveRight(qMin(frame.right(), area.right()));
     frame.moveBottom(qMin(frame.bottom(), area.bottom()));
     frame.moveLeft(qMax(frame.left(), area.left()));
     frame.moveTop(qMax(frame.top(), area.top()));
-    window.move(frame.topLeft());
+    moveFrame(window, was, frame.topLeft());
 }
 
 } // namespace windowplace

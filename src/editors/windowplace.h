@@ -21,5 +21,9 @@ void keepOnScreen(QWidget& window);
 QRect besideFrame(const QRect& main, QSize wanted, QSize minimum, const QRect& area);
 // Moves and sizes `window` (not yet shown) so that its frame is besideFrame of main's.
 void placeBeside(QWidget& window, const QWidget& main);
+// Shows `window` beside the top window above it (the main window) each time it opens, at the
+// size the last window of the same `kind` had when it closed in this run; the first one at
+// its own size. A window already open is only raised.
+void openBeside(QWidget& window, const QString& kind);
 
 } // namespace windowplace

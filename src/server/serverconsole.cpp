@@ -86,14 +86,8 @@ TfrmServerConsole::TfrmServerConsole(Supervisor& supervisor, Prompter& prompter,
 }
 
 void TfrmServerConsole::showConsole() {
-    // Beside the main window the first time; after that where the user left it.
-    if (!m_placed && parentWidget()) {
-        windowplace::placeBeside(*this, *parentWidget());
-        m_placed = true;
-    }
-    show();
-    raise();
-    activateWindow();
+    // Every console, of this window's server or of one found running, opens at one size.
+    windowplace::openBeside(*this, QStringLiteral("console"));
     edtCommand->setFocus();
 }
 

@@ -21,7 +21,7 @@ class TfrmServerConsole : public QWidget {
   public:
     TfrmServerConsole(Supervisor& supervisor, Prompter& prompter, QWidget* parent = nullptr);
 
-    // Shows the window in front, the command line focused.
+    // Shows the window in front, beside the main window when it opens, the command line focused.
     void showConsole();
 
     void edtCommandReturn();
@@ -41,7 +41,6 @@ class TfrmServerConsole : public QWidget {
     Supervisor& m_supervisor;
     Prompter& m_prompter;
     CommandHistory m_history;
-    bool m_placed = false;
     QStringList m_pending;
     qsizetype m_pendingChars = 0;
     QTimer* m_flushTimer = nullptr;

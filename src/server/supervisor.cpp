@@ -258,8 +258,9 @@ void Supervisor::restart() {
 void Supervisor::sendLine(const QString& line) {
     if (!acceptsLines())
         throw TervaneError(tr("The server is not running."));
+    // The relay logs the line as sent: the console shows it from the log, as does a console
+    // that finds the server running later.
     m_process->write(textfile::encode(line) + '\n');
-    note(QStringLiteral("> ") + line);
 }
 
 void Supervisor::leaveRunning() {

@@ -1,5 +1,6 @@
 // Every window on a real screen with a window manager: its frame lies wholly within the
-// screen's available area. Run by onscreen_test.sh, which starts the X server and the
+// screen's available area and each of its buttons shows whole, neither cut off by what holds
+// it nor squeezed below its caption. Run by onscreen_test.sh, which starts the X server and the
 // window manager for each screen size and scale; pictures of each window are saved into
 // $ONSCREEN_SHOTS when it is set.
 #include "app/main.h"
@@ -9,16 +10,19 @@
 #include "support/tempdir.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QMainWindow>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -85,12 +89,63 @@ class OnScreen : public TempDirTest {
         const bool within = QTest::qWaitFor([&] { return screen.contains(frame()); }, 5000);
         EXPECT_TRUE(within) << name.toStdString() << ": frame " << text(frame())
                             << " on the screen's " << text(screen);
+        // Where it settles once the window manager and the window are done with it.
+        QTest::qWait(400);
+        lastFrame = frame();
+        checkButtons(shown, name);
         const QString shots = qEnvironmentVariable("ONSCREEN_SHOTS");
         if (!shots.isEmpty()) {
             QDir().mkpath(shots);
             shown->screen()->grabWindow(0).save(shots + QLatin1Char('/') + name +
                                                 QStringLiteral(".png"));
         }
+    }
+
+    // Buttons on a page not shown (another tab) are skipped; any other must lie within each
+    // widget that holds it, a scrolled page's viewport included.
+    static void checkButtons(QWidget* shown, const QString& name) {
+        QCoreApplication::processEvents();
+        for (QAbstractButton* button : shown->findChildren<QAbstractButton*>()) {
+            if (button->window() != shown || !button->isVisibleTo(shown))
+                continue;
+            const QString which =
+                name + QLatin1Char('/') +
+                (button->objectName().isEmpty() ? button->text() : button->objectName());
+            const QRect whole(button->mapTo(shown, QPoint()), button->size());
+            QRect seen = button->rect();
+            // The main window's pages scroll where the screen is small: what they hold can
+            // be scrolled into view.
+            bool scrolls = false;
+            for (QWidget* inner = button; inner != shown; inner = inner->parentWidget()) {
+                QWidget* holder = inner->parentWidget();
+                seen.translate(inner->pos());
+                const auto* area = qobject_cast<QAbstractScrollArea*>(holder->parentWidget());
+                scrolls = scrolls ||
+                          (qobject_cast<QMainWindow*>(shown) && area && area->viewport() == holder);
+                if (!scrolls)
+                    seen &= holder->rect();
+            }
+            EXPECT_EQ(seen, whole) << which.toStdString() << ": shows " << text(seen) << " of "
+                                   << text(whole) << " in a window of " << text(shown->rect());
+            const QSize caption = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+            EXPECT_TRUE(button->text().isEmpty() ||
+                        (button->width() > caption.width() && button->height() > caption.height()))
+                << which.toStdString() << ": " << text(whole) << ", its caption needs "
+                << caption.width() << "x" << caption.height();
+        }
+    }
+
+    // A frame beside the main window's, or at the screen's right edge where neither side
+    // has room; level with the main window where the screen allows.
+    void expectBeside(const QRect& frame, const char* name) {
+        const QRect main = window->geometry().marginsAdded(frameOf(window.get()));
+        const QRect screen = window->screen()->availableGeometry();
+        EXPECT_TRUE(frame.left() == main.right() + 1 || frame.right() + 1 == main.left() ||
+                    frame.right() == screen.right())
+            << name << ": frame " << text(frame) << ", the main window's " << text(main);
+        EXPECT_EQ(frame.top(),
+                  std::clamp(main.top(), screen.top(), screen.bottom() + 1 - frame.height()))
+            << name << ": frame " << text(frame) << ", the main window's " << text(main);
     }
 
     // Checks the modal window that `open` shows, then closes it.
@@ -112,6 +167,7 @@ class OnScreen : public TempDirTest {
     ScriptedPrompter prompter;
     RecordingLauncher launcher;
     std::unique_ptr<TfrmMain> window;
+    QRect lastFrame; // of the window checked last
 };
 
 TEST_F(OnScreen, EveryWindowsFrameLiesWithinTheScreen) {
@@ -141,29 +197,62 @@ TEST_F(OnScreen, EveryWindowsFrameLiesWithinTheScreen) {
              press(Qt::SHIFT | Qt::Key_F5);
          }},
         {"about", [this] { press(Qt::ALT | Qt::Key_F1); }},
+        {"remotebans",
+         [this] { window->findChild<QAbstractButton*>(QStringLiteral("btnFTPbans"))->click(); }},
         {"check",
          [this] { window->findChild<QAction*>(QStringLiteral("CheckSettings1"))->trigger(); }},
     };
-    for (const auto& m : modals)
+    // Each opens twice: a window opened again opens where it was. The flags calculator is
+    // centred over the main window each time, at the size of the flags it shows.
+    for (const auto& m : modals) {
         checkModal(QLatin1String(m.name), m.open);
+        const QRect first = lastFrame;
+        checkModal(QLatin1String(m.name) + QStringLiteral("-again"), m.open);
+        if (QLatin1String(m.name).startsWith(QLatin1String("dmcalc")))
+            continue;
+        EXPECT_EQ(text(QRect(lastFrame.topLeft(), QSize())), text(QRect(first.topLeft(), QSize())))
+            << m.name << " opened again elsewhere: " << text(lastFrame) << ", first "
+            << text(first);
+    }
 
-    // The windows that stay open beside the main window.
+    // The windows that stay open beside the main window. The console and the servers open
+    // beside it each time, at the size they were left at.
     const struct {
         const char* name;
         QKeyCombination key;
         const char* title;
-    } beside[] = {{"command", Qt::CTRL | Qt::Key_P, "Tervane - Command"},
-                  {"console", Qt::CTRL | Qt::Key_L, "Server Console"},
-                  {"servervariables", Qt::CTRL | Qt::SHIFT | Qt::Key_V, "Server Variables"}};
-    for (const auto& b : beside) {
-        press(b.key);
+        bool besideEachTime;
+    } beside[] = {{"command", Qt::CTRL | Qt::Key_P, "Tervane - Command", false},
+                  {"console", Qt::CTRL | Qt::Key_L, "Server Console", true},
+                  {"servervariables", Qt::CTRL | Qt::SHIFT | Qt::Key_V, "Server Variables", false},
+                  {"servers", Qt::CTRL | Qt::SHIFT | Qt::Key_L, "Servers", true}};
+    const auto open = [this](QKeyCombination key, const char* title) {
+        press(key);
         QWidget* shown = nullptr;
         for (QWidget* each : QApplication::topLevelWidgets()) {
-            if (each->isVisible() && each->windowTitle() == QLatin1String(b.title))
+            if (each->isVisible() && each->windowTitle() == QLatin1String(title))
                 shown = each;
         }
+        return shown;
+    };
+    for (const auto& b : beside) {
+        QWidget* shown = open(b.key, b.title);
         ASSERT_NE(shown, nullptr) << b.name;
         check(shown, QLatin1String(b.name));
+        if (b.besideEachTime) {
+            expectBeside(lastFrame, b.name);
+            // Made smaller by the user, closed, and opened again.
+            const QSize before = shown->size();
+            shown->resize(before - QSize(60, 40));
+            QTest::qWait(200);
+            const QSize left = shown->size(); // no smaller than its contents allow
+            ASSERT_NE(left, before) << b.name;
+            shown->close();
+            ASSERT_EQ(open(b.key, b.title), shown) << b.name;
+            check(shown, QLatin1String(b.name) + QStringLiteral("-again"));
+            EXPECT_EQ(shown->size(), left) << b.name;
+            expectBeside(lastFrame, b.name);
+        }
         shown->hide();
     }
 }

@@ -58,6 +58,9 @@ run() {
         ONSCREEN_POINTS="$3" ONSCREEN_SHOTS="$shots/$4" LC_ALL=C.UTF-8 "$program"
 }
 
-run 1280x800 1.5 "" scaled
-run 1280x800 1 12 bigfont
-run 1920x1080 1 "" fullhd
+# Every screen is tried, so that one run shows all that does not fit.
+status=0
+run 1280x800 1.5 "" scaled || status=1
+run 1280x800 1 12 bigfont || status=1
+run 1920x1080 1 "" fullhd || status=1
+exit $status

@@ -394,10 +394,19 @@ TEST_F(ServerConsole, QuittingCanLeaveTheServerRunningIntoItsNamedLog) {
 
 // The next window on the folder finds the server left running: Ctrl+L shows its output
 // and takes commands, and Stop ends it.
+// The commands typed show among the output once each, also in the console of the next window,
+// read back from the log; marked as the relay's own lines, unlike the server's "> " events.
 TEST_F(ServerConsole, AServerLeftRunningIsFoundByTheNextWindow) {
     open("");
     runToReady();
     const auto pid = static_cast<pid_t>(supervisor->processId());
+    const QString sent = QStringLiteral("\n-- tervane-pty: > map MAP02\n");
+    auto* typed = find<QLineEdit>("edtCommand");
+    QTest::keyClicks(typed, QStringLiteral("map MAP02"));
+    QTest::keyClick(typed, Qt::Key_Return);
+    EXPECT_TRUE(waitForOutput(QStringLiteral("\necho: map MAP02")));
+    EXPECT_EQ(output().count(QStringLiteral("map MAP02")), 2) << output().toStdString();
+    EXPECT_TRUE(output().contains(sent)) << output().toStdString();
     const int port = window->settings().sePort;
     prompter.queueButton(Prompter::Button::No);
     EXPECT_TRUE(window->close());
@@ -410,6 +419,7 @@ TEST_F(ServerConsole, AServerLeftRunningIsFoundByTheNextWindow) {
     EXPECT_TRUE(waitForOutput(QStringLiteral("Found running: process %1").arg(pid)))
         << output().toStdString();
     EXPECT_TRUE(output().contains(QStringLiteral("\nready"))) << output().toStdString();
+    EXPECT_TRUE(output().contains(sent)) << output().toStdString();
     EXPECT_TRUE(status().contains(QStringLiteral("Running: process %1").arg(pid)));
     auto* command = find<QLineEdit>("edtCommand");
     QTest::keyClicks(command, QStringLiteral("say found you"));

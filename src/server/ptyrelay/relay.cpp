@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <string>
+#include <string_view>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/signalfd.h>
@@ -32,6 +33,7 @@ constexpr milliseconds kDrainQuiet{300};
 constexpr milliseconds kDrainLongest{2000};
 // Input the server does not take yet; what comes beyond is dropped.
 constexpr size_t kPendingInputMax = 64 * 1024;
+constexpr size_t kTypedMax = 4096;
 
 // The terminal as a console wants it: lines passed on as they are typed, nothing echoed,
 // "\n" left as it is, and no byte of the input acting as a key (end of input, interrupt,
@@ -120,7 +122,8 @@ class Relay {
     void onSignal();
     void readTerminal();
     void writeTerminal();
-    void readInput(int fd, bool& open);
+    void readInput(int fd, bool& open, std::string& typed);
+    void logTyped(std::string& typed, std::string_view got);
     void readControl();
     int timeout() const;
 
@@ -137,6 +140,9 @@ class Relay {
     bool m_fifoOpen = true;
     int m_waitStatus = 0;
     std::string m_pending;
+    // The line each input has begun, logged as sent once it ends.
+    std::string m_typedIn;
+    std::string m_typedFifo;
     Clock::time_point m_killAt = Clock::time_point::max();
     Clock::time_point m_drainEnd = Clock::time_point::max();
     bool m_drained = false;
@@ -182,11 +188,11 @@ int Relay::run() {
         if (fds[1].revents & (POLLIN | POLLHUP | POLLERR))
             readTerminal();
         if (fds[2].revents)
-            readInput(STDIN_FILENO, m_inputOpen);
+            readInput(STDIN_FILENO, m_inputOpen, m_typedIn);
         if (fds[3].revents)
             readControl();
         if (fds[4].revents)
-            readInput(m_fifo, m_fifoOpen);
+            readInput(m_fifo, m_fifoOpen, m_typedFifo);
         if (!m_running && Clock::now() >= m_drainEnd)
             break;
     }
@@ -236,14 +242,36 @@ void Relay::writeTerminal() {
         m_pending.clear();
 }
 
-void Relay::readInput(int fd, bool& open) {
+void Relay::readInput(int fd, bool& open, std::string& typed) {
     char buffer[4096];
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got > 0 && m_terminalOpen)
+    if (got > 0 && m_terminalOpen) {
         m_pending.append(buffer, static_cast<size_t>(got));
+        logTyped(typed, {buffer, static_cast<size_t>(got)});
+    }
     // The end of this input is not passed on: the server never sees end of input.
     else if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN))
         open = false;
+}
+
+// Each line sent goes into the log as a note of the relay's own, "-- tervane-pty: > LINE":
+// a console reading the log back shows the commands among the output, and no line of the
+// server's own starts so (its events start with "> ", its chat with "<"). An overlong line is
+// logged in pieces.
+void Relay::logTyped(std::string& typed, std::string_view got) {
+    typed.append(got);
+    size_t start = 0;
+    for (size_t end; (end = typed.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string_view line(typed.data() + start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        m_log.note("> " + std::string(line));
+    }
+    typed.erase(0, start);
+    if (typed.size() >= kTypedMax) {
+        m_log.note("> " + typed);
+        typed.clear();
+    }
 }
 
 void Relay::readControl() {
