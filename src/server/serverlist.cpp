@@ -63,8 +63,8 @@ QString ServerRow::stateText(const QDateTime& now) const {
                 .arg(RestartTiming().refusalsBeforeGivingUp);
         return tr("restarting");
     case ServerState::Refused:
-        return record && !record->note.isEmpty() ? tr("refused: %1").arg(record->note)
-                                                 : tr("refused");
+        return record && !record->note.isEmpty() ? tr("failed to start: %1").arg(record->note)
+                                                 : tr("failed to start");
     case ServerState::Stopped:
         break;
     }
