@@ -286,13 +286,15 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
         const auto ranFor = std::chrono::duration_cast<milliseconds>(Clock::now() - started);
         const bool quick = !stopped && ending.status != 0 && ranFor < timing.refusedWithin;
         if (quick && !restartIfCrashed) {
-            say(tr("Server ended with status %1 within %2 s of its start: it failed to start.")
+            // The server's own last word says why, as the window's console says it.
+            const QString reason = record ? lastLogLine(record->logFile) : QString();
+            const QString failed =
+                tr("Server ended with status %1 within %2 s of its start: it failed to start")
                     .arg(ending.status)
-                    .arg(static_cast<double>(timing.refusedWithin.count()) / 1000));
-            keep([&](RecordKeeper& k) {
-                const QString reason = lastLogLine(record->logFile);
-                k.refused(reason.isEmpty() ? ended : reason);
-            });
+                    .arg(static_cast<double>(timing.refusedWithin.count()) / 1000);
+            say(reason.isEmpty() ? failed + QLatin1Char('.')
+                                 : failed + QStringLiteral(": ") + reason);
+            keep([&](RecordKeeper& k) { k.refused(reason.isEmpty() ? ended : reason); });
             return status;
         }
         if (stopped || !restartIfCrashed || ending.status == 0) {

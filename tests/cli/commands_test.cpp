@@ -372,6 +372,26 @@ TEST_F(Commands, RunReturnsTheServersStatus) {
     EXPECT_EQ(r.out, QStringLiteral("standin started\n"));
 }
 
+// The server's own stand-in, given a WAD folder without its zdaemon.wad, stops at once: the
+// run says it failed to start and why, not that it was refused.
+TEST_F(Commands, RunSaysAServerWithoutZdaemonWadFailedToStart) {
+    settings.leCustomExe = QStringLiteral(TERVANE_STANDIN_110);
+    settings.cbServerVersion = serverversion::Choose110;
+    writeFile(QStringLiteral("srv/default.cfg"), "gametype 0\n");
+    makeDir(QStringLiteral("wads"));
+    writeFile(QStringLiteral("srv/DOOM2.WAD"), wadbuilder::build({}, "IWAD"));
+    for (const char* wad : {"srv/a.wad", "srv/b.wad"})
+        writeFile(QString::fromLatin1(wad), wadbuilder::build({}));
+    serverfiles::SaveSettings(settings, path(QStringLiteral("srv")), path(QStringLiteral("wads")),
+                              {}, zserv110());
+    const Result r = run({QStringLiteral("--run"), QStringLiteral("--dir"), srv()});
+    EXPECT_EQ(r.status, 1) << r;
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral("Can't find 'zdaemon.wad'\n"))) << r;
+    EXPECT_EQ(r.err, QStringLiteral("tervane: Server ended with status 1 within 5 s of its start: "
+                                    "it failed to start: Can't find 'zdaemon.wad'\n"))
+        << r;
+}
+
 TEST_F(Commands, RunRefusesAPortAlreadyTaken) {
     const HeldUdpPort held;
     settings.sePort = held.port();
