@@ -3,6 +3,7 @@
 #include "app/launchplan.h"
 #include "platform/errors.h"
 #include "platform/systemlauncher.h"
+#include "server/validation.h"
 #include "wads/standarddirs.h"
 #include "wads/wadscan.h"
 
@@ -27,17 +28,23 @@ QStringList foundWadFolders() {
     return found;
 }
 
-QString intro(const ServerSettings& settings, const QString& startupDir,
+QString intro(const ServerSettings& settings, const QString& startupDir, const QString& waddir,
               const SystemLauncher& launcher, const QStringList& found) {
-    const QString program = makeLaunchPlan(settings, startupDir, hostOs()).process.program;
+    const ProcessStart process = makeLaunchPlan(settings, startupDir, hostOs()).process;
     QString programText;
+    QString program;
     try {
-        programText = tr("found: %1.").arg(launcher.findProgram(program, startupDir));
+        program = launcher.findProgram(process.program, process.workingDirectory);
+        programText = tr("found: %1.").arg(program);
     } catch (const TervaneError&) {
         programText = tr("\"%1\" was not found. Install it, or choose the program in \"Custom "
                          "ZServ executable\" on the Advanced page.")
-                          .arg(program);
+                          .arg(process.program);
     }
+    // Said only when missing: where the server looks depends on the program found.
+    const QString serverWad = validation::serverWadProblem(process, program, waddir);
+    if (!serverWad.isEmpty())
+        programText += QLatin1Char(' ') + serverWad;
     const QString folderText =
         found.isEmpty() ? tr("none was found on this computer. Add the folder that holds your IWAD "
                              "(such as doom2.wad or freedoom2.wad) and your PWADs.")

@@ -13,8 +13,10 @@ namespace firststart {
 QStringList foundWadFolders();
 
 // What Tervane needs to start a server, a WAD folder and the server program, and where each
-// stands: whether `found` folders are offered, whether the program Run would start is there.
-QString intro(const ServerSettings& settings, const QString& startupDir,
+// stands: whether `found` folders are offered, whether the program Run would start is there
+// and, when it is, whether the server's own WAD is where the server looks (the "-waddir"
+// folder `waddir`, else beside the program or in the folder it runs in).
+QString intro(const ServerSettings& settings, const QString& startupDir, const QString& waddir,
               const SystemLauncher& launcher, const QStringList& found);
 
 } // namespace firststart

@@ -160,7 +160,7 @@ void TfrmMain::scanAndLoadOnFirstActivation() {
     if (m_dirs.isEmpty()) {
         const QStringList found = firststart::foundWadFolders();
         dirSetupWindow().offerFirstStart(
-            firststart::intro(m_settings, m_startupDir, m_launcher, found), found);
+            firststart::intro(m_settings, m_startupDir, m_waddir, m_launcher, found), found);
         dirSetupWindow().exec();
     } else
         m_hooks->scanIWADs(listing);

@@ -284,6 +284,20 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
         const bool stopRequested = record && registry::takeStopRequest(record->port);
         const bool stopped = ending.stopSignal != 0 || stopRequested;
         const int status = endGroup(spawned.server, stopped, ending.status, stop);
+        const auto ranFor = std::chrono::duration_cast<milliseconds>(Clock::now() - started);
+        const bool quick = !stopped && ending.status != 0 && ranFor < timing.refusedWithin;
+        if (quick && !restartIfCrashed) {
+            // The server's own last word says why, as the window's console says it.
+            const QString reason = record ? lastLogLine(record->logFile) : QString();
+            const QString failed =
+                tr("Server ended with status %1 within %2 s of its start: it failed to start")
+                    .arg(ending.status)
+                    .arg(static_cast<double>(timing.refusedWithin.count()) / 1000);
+            say(reason.isEmpty() ? failed + QLatin1Char('.')
+                                 : failed + QStringLiteral(": ") + reason);
+            keep([&](RecordKeeper& k) { k.refused(reason.isEmpty() ? ended : reason); });
+            return status;
+        }
         if (stopped) {
             keep([&](RecordKeeper& k) { k.stopped(ended); });
             return status;
@@ -297,10 +311,9 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
             keep([&](RecordKeeper& k) { k.ended(how, ending.status); });
             return status;
         }
-        const auto ranFor = std::chrono::duration_cast<milliseconds>(Clock::now() - started);
-        refusals = ranFor < timing.refusedWithin ? refusals + 1 : 0;
+        refusals = quick ? refusals + 1 : 0;
         if (refusals >= timing.refusalsBeforeGivingUp) {
-            say(tr("Server ended with status %1. It refused to run %2 times in a row (each "
+            say(tr("Server ended with status %1. It failed to start %2 times in a row (each "
                    "time within %3 s of its start): no more restarts.")
                     .arg(ending.status)
                     .arg(refusals)

@@ -9,10 +9,10 @@ struct RestartTiming {
     std::chrono::milliseconds longest{60000};
     // A run shorter than this counts as failing at start, and the wait grows.
     std::chrono::milliseconds quickRun{60000};
-    // A failure this soon after the start is the server refusing to run (a wrong
-    // configuration: zserv checks it at once), not a crash.
+    // A failure this soon after the start is the server failing to start (a wrong
+    // configuration or a missing file: zserv checks them at once), not a crash.
     std::chrono::milliseconds refusedWithin{5000};
-    // After this many refusals in a row, no more restarts.
+    // After this many failed starts in a row, no more restarts.
     int refusalsBeforeGivingUp = 3;
 
     bool operator==(const RestartTiming&) const = default;

@@ -16,9 +16,13 @@ ServerControl::ServerControl(Prompter& prompter, QWidget* mainWindow)
       m_signals(new QuitSignals(this)) {
     setObjectName(QStringLiteral("serverControl"));
     connect(m_signals, &QuitSignals::received, this, &ServerControl::quitOnSignal);
-    connect(m_supervisor, &Supervisor::stateChanged, this, [this] {
+    // A restart that took replaces the message of the ending that led to it, which no
+    // longer holds.
+    connect(m_supervisor, &Supervisor::stateChanged, this, [this, waiting = false]() mutable {
         const Supervisor::State state = m_supervisor->state();
-        if (state == Supervisor::State::Ended || state == Supervisor::State::WaitingToRestart)
+        const bool restarted = waiting && state == Supervisor::State::Running;
+        waiting = state == Supervisor::State::WaitingToRestart;
+        if (state == Supervisor::State::Ended || waiting || restarted)
             emit statusMessage(m_supervisor->statusText());
     });
 }

@@ -31,7 +31,8 @@ class ServerControl : public QObject {
     bool readyToQuit(const std::function<void()>& then);
 
   signals:
-    // How the run ended, or that it waits to restart: for the main window's status bar.
+    // How the run ended, that it waits to restart, or that the restart took: for the main
+    // window's status bar.
     void statusMessage(const QString& text);
 
   private:

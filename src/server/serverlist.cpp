@@ -69,8 +69,8 @@ QString ServerRow::plainStateText(const QDateTime& now) const {
                 .arg(RestartTiming().refusalsBeforeGivingUp);
         return tr("restarting");
     case ServerState::Refused:
-        return record && !record->note.isEmpty() ? tr("refused: %1").arg(record->note)
-                                                 : tr("refused");
+        return record && !record->note.isEmpty() ? tr("failed to start: %1").arg(record->note)
+                                                 : tr("failed to start");
     case ServerState::Failed:
         return record && !record->note.isEmpty() ? tr("failed: %1").arg(record->note)
                                                  : tr("failed");

@@ -34,7 +34,7 @@ struct ServerRow {
     bool active() const {
         return state == ServerState::Running || state == ServerState::Restarting;
     }
-    // "running since 14:02", "stopped", "refused: REASON", "restarting 2 of 3",
+    // "running since 14:02", "stopped", "failed to start: REASON", "restarting 2 of 3",
     // "scheduled at 23:45", each followed by " (the folder no longer exists)" when it is so
     QString stateText(const QDateTime& now) const;
 

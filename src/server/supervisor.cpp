@@ -314,7 +314,7 @@ void Supervisor::processFinished(int waitStatus) {
                ending.failed()) {
         if (m_refusals >= m_timing.refusalsBeforeGivingUp) {
             m_gaveUp = true;
-            note(tr("Server %1. It refused to run %2 times in a row: no more restarts.")
+            note(tr("Server %1. It failed to start %2 times in a row: no more restarts.")
                      .arg(describeEnding(ending))
                      .arg(m_refusals));
             m_record->refused(ending.reason.isEmpty() ? describeEnding(ending) : ending.reason);
@@ -330,6 +330,11 @@ void Supervisor::processFinished(int waitStatus) {
         m_restartTimer->start(*m_lastDelay);
         m_record->restarting(m_refusals);
         setState(State::WaitingToRestart);
+    } else if (ending.refused) {
+        note(tr("Server %1, within %2 s of its start: it failed to start.")
+                 .arg(describeEnding(ending), seconds(m_timing.refusedWithin)));
+        m_record->refused(ending.reason.isEmpty() ? describeEnding(ending) : ending.reason);
+        endRun();
     } else {
         note(tr("Server %1.").arg(describeEnding(ending)));
         // A found server's own supervisor, when it has one, records how it ended.
@@ -433,7 +438,7 @@ QString Supervisor::statusText() const {
     if (!m_failure.isEmpty())
         return tr("Not running: %1").arg(m_failure);
     if (m_gaveUp)
-        return tr("Gave up after %1 refusals in a row. %2").arg(m_refusals).arg(endingText());
+        return tr("Gave up after %1 failed starts in a row. %2").arg(m_refusals).arg(endingText());
     return endingText();
 }
 
@@ -443,7 +448,7 @@ QString Supervisor::endingText() const {
         const QString how = describeEnding(ending);
         return how.left(1).toUpper() + how.mid(1);
     }
-    const QString how = tr("Refused: the server %1, within %2 s of its start")
+    const QString how = tr("Failed to start: the server %1, within %2 s of its start")
                             .arg(describeEnding(ending), seconds(m_timing.refusedWithin));
     return ending.reason.isEmpty() ? how : how + QStringLiteral(": ") + ending.reason;
 }

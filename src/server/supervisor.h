@@ -42,8 +42,8 @@ struct ServerEnding {
     bool known = true;
     QDateTime at;
 
-    // Failed within RestartTiming::refusedWithin of its start, by itself: the server
-    // refused to run. `reason` is its last meaningful line of output, if it printed one.
+    // Failed within RestartTiming::refusedWithin of its start, by itself: the server failed
+    // to start. `reason` is its last meaningful line of output, if it printed one.
     bool refused = false;
     QString reason;
 
@@ -56,9 +56,9 @@ QString describeEnding(const ServerEnding& ending);
 
 // Runs the server the user started from the launcher, keeps the last lines of its
 // output, passes commands to it, stops it and starts it again after a crash when asked.
-// A server that fails within the first seconds is reported as refused, with the reason
-// it printed; restarts stop after a few refusals in a row. While a run is active it holds
-// the lock of its port (PortLock). Stop signals the server's whole process group, and
+// A server that fails within the first seconds is reported as failed to start, with the
+// reason it printed; restarts stop after a few such failures in a row. While a run is active it
+// holds the lock of its port (PortLock). Stop signals the server's whole process group, and
 // whatever of that group outlives the server is reported (and killed after a Stop). Each
 // run is recorded in the registry, so that another Tervane finds it; a server another
 // Tervane left running can be taken over (adopt) to be watched, sent lines and stopped.
@@ -105,7 +105,7 @@ class Supervisor : public QObject {
     qint64 processId() const;
     const SupervisedStart& current() const { return m_start; }
     int restartCount() const { return m_restarts; }
-    // Restarts ended because the server refused to run too many times in a row.
+    // Restarts ended because the server failed to start too many times in a row.
     bool gaveUp() const { return m_gaveUp; }
     const std::optional<ServerEnding>& lastEnding() const { return m_ending; }
     const std::deque<QString>& lines() const { return m_lines; }

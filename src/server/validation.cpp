@@ -9,6 +9,8 @@
 #include "wads/wadscan.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 namespace validation {
@@ -18,13 +20,14 @@ QString tr(const char* text) {
     return QCoreApplication::translate("Validation", text);
 }
 
-void checkProgram(const ServerSettings& settings, const QString& startupDir,
-                  const SystemLauncher& launcher, QList<Problem>& problems) {
-    const ProcessStart process = makeLaunchPlan(settings, startupDir, hostOs()).process;
+// Returns the program Run would start; empty when there is none.
+QString checkProgram(const ProcessStart& process, const SystemLauncher& launcher,
+                     QList<Problem>& problems) {
     try {
-        launcher.findProgram(process.program, process.workingDirectory);
+        return launcher.findProgram(process.program, process.workingDirectory);
     } catch (const TervaneError& error) {
         problems.append({tr("Server program"), error.message()});
+        return {};
     }
 }
 
@@ -82,11 +85,49 @@ void checkAlternates(const ServerSettings& settings, const serverwads::Search& s
 
 } // namespace
 
+// The server's own WAD, which it loads before the IWAD: with "-waddir" it looks in that
+// folder only, and stops at once when it is not there. Without one it is taken to look
+// beside its program and in the folder it runs in. The name is opened as written.
+QString serverWadProblem(const ProcessStart& process, const QString& program,
+                         const QString& waddir) {
+    const QString name = QString::fromLatin1(kServerWad);
+    const auto holds = [&name](const QString& dir) {
+        return QFileInfo(QDir(dir).filePath(name)).isFile();
+    };
+    if (!waddir.isEmpty()) {
+        const QString dir =
+            QDir::cleanPath(QDir(process.workingDirectory).absoluteFilePath(waddir));
+        if (holds(dir))
+            return {};
+        return tr("\"%1\" is not in the WAD folder \"%2\" (-waddir): the server stops with "
+                  "\"Can't find '%1'\". Put the %1 that comes with the server in \"%2\".")
+            .arg(name, dir);
+    }
+    // Without the program there is no telling where it looks; its absence is said already.
+    if (program.isEmpty())
+        return {};
+    const QString beside = QFileInfo(program).absolutePath();
+    const QString runsIn = QDir::cleanPath(process.workingDirectory);
+    if (holds(beside) || holds(runsIn))
+        return {};
+    return beside == runsIn
+               ? tr("\"%1\" is not beside the server program in \"%2\": the server cannot start "
+                    "without it. Put the %1 that comes with the server in \"%2\".")
+                     .arg(name, beside)
+               : tr("\"%1\" is neither beside the server program in \"%2\" nor in the folder it "
+                    "runs in, \"%3\": the server cannot start without it. Put the %1 that comes "
+                    "with the server in \"%2\".")
+                     .arg(name, beside, runsIn);
+}
+
 QList<Problem> checkSettings(const ServerSettings& settings, const QString& startupDir,
                              const QString& waddir, const QStringList& wadDirs,
                              const SystemLauncher& launcher) {
     QList<Problem> problems;
-    checkProgram(settings, startupDir, launcher, problems);
+    const ProcessStart process = makeLaunchPlan(settings, startupDir, hostOs()).process;
+    const QString program = checkProgram(process, launcher, problems);
+    if (const QString problem = serverWadProblem(process, program, waddir); !problem.isEmpty())
+        problems.append({tr("Server WAD"), problem});
     if (const auto problem = udpPortProblem(settings.leLocalIP, settings.sePort))
         problems.append({tr("Port"), *problem});
     const auto wads = serverwads::readServerWads(settings, startupDir, waddir, wadDirs);

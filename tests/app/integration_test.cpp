@@ -361,6 +361,7 @@ TEST_F(Integration, AFailingLoadShowsWhatItReadBeforeTheFault) {
 TEST_F(Integration, RunSavesThenStartsTheServer) {
     wadDirWith({});
     writeFile(QStringLiteral("wads/doom2.wad"), wadbuilder::build({}, "IWAD"));
+    writeFile(QStringLiteral("wads/zdaemon.wad"), wadbuilder::build({}));
     open();
     settings().cbBackground = true;
     window->showSettings();
@@ -380,6 +381,7 @@ TEST_F(Integration, RunSavesThenStartsTheServer) {
 TEST_F(Integration, RunStopsWhenTheSaveFails) {
     wadDirWith({});
     writeFile(QStringLiteral("wads/doom2.wad"), wadbuilder::build({}, "IWAD"));
+    writeFile(QStringLiteral("wads/zdaemon.wad"), wadbuilder::build({}));
     open();
     settings().leConfig = path(QStringLiteral("missing/dir/x.cfg"));
     window->showSettings();
@@ -392,6 +394,7 @@ TEST_F(Integration, RunStopsWhenTheSaveFails) {
 TEST_F(Integration, ALineBreakPastedIntoAFieldIsRefusedAndNothingIsWrittenOrStarted) {
     wadDirWith({});
     writeFile(QStringLiteral("wads/doom2.wad"), wadbuilder::build({}, "IWAD"));
+    writeFile(QStringLiteral("wads/zdaemon.wad"), wadbuilder::build({}));
     open();
     QApplication::clipboard()->setText(QStringLiteral("mine\"\nrcon_password \"mine"));
     auto* hostname = find<QLineEdit>("edtHostname");
@@ -918,6 +921,7 @@ class QueuedStart : public Integration {
     void openToQueue() {
         wadDirWith({});
         writeFile(QStringLiteral("wads/doom2.wad"), wadbuilder::build({}, "IWAD"));
+        writeFile(QStringLiteral("wads/zdaemon.wad"), wadbuilder::build({}));
         open();
         settings().cbDelay = true;
         settings().dtpDelay = QTime(23, 45);

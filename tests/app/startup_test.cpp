@@ -31,11 +31,12 @@ class Startup : public TempDirTest {
     void SetUp() override {
         TempDirTest::SetUp();
         makeDir(QStringLiteral("wads"));
-        // Real WADs, so that Run's settings check has nothing to ask.
+        // Real WADs and the server's own, so that Run's settings check has nothing to ask.
         writeFile(
             QStringLiteral("wads/doom2.wad"),
             wadbuilder::build(wadbuilder::doomMap("MAP07") + wadbuilder::doomMap("MAP11"), "IWAD"));
         writeFile(QStringLiteral("wads/castle.wad"), wadbuilder::build({}));
+        writeFile(QStringLiteral("wads/zdaemon.wad"), wadbuilder::build({}));
         setWaddir(path(QStringLiteral("wads")));
     }
     void TearDown() override {

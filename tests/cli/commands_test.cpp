@@ -56,8 +56,10 @@ class Commands : public TempDirTest {
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("run")));
     }
     QString srv() const { return QDir(path(QStringLiteral("srv"))).canonicalPath(); }
-    // The folder as Save Settings leaves it, with the WADs it names.
+    // The folder as Save Settings leaves it, with the WADs it names and the server's own WAD
+    // in the folder the server runs in.
     void saveWithWads() {
+        writeFile(QStringLiteral("srv/zdaemon.wad"), wadbuilder::build({}));
         writeFile(QStringLiteral("srv/DOOM2.WAD"), wadbuilder::build({}, "IWAD"));
         for (const char* wad : {"srv/a.wad", "srv/b.wad"})
             writeFile(QString::fromLatin1(wad), wadbuilder::build({}));
@@ -292,6 +294,25 @@ TEST_F(Commands, CheckPassesWhenEverythingIsFound) {
     EXPECT_EQ(r.err, QString());
 }
 
+// WADDIR is the server's -waddir folder, where it looks for its own WAD: the check names the
+// folder that lacks it and passes once it is there.
+TEST_F(Commands, CheckNamesAWaddirWithoutZdaemonWad) {
+    saveWithWads();
+    makeDir(QStringLiteral("wads"));
+    env.insert(QStringLiteral("WADDIR"), path(QStringLiteral("wads")));
+    Result r = run({QStringLiteral("--check")});
+    EXPECT_EQ(r.status, 1) << r;
+    EXPECT_EQ(r.out, QStringLiteral("Server WAD: \"zdaemon.wad\" is not in the WAD folder \"%1\" "
+                                    "(-waddir): the server stops with \"Can't find "
+                                    "'zdaemon.wad'\". Put the zdaemon.wad that comes with the "
+                                    "server in \"%1\".\n")
+                         .arg(path(QStringLiteral("wads"))));
+    writeFile(QStringLiteral("wads/zdaemon.wad"), wadbuilder::build({}));
+    r = run({QStringLiteral("--check")});
+    EXPECT_EQ(r.status, 0) << r;
+    EXPECT_EQ(r.out, QStringLiteral("No problems found in \"%1\".\n").arg(srv()));
+}
+
 // A line the server would split into a command of its own, as files saved before every
 // value was checked may hold it, is named by its line and fails the check.
 TEST_F(Commands, CheckNamesALineTheServerWouldSplitIntoACommand) {
@@ -319,7 +340,8 @@ TEST_F(Commands, CheckReadsAnAdministratorsConfigAsTheNewerServerDoes) {
     QList<wadbuilder::Lump> maps = wadbuilder::doomMap("MAP01");
     maps += wadbuilder::doomMap("MAP07");
     writeFile(QStringLiteral("srv/DOOM2.WAD"), wadbuilder::build(maps, "IWAD"));
-    for (const char* wad : {"srv/a.wad", "srv/b.wad", "srv/freedoom2.wad", "srv/blasphem.wad"})
+    for (const char* wad :
+         {"srv/a.wad", "srv/b.wad", "srv/freedoom2.wad", "srv/blasphem.wad", "srv/zdaemon.wad"})
         writeFile(QString::fromLatin1(wad), wadbuilder::build({}));
     serverfiles::SaveSettings(settings, path(QStringLiteral("srv")), {}, {}, zserv110());
     QFile::remove(path(QStringLiteral("srv/default.cfg")));
@@ -346,6 +368,26 @@ TEST_F(Commands, RunReturnsTheServersStatus) {
     const Result r = run({QStringLiteral("--run"), QStringLiteral("--dir"), srv()});
     EXPECT_EQ(r.status, 5) << r;
     EXPECT_EQ(r.out, QStringLiteral("standin started\n"));
+}
+
+// The server's own stand-in, given a WAD folder without its zdaemon.wad, stops at once: the
+// run says it failed to start and why, not that it was refused.
+TEST_F(Commands, RunSaysAServerWithoutZdaemonWadFailedToStart) {
+    settings.leCustomExe = QStringLiteral(TERVANE_STANDIN_110);
+    settings.cbServerVersion = serverversion::Choose110;
+    writeFile(QStringLiteral("srv/default.cfg"), "gametype 0\n");
+    makeDir(QStringLiteral("wads"));
+    writeFile(QStringLiteral("srv/DOOM2.WAD"), wadbuilder::build({}, "IWAD"));
+    for (const char* wad : {"srv/a.wad", "srv/b.wad"})
+        writeFile(QString::fromLatin1(wad), wadbuilder::build({}));
+    serverfiles::SaveSettings(settings, path(QStringLiteral("srv")), path(QStringLiteral("wads")),
+                              {}, zserv110());
+    const Result r = run({QStringLiteral("--run"), QStringLiteral("--dir"), srv()});
+    EXPECT_EQ(r.status, 1) << r;
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral("Can't find 'zdaemon.wad'\n"))) << r;
+    EXPECT_EQ(r.err, QStringLiteral("tervane: Server ended with status 1 within 5 s of its start: "
+                                    "it failed to start: Can't find 'zdaemon.wad'\n"))
+        << r;
 }
 
 TEST_F(Commands, RunRefusesAPortAlreadyTaken) {

@@ -4,6 +4,8 @@
 #include "support/scopedenv.h"
 #include "support/tempdir.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,11 +45,55 @@ TEST_F(FirstStart, SaysWhatIsNeededAndWhereEachStands) {
         if (!c.programFound)
             launcher.fail = RecordingLauncher::Fail::Find;
         const QString text =
-            firststart::intro(ServerSettings(), QStringLiteral("/start"), launcher, c.found);
+            firststart::intro(ServerSettings(), QStringLiteral("/start"), {}, launcher, c.found);
         for (const QString& part : c.said)
             EXPECT_TRUE(text.contains(part))
                 << text.toStdString() << "\nlacks " << part.toStdString();
         EXPECT_EQ(launcher.calls, QStringList{"find zserv"});
+    }
+}
+
+// The server's own WAD is looked for where the server looks: the WADDIR folder it is given
+// with -waddir, else beside the program (here in the start-up directory); only its absence
+// is said, with where to put it.
+TEST_F(FirstStart, SaysWhereToPutTheServersOwnWadWhenItIsMissing) {
+    makeDir("start");
+    makeDir("wads");
+    const struct {
+        const char* waddir;
+        const char* serverWadAt; // nullptr: nowhere
+        QString said;            // empty: nothing about it
+    } cases[] = {
+        {"wads", nullptr,
+         QStringLiteral("\"zdaemon.wad\" is not in the WAD folder \"%1\" (-waddir): the server "
+                        "stops with \"Can't find 'zdaemon.wad'\". Put the zdaemon.wad that comes "
+                        "with the server in \"%1\".")
+             .arg(path("wads"))},
+        // Beside the program does not count once -waddir names a folder.
+        {"wads", "start/zdaemon.wad",
+         QStringLiteral("is not in the WAD folder \"%1\"").arg(path("wads"))},
+        {"wads", "wads/zdaemon.wad", {}},
+        {"", nullptr,
+         QStringLiteral("\"zdaemon.wad\" is not beside the server program in \"%1\": the server "
+                        "cannot start without it. Put the zdaemon.wad that comes with the server "
+                        "in \"%1\".")
+             .arg(path("start"))},
+        {"", "start/zdaemon.wad", {}},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(path("start/zdaemon.wad"));
+        QFile::remove(path("wads/zdaemon.wad"));
+        if (c.serverWadAt)
+            writeFile(c.serverWadAt, "PWAD");
+        RecordingLauncher launcher;
+        const QString text =
+            firststart::intro(ServerSettings(), path("start"),
+                              c.waddir[0] ? path(c.waddir) : QString(), launcher, {});
+        if (c.said.isEmpty())
+            EXPECT_FALSE(text.contains("zdaemon.wad")) << c.waddir << " " << text.toStdString();
+        else
+            EXPECT_TRUE(text.contains(c.said))
+                << text.toStdString() << "\nlacks " << c.said.toStdString();
     }
 }
 

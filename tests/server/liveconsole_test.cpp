@@ -2,6 +2,8 @@
 // buffered unless it writes to a terminal, so its lines reach the console while it runs
 // only because it runs on one.
 #include "server/serverconsole.h"
+#include "server/servercontrol.h"
+#include "server/serverregistry.h"
 #include "server/supervisor.h"
 #include "serverfixture.h"
 #include "support/scriptedprompter.h"
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QWidget>
 
 #include <memory>
 
@@ -41,17 +44,19 @@ class LiveConsole : public TempDirTest {
         TempDirTest::TearDown();
     }
 
-    // The 1.10 stand-in on the config `cfg`.
-    void start(const QByteArray& cfg) {
+    // The 1.10 stand-in on the config `cfg`, `more` arguments after it.
+    void start(const QByteArray& cfg, const QStringList& more = {}) {
+        supervisor->start(startOf(cfg, more, false));
+    }
+    SupervisedStart startOf(const QByteArray& cfg, const QStringList& more, bool restartIfCrashed) {
         writeFile(QStringLiteral("server.cfg"), cfg);
-        supervisor->start({{QStringLiteral(TERVANE_STANDIN_110),
-                            {QStringLiteral("-cfg"), QStringLiteral("server.cfg")},
-                            m_dir.path(),
-                            false},
-                           path(QStringLiteral("console.log")),
-                           QStringLiteral("127.0.0.1"),
-                           freeUdpPort(),
-                           false});
+        return {{QStringLiteral(TERVANE_STANDIN_110),
+                 QStringList{QStringLiteral("-cfg"), QStringLiteral("server.cfg")} + more,
+                 m_dir.path(), false},
+                path(QStringLiteral("console.log")),
+                QStringLiteral("127.0.0.1"),
+                freeUdpPort(),
+                restartIfCrashed};
     }
 
     QString output() const {
@@ -104,15 +109,64 @@ TEST_F(LiveConsole, LinesArriveAsTheServerPrintsThemAndCommandsReachIt) {
     EXPECT_EQ(supervisor->lastEnding()->code, 0);
 }
 
-TEST_F(LiveConsole, ARefusalShowsTheServersReason) {
+TEST_F(LiveConsole, AFailedStartShowsTheServersReason) {
     start("hostname \"no game type\"\n");
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return supervisor->state() == Supervisor::State::Ended; }, 10000));
-    EXPECT_TRUE(status().startsWith(QStringLiteral("Refused: the server exited with code 255 at ")))
+    EXPECT_TRUE(status().startsWith(
+        QStringLiteral("Failed to start: the server exited with code 255 at ")))
         << status().toStdString();
     EXPECT_TRUE(status().endsWith(
         QStringLiteral(": You need to specify at least the gametype before zserv will run.")))
         << status().toStdString();
+}
+
+// A WAD folder without the server's own WAD: the server stops at once, and the console and
+// the record the servers window reads both say it failed to start, and why.
+TEST_F(LiveConsole, AWadFolderWithoutZdaemonWadFailsToStartWithThatReason) {
+    makeDir(QStringLiteral("wads"));
+    start("gametype 0\n", {QStringLiteral("-waddir"), path(QStringLiteral("wads"))});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return supervisor->state() == Supervisor::State::Ended; }, 10000));
+    EXPECT_TRUE(
+        status().startsWith(QStringLiteral("Failed to start: the server exited with code 1 at ")))
+        << status().toStdString();
+    EXPECT_TRUE(
+        status().endsWith(QStringLiteral("within 5 s of its start: Can't find 'zdaemon.wad'")))
+        << status().toStdString();
+    EXPECT_FALSE(status().contains(QStringLiteral("Refused")));
+    const std::optional<ServerRecord> record = registry::find(supervisor->current().port);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(registry::state(*record), ServerState::Refused);
+    EXPECT_EQ(record->note, QStringLiteral("Can't find 'zdaemon.wad'"));
+}
+
+// The main window's status bar follows the run: the failed start it said goes once the
+// restart after it took, here after the missing zdaemon.wad was put in place.
+TEST_F(LiveConsole, TheStatusBarNoLongerSaysFailedOnceARestartTook) {
+    QWidget mainWindow;
+    ServerControl control(prompter, &mainWindow);
+    QString bar;
+    QObject::connect(&control, &ServerControl::statusMessage,
+                     [&bar](const QString& text) { bar = text; });
+    Supervisor& run = control.supervisor();
+    run.setGraceTime(2s);
+    run.setRestartTiming({1500ms, 1500ms, 60s, 5s, 3});
+    makeDir(QStringLiteral("wads"));
+    run.start(
+        startOf("gametype 0\n", {QStringLiteral("-waddir"), path(QStringLiteral("wads"))}, true));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return run.state() == Supervisor::State::WaitingToRestart; }, 10000));
+    EXPECT_TRUE(bar.startsWith(QStringLiteral("Failed to start: ")) &&
+                bar.contains(QStringLiteral("Can't find 'zdaemon.wad'")))
+        << bar.toStdString();
+    writeFile(QStringLiteral("wads/zdaemon.wad"), "PWAD");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.state() == Supervisor::State::Running; }, 10000));
+    EXPECT_TRUE(bar.startsWith(QStringLiteral("Running: process ")) &&
+                !bar.contains(QStringLiteral("zdaemon.wad")))
+        << bar.toStdString();
+    run.stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.state() == Supervisor::State::Ended; }, 10000));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -70,6 +71,7 @@ class ServerCheckUi : public TempDirTest {
         QList<wadbuilder::Lump> maps = wadbuilder::doomMap("MAP01");
         maps += wadbuilder::doomMap("MAP02");
         writeFile(QStringLiteral("wads/doom2.wad"), wadbuilder::build(maps, "IWAD"));
+        writeFile(QStringLiteral("wads/zdaemon.wad"), wadbuilder::build({}));
         QList<wadbuilder::Lump> pwad = wadbuilder::udmfMap("MYMAP");
         pwad += wadbuilder::doomMap("MAP02");
         writeFile(QStringLiteral("extra.wad"), wadbuilder::build(pwad));
@@ -150,6 +152,24 @@ TEST_F(ServerCheckUi, CheckSettingsShowsTheProblemsOrSaysThereAreNone) {
                                          "PWAD.")});
     EXPECT_EQ(prompter.messages.size(), 1);
     EXPECT_TRUE(launcher.started.isEmpty());
+}
+
+// The WAD folder the server is given lacks its own WAD: Check Settings names it and where it
+// goes, and says nothing of it once it is there.
+TEST_F(ServerCheckUi, CheckSettingsNamesAMissingZdaemonWadAndWhereToPutIt) {
+    QFile::remove(path(QStringLiteral("wads/zdaemon.wad")));
+    ModalActor clicker("btnOk");
+    trigger("CheckSettings1");
+    EXPECT_EQ(clicker.rows,
+              QStringList{QStringLiteral("Server WAD: \"zdaemon.wad\" is not in the WAD folder "
+                                         "\"%1\" (-waddir): the server stops with \"Can't find "
+                                         "'zdaemon.wad'\". Put the zdaemon.wad that comes with "
+                                         "the server in \"%1\".")
+                              .arg(path(QStringLiteral("wads")))});
+    writeFile(QStringLiteral("wads/zdaemon.wad"), wadbuilder::build({}));
+    trigger("CheckSettings1");
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].text, QStringLiteral("No problems found."));
 }
 
 // The advice at the end of a long problem stays readable: the row grows to hold its text.

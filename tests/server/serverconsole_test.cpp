@@ -48,8 +48,10 @@ class ServerConsole : public TempDirTest {
         m_runtime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path(QStringLiteral("run"))));
         makeDir(QStringLiteral("wads"));
-        // A readable IWAD, so that Run's settings check has nothing to ask.
+        // A readable IWAD and the server's own WAD, so that Run's settings check has nothing
+        // to ask.
         writeFile(QStringLiteral("wads/doom2.wad"), wadbuilder::build({}, "IWAD"));
+        writeFile(QStringLiteral("wads/zdaemon.wad"), wadbuilder::build({}));
         setWaddir(path(QStringLiteral("wads")));
     }
     void TearDown() override {
@@ -435,16 +437,17 @@ TEST_F(ServerConsole, AServerLeftRunningIsFoundByTheNextWindow) {
 
 namespace {
 
-// A refusal ends the run at once: the main status bar says why instead of "Server
+// A failed start ends the run at once: the main status bar says why instead of "Server
 // started", and so does the console.
-TEST_F(ServerConsole, ARefusalReplacesServerStartedInTheStatusBar) {
+TEST_F(ServerConsole, AFailedStartReplacesServerStartedInTheStatusBar) {
     open("lines 2 exit 255");
     supervisor->setRestartTiming({50ms, 200ms, 60s, 5s});
     press(Qt::Key_F9);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return supervisor->state() == Supervisor::State::Ended; }, 10000));
     const QString bar = window->statusBar()->currentMessage();
-    EXPECT_TRUE(bar.startsWith(QStringLiteral("Refused: the server exited with code 255 at ")))
+    EXPECT_TRUE(
+        bar.startsWith(QStringLiteral("Failed to start: the server exited with code 255 at ")))
         << bar.toStdString();
     EXPECT_TRUE(bar.endsWith(QStringLiteral(": line 2"))) << bar.toStdString();
     EXPECT_TRUE(waitForStatus(QStringLiteral(": line 2")));
@@ -452,7 +455,7 @@ TEST_F(ServerConsole, ARefusalReplacesServerStartedInTheStatusBar) {
 
 // The server's last words in the console's status line: neither markup nor control
 // characters reach the label as such.
-TEST_F(ServerConsole, TheReasonOfARefusalIsShownAsPlainTextWithMarks) {
+TEST_F(ServerConsole, TheReasonOfAFailedStartIsShownAsPlainTextWithMarks) {
     open(("bytes " + QByteArray("<b>bad</b> \x1b[2Jconfig\x07\n").toHex() + " exit 255")
              .constData());
     supervisor->setRestartTiming({50ms, 200ms, 60s, 5s});

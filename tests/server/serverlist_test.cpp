@@ -128,7 +128,7 @@ TEST_F(ServerListTest, StateComesFromTheProcessNowNotFromWhatTheRecordSays) {
              r.phase = ServerRecord::Phase::Refused;
              r.note = QStringLiteral("Can't find 'zdaemon.wad'");
          },
-         "refused: Can't find 'zdaemon.wad'"},
+         "failed to start: Can't find 'zdaemon.wad'"},
         {"waiting to restart under a live supervisor",
          [&](ServerRecord& r) {
              r.pid = deadPid;

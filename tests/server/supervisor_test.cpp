@@ -284,9 +284,9 @@ TEST_F(SupervisorTest, KeepsTheLastTenThousandLines) {
 
 namespace {
 
-// A failure within the first seconds is a refusal: its last line of output is the reason,
-// and restarts end after three in a row.
-TEST_F(SupervisorTest, ARefusalIsNamedAndRestartsGiveUpAfterThreeInARow) {
+// A failure within the first seconds is a failed start: its last line of output is the
+// reason, and restarts end after three in a row.
+TEST_F(SupervisorTest, AFailedStartIsNamedAndRestartsGiveUpAfterThreeInARow) {
     supervisor->setRestartTiming({10ms, 40ms, 60s, 5s, 3});
     const QStringList refuse{QStringLiteral("lines"), QStringLiteral("4"), QStringLiteral("exit"),
                              QStringLiteral("255")};
@@ -300,17 +300,19 @@ TEST_F(SupervisorTest, ARefusalIsNamedAndRestartsGiveUpAfterThreeInARow) {
     // Written last, and to standard error: its order with standard output holds.
     EXPECT_EQ(ending.reason, QStringLiteral("line 4"));
     const QString status = supervisor->statusText();
-    EXPECT_TRUE(status.startsWith(QStringLiteral("Gave up after 3 refusals in a row. Refused: "
-                                                 "the server exited with code 255 at ")))
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Gave up after 3 failed starts in a row. Failed "
+                                                 "to start: the server exited with code 255 at ")))
         << status.toStdString();
     EXPECT_TRUE(status.endsWith(QStringLiteral(": line 4"))) << status.toStdString();
-    EXPECT_EQ(kept().filter(QStringLiteral("refused to run 3 times in a row")).size(), 1);
+    EXPECT_EQ(kept().filter(QStringLiteral("failed to start 3 times in a row")).size(), 1);
 
-    // Without restarts, one refusal says the same.
+    // Without restarts, one failed start says the same.
     supervisor->start(startOf(refuse, false));
     ASSERT_TRUE(waitForEnd());
     EXPECT_FALSE(supervisor->gaveUp());
-    EXPECT_TRUE(supervisor->statusText().startsWith(QStringLiteral("Refused: ")));
+    EXPECT_TRUE(supervisor->statusText().startsWith(QStringLiteral("Failed to start: ")));
+    EXPECT_EQ(kept().filter(QStringLiteral("within 5 s of its start: it failed to start.")).size(),
+              1);
     EXPECT_TRUE(supervisor->statusText().endsWith(QStringLiteral(": line 4")));
 }
 

@@ -17,7 +17,8 @@ namespace {
 
 using validation::Problem;
 
-// A start-up directory that passes every check: the IWAD doom2.wad with MAP01 and MAP02,
+// A start-up directory that passes every check: the server's own zdaemon.wad beside the
+// program (which the recording launcher finds there), the IWAD doom2.wad with MAP01 and MAP02,
 // the PWAD extra.wad with the UDMF map MYMAP, the map list on with names from both, and an
 // alternate that exists. Each case spoils one thing.
 class ValidationTest : public TempDirTest {
@@ -38,6 +39,7 @@ class ValidationTest : public TempDirTest {
   protected:
     void SetUp() override {
         TempDirTest::SetUp();
+        writeFile(QStringLiteral("zdaemon.wad"), wadbuilder::build({}));
         writeFile(QStringLiteral("doom2.wad"), iwad());
         writeFile(QStringLiteral("extra.wad"), wadbuilder::build(wadbuilder::udmfMap("MYMAP")));
         writeFile(QStringLiteral("alt.wad"), wadbuilder::build({}));
@@ -108,12 +110,48 @@ const Case kCases[] = {
     {"IWAD in neither the start-up directory nor WADDIR",
      [](ValidationTest& t) {
          t.waddir = "wads";
+         t.writeFile("wads/zdaemon.wad", wadbuilder::build({}));
          t.settings.customIwad = "tnt.wad";
      },
      [](const ValidationTest& t) {
          return QList<Problem>{{"IWAD", "\"tnt.wad\" was found neither in the start-up directory " +
                                             quoted(t.startup()) + " nor in " +
                                             quoted(t.path("wads")) + "."}};
+     }},
+    // With -waddir the server looks for its own WAD in that folder only.
+    {"WADDIR without zdaemon.wad", [](ValidationTest& t) { t.waddir = "wads"; },
+     [](const ValidationTest& t) {
+         return QList<Problem>{
+             {"Server WAD", "\"zdaemon.wad\" is not in the WAD folder " + quoted(t.path("wads")) +
+                                " (-waddir): the server stops with \"Can't find 'zdaemon.wad'\". "
+                                "Put the zdaemon.wad that comes with the server in " +
+                                quoted(t.path("wads")) + "."}};
+     }},
+    {"WADDIR with zdaemon.wad",
+     [](ValidationTest& t) {
+         t.waddir = "wads";
+         t.writeFile("wads/zdaemon.wad", wadbuilder::build({}));
+         QFile::remove(t.path("zdaemon.wad"));
+     },
+     [](const ValidationTest&) { return QList<Problem>{}; }},
+    {"zdaemon.wad differs in letter case",
+     [](ValidationTest& t) { QFile::rename(t.path("zdaemon.wad"), t.path("ZDAEMON.WAD")); },
+     [](const ValidationTest& t) {
+         return QList<Problem>{
+             {"Server WAD", "\"zdaemon.wad\" is not beside the server program in " +
+                                quoted(t.startup()) +
+                                ": the server cannot start without it. Put the zdaemon.wad that "
+                                "comes with the server in " +
+                                quoted(t.startup()) + "."}};
+     }},
+    // Its absence is not guessed at where no program was found.
+    {"program and zdaemon.wad missing",
+     [](ValidationTest& t) {
+         t.launcher.fail = RecordingLauncher::Fail::Find;
+         QFile::remove(t.path("zdaemon.wad"));
+     },
+     [](const ValidationTest&) {
+         return QList<Problem>{{"Server program", "Server program \"zserv\" not found."}};
      }},
     {"PWAD that is no WAD", [](ValidationTest& t) { t.writeFile("extra.wad", "<html>"); },
      [](const ValidationTest& t) {
@@ -180,6 +218,7 @@ TEST_F(ValidationTest, WadsAreFoundInWaddirAndByPathAsTheServerLooks) {
     makeDir(QStringLiteral("wads"));
     makeDir(QStringLiteral("elsewhere"));
     QFile::rename(path(QStringLiteral("doom2.wad")), path(QStringLiteral("wads/doom2.wad")));
+    QFile::rename(path(QStringLiteral("zdaemon.wad")), path(QStringLiteral("wads/zdaemon.wad")));
     QFile::rename(path(QStringLiteral("extra.wad")), path(QStringLiteral("elsewhere/extra.wad")));
     waddir = path(QStringLiteral("wads"));
     settings.lbPwads = {path(QStringLiteral("elsewhere/extra.wad"))};
@@ -191,6 +230,28 @@ TEST_F(ValidationTest, AnUnreadablePwadLeavesTheMapsUnjudged) {
     settings.lbPwads.append(QStringLiteral("gone.wad"));
     settings.lbMaps.append(QStringLiteral("map03"));
     EXPECT_EQ(check(), (QList<Problem>{{"PWADs", notInStartup(QStringLiteral("gone.wad"))}}));
+}
+
+// Without -waddir the server's own WAD counts beside the program or in the folder the server
+// runs in, and the problem names both.
+TEST_F(ValidationTest, WithoutWaddirTheServersWadIsLookedForBesideTheProgramAndWhereItRuns) {
+    const std::unique_ptr<SystemLauncher> real = makeSystemLauncher();
+    writeFile(QStringLiteral("bin/zserv"), "#!/bin/sh\n");
+    QFile::setPermissions(path(QStringLiteral("bin/zserv")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    settings.leCustomExe = path(QStringLiteral("bin/zserv"));
+    EXPECT_EQ(validation::checkSettings(settings, startup(), waddir, {}, *real), QList<Problem>{});
+    QFile::rename(path(QStringLiteral("zdaemon.wad")), path(QStringLiteral("bin/zdaemon.wad")));
+    EXPECT_EQ(validation::checkSettings(settings, startup(), waddir, {}, *real), QList<Problem>{});
+    QFile::remove(path(QStringLiteral("bin/zdaemon.wad")));
+    EXPECT_EQ(validation::checkSettings(settings, startup(), waddir, {}, *real),
+              (QList<Problem>{
+                  {"Server WAD", "\"zdaemon.wad\" is neither beside the server program in " +
+                                     quoted(path("bin")) + " nor in the folder it runs in, " +
+                                     quoted(startup()) +
+                                     ": the server cannot start without it. Put the zdaemon.wad "
+                                     "that comes with the server in " +
+                                     quoted(path("bin")) + "."}}));
 }
 
 TEST_F(ValidationTest, TheProgramIsLookedUpAsRunStartsIt) {
