@@ -295,7 +295,10 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
                     .arg(static_cast<double>(timing.refusedWithin.count()) / 1000);
             say(reason.isEmpty() ? failed + QLatin1Char('.')
                                  : failed + QStringLiteral(": ") + reason);
-            keep([&](RecordKeeper& k) { k.refused(reason.isEmpty() ? ended : reason); });
+            const QString how = tr("exit status %1").arg(ending.status);
+            keep([&](RecordKeeper& k) {
+                k.refused(reason.isEmpty() ? how : tr("%1 (%2)").arg(reason, how));
+            });
             return status;
         }
         if (stopped) {

@@ -305,7 +305,7 @@ QString stateName(ServerState state) {
     case ServerState::Restarting:
         return tr("restarting");
     case ServerState::Refused:
-        return tr("refused");
+        return tr("failed to start");
     case ServerState::Failed:
         return tr("failed");
     case ServerState::Ended:

@@ -476,7 +476,8 @@ TEST_F(Commands, StatusShowsControlCharactersInTheServersLastWordAsMarks) {
     record.refused(QStringLiteral("bad \x1b]0;owned\x07 config\x1b[2J"));
     ASSERT_TRUE(record.failure().isEmpty()) << record.failure().toStdString();
     const Result r = run({QStringLiteral("--status")});
-    EXPECT_TRUE(r.out.contains(QStringLiteral("refused: bad ^[]0;owned^G config^[[2J\n"))) << r;
+    EXPECT_TRUE(r.out.contains(QStringLiteral("failed to start: bad ^[]0;owned^G config^[[2J\n")))
+        << r;
     EXPECT_FALSE(r.out.contains(QChar(0x1b)));
 }
 
@@ -489,8 +490,8 @@ TEST_F(Commands, StatusTellsAServerThatEndedByItselfFromAStoppedOne) {
         const char* standin;
         int status;
         const char* state;
-    } cases[] = {{"exit 255", 255, "failed: exit status 255, at 20"},
-                 {"crash 11", 128 + 11, "failed: exit status 139, at 20"},
+    } cases[] = {{"exit 255", 255, "failed to start: standin started (exit status 255)"},
+                 {"crash 11", 128 + 11, "failed to start: standin started (exit status 139)"},
                  {"exit 0", 0, "ended: exit status 0, at 20"}};
     for (const auto& c : cases) {
         env.insert(QStringLiteral("TERVANE_STANDIN"), QLatin1String(c.standin));

@@ -133,6 +133,8 @@ TEST(DescribeEnding, SaysHowTheServerEndedInPlainWords) {
 
 // The record tells a server that ended by itself, with its exit status, from a stopped one.
 TEST_F(SupervisorTest, TheRecordTellsAnEndingByItselfFromAStop) {
+    // Any ending counts as after the start, so that this one is no failed start.
+    supervisor->setRestartTiming({50ms, 200ms, 60s, 0ms});
     SupervisedStart failing = startOf({QStringLiteral("exit"), QStringLiteral("255")});
     supervisor->start(failing);
     ASSERT_TRUE(waitForEnd());
