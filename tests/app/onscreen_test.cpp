@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -140,8 +141,10 @@ class OnScreen : public TempDirTest {
     void expectBeside(const QRect& frame, const char* name) {
         const QRect main = window->geometry().marginsAdded(frameOf(window.get()));
         const QRect screen = window->screen()->availableGeometry();
-        EXPECT_TRUE(frame.left() == main.right() + 1 || frame.right() + 1 == main.left() ||
-                    frame.right() == screen.right())
+        // At a fractional scale a logical edge rounds either way by a pixel.
+        const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
+        EXPECT_TRUE(near(frame.left(), main.right() + 1) || near(frame.right() + 1, main.left()) ||
+                    near(frame.right(), screen.right()))
             << name << ": frame " << text(frame) << ", the main window's " << text(main);
         EXPECT_EQ(frame.top(),
                   std::clamp(main.top(), screen.top(), screen.bottom() + 1 - frame.height()))
