@@ -59,9 +59,11 @@ class SizeKeeper : public QObject {
   public:
     SizeKeeper(QWidget& window, const QString& kind)
         : QObject(&window), m_window(window), m_kind(kind) {
+        setObjectName(nameFor(kind));
         window.installEventFilter(this);
     }
-    const QString& kind() const { return m_kind; }
+    // Found by name: the class has no meta-object of its own to be found by.
+    static QString nameFor(const QString& kind) { return QStringLiteral("sizeKeeper-") + kind; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -127,9 +129,7 @@ void placeBeside(QWidget& window, const QWidget& main) {
 
 void openBeside(QWidget& window, const QString& kind) {
     if (!window.isVisible()) {
-        const auto keepers = window.findChildren<SizeKeeper*>(Qt::FindDirectChildrenOnly);
-        if (std::none_of(keepers.begin(), keepers.end(),
-                         [&](const SizeKeeper* keeper) { return keeper->kind() == kind; }))
+        if (!window.findChild<QObject*>(SizeKeeper::nameFor(kind), Qt::FindDirectChildrenOnly))
             new SizeKeeper(window, kind);
         if (const auto last = lastSizes().constFind(kind); last != lastSizes().constEnd())
             window.resize(*last);
