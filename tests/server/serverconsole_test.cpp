@@ -170,7 +170,13 @@ TEST_F(ServerConsole, UpAndDownRecallTheCommandsSentAndKeepTheLineBeingTyped) {
     QTest::keyClick(command, Qt::Key_Up);
     QTest::keyClick(command, Qt::Key_Up);
     QTest::keyClick(command, Qt::Key_Return);
-    EXPECT_TRUE(waitForOutput(QStringLiteral("echo: say two\necho: say one")))
+    // The recalled line is sent again: the server answers it after the second one. The
+    // relay's notes of the lines sent may stand between the answers.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return output().count(QStringLiteral("echo: say one")) == 2; }, 10000))
+        << output().toStdString();
+    EXPECT_GT(output().lastIndexOf(QStringLiteral("echo: say one")),
+              output().indexOf(QStringLiteral("echo: say two")))
         << output().toStdString();
     QTest::keyClick(command, Qt::Key_Up);
     EXPECT_EQ(command->text(), QStringLiteral("say one"));
