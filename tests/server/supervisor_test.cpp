@@ -459,8 +459,10 @@ TEST_F(SupervisorTest, TheConsoleLogAndItsOldFilesAreReadableByTheirOwnerAlone) 
 
     for (const char* name : {"", ".1", ".2", ".3"})
         QFile::remove(start.logFile + QLatin1String(name));
+    // Enough lines for three old files, and fewer than the four files' budget, so that none
+    // is deleted before it is looked at.
     supervisor->setLogLimit(4096);
-    start = startOf({QStringLiteral("lines"), QStringLiteral("3000")});
+    start = startOf({QStringLiteral("lines"), QStringLiteral("1600")});
     supervisor->start(start);
     ASSERT_TRUE(waitForLine(QStringLiteral("ready"), 30000));
     for (const char* name : {"", ".1", ".2", ".3"}) {
