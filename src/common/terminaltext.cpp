@@ -49,7 +49,7 @@ std::string Marker::mark(std::string_view in, bool more) {
         if (c < 0x80) {
             const bool last = i + 1 == in.size();
             if (c == '\r' && last && more) {
-                m_held = "\r";
+                m_held.assign(1, '\r');
                 break;
             }
             const bool lineEnd = c == '\n' || (c == '\r' && !last && in[i + 1] == '\n');
