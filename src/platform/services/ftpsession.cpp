@@ -25,9 +25,14 @@ size_t writeToFile(char* data, size_t size, size_t count, void* sink) {
         d->tooLarge = true;
         return 0;
     }
-    if (d->file->write(data, n) != n) {
-        d->writeError = d->file->errorString();
-        return 0;
+    // A short write says no reason: the next one, at the limit, does.
+    for (qint64 done = 0; done < n;) {
+        const qint64 wrote = d->file->write(data + done, n - done);
+        if (wrote <= 0) {
+            d->writeError = d->file->errorString();
+            return 0;
+        }
+        done += wrote;
     }
     d->written += n;
     return size * count;
