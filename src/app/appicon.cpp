@@ -27,7 +27,7 @@ class ShippedIconEngine : public QIconEngine {
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         // At a ratio of 1 the icon hands the size to its engine as it is.
-        return read().pixmap(size, 1.0, mode, state);
+        return loaded().pixmap(size, 1.0, mode, state);
     }
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
         QList<QSize> sizes;
@@ -42,7 +42,7 @@ class ShippedIconEngine : public QIconEngine {
     QIconEngine* clone() const override { return new ShippedIconEngine(*this); }
 
   private:
-    const QIcon& read() {
+    const QIcon& loaded() {
         if (m_icon.isNull()) {
             for (const int size : kSizes)
                 m_icon.addFile(m_pattern.arg(size));

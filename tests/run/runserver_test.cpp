@@ -174,7 +174,7 @@ TEST_F(RunServerTest, TheBatchFileAndTheQueuedJobThatRunsItGoThroughTervanesOwnR
     EXPECT_TRUE(launcher.scheduled[0].input.endsWith(
         "\nexec '" + path(QStringLiteral("myserver.bat")).toUtf8() + "'\n"));
 
-    const auto sh = [this](const QStringList& arguments, const QByteArray& input) {
+    const auto sh = [](const QStringList& arguments, const QByteArray& input) {
         QProcess shell;
         shell.setWorkingDirectory(QDir::rootPath());
         shell.start(QStringLiteral("/bin/sh"), arguments);
