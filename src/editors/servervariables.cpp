@@ -1,5 +1,7 @@
 #include "editors/servervariables.h"
 
+#include "common/settingsevents.h"
+
 #include "editors/servervariablesmodel.h"
 #include "settings/serversettings.h"
 #include "settings/servervariables.h"
@@ -303,20 +305,6 @@ class VariableDelegate : public QStyledItemDelegate {
     QIcon m_outside;
 };
 
-// The events by which a user edits a field of another window. Every change made by code is
-// followed by the main window's showSettings().
-bool mayEditElsewhere(QEvent::Type type) {
-    switch (type) {
-    case QEvent::KeyRelease:
-    case QEvent::MouseButtonRelease:
-    case QEvent::Wheel:
-    case QEvent::Drop:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 TfrmServerVariables::TfrmServerVariables(ServerSettings& settings, const ServerDialect& dialect,
@@ -556,7 +544,7 @@ void TfrmServerVariables::hideEvent(QHideEvent* event) {
 }
 
 bool TfrmServerVariables::eventFilter(QObject* watched, QEvent* event) {
-    if (mayEditElsewhere(event->type())) {
+    if (mayChangeSettings(event->type())) {
         const auto* widget = qobject_cast<const QWidget*>(watched);
         if (widget && widget->window() != this)
             m_readSoon.start();

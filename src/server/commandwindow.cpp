@@ -1,5 +1,7 @@
 #include "server/commandwindow.h"
 
+#include "common/settingsevents.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -7,25 +9,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// Every edit of a field comes from the keyboard or the mouse, and every change made by
-// code is followed by the main window's settingsShown: these events are the moments the
-// settings can have changed.
-bool mayChangeSettings(QEvent::Type type) {
-    switch (type) {
-    case QEvent::KeyRelease:
-    case QEvent::MouseButtonRelease:
-    case QEvent::Wheel:
-    case QEvent::Drop:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 TfrmCommand::TfrmCommand(Builder build, QWidget* parent)
     : QDialog(parent), m_build(std::move(build)) {
