@@ -1,4 +1,5 @@
 #include "app/main.h"
+#include "app/columnpage.h"
 
 #include "app/keyboard.h"
 #include "app/mainhooks.h"
@@ -40,6 +41,8 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TfrmMain::TfrmMain(Prompter& prompter, SystemLauncher& launcher, QWidget* parent)
     : QMainWindow(parent), m_prompter(prompter), m_launcher(launcher) {
@@ -100,10 +103,40 @@ void TfrmMain::fitToContents() {
         return sizeHint();
     };
     // Where the pages do not fit the screen they scroll, and Run and Save would scroll out
-    // of view with them: the Control Panel then stands below the pages.
+    // of view with them: the Control Panel then stands below the pages. A page too wide for
+    // the screen takes fewer columns, so that it only ever scrolls up and down.
+    const auto pages = [this] {
+        QList<ColumnPage*> each;
+        for (int page = 0; page < tnOptions->count(); ++page)
+            each << static_cast<ColumnPage*>(
+                static_cast<QScrollArea*>(tnOptions->widget(page))->widget());
+        return each;
+    }();
     placeControlPanel(false);
-    const QSize whole = measure();
+    for (ColumnPage* page : pages)
+        page->fitWidth();
+    QSize whole = measure();
     const bool fits = screenfit::fitsScreen(*this, whole);
+    if (!fits) {
+        placeControlPanel(true);
+        whole = measure();
+        // A page that scrolls up and down is narrower by its scroll bar.
+        const int bar = static_cast<QScrollArea*>(tnOptions->widget(0))
+                            ->verticalScrollBar()
+                            ->sizeHint()
+                            .width();
+        int widestPage = 0;
+        for (const ColumnPage* page : pages)
+            widestPage = std::max(widestPage, page->sizeHint().width());
+        const int around = whole.width() - widestPage;
+        for (ColumnPage* page : pages)
+            page->fitWidth(screenfit::roomFor(*this).width() - around - bar);
+        whole = measure();
+        if (!screenfit::fitsScreen(*this, QSize(0, whole.height())))
+            whole.rwidth() += bar;
+        if (m_setUp)
+            keyboard::orderTabsByLayout(*this);
+    }
     // A window sized for every page needs no scroll bar on any: a page not shown yet would
     // otherwise judge its room before it is laid out, and show both for want of a pixel.
     for (int page = 0; page < tnOptions->count(); ++page) {
@@ -112,12 +145,7 @@ void TfrmMain::fitToContents() {
         area->setHorizontalScrollBarPolicy(policy);
         area->setVerticalScrollBarPolicy(policy);
     }
-    if (!fits) {
-        placeControlPanel(true);
-        screenfit::fitFixedSize(*this, measure());
-    } else {
-        screenfit::fitFixedSize(*this, whole);
-    }
+    screenfit::fitFixedSize(*this, whole);
 }
 
 void TfrmMain::placeControlPanel(bool below) {
@@ -126,12 +154,12 @@ void TfrmMain::placeControlPanel(bool below) {
         return;
     auto* buttons = static_cast<QBoxLayout*>(panel->layout());
     if (below) {
-        m_panelHome->removeWidget(panel);
+        m_generalPage->setHolds(panel, false);
         m_panelStrip->layout()->addWidget(panel);
         buttons->setDirection(QBoxLayout::LeftToRight);
     } else {
         m_panelStrip->layout()->removeWidget(panel);
-        m_panelHome->insertWidget(m_panelPlace, panel);
+        m_generalPage->setHolds(panel, true);
         buttons->setDirection(QBoxLayout::TopToBottom);
     }
     m_panelStrip->setVisible(below);

@@ -21,11 +21,11 @@ class SaveGuard;
 
 class AltWadsGroup;
 class BansUrlEdit;
+class ColumnPage;
 class CvarGroup;
 class Prompter;
 class PwadPanel;
 class SystemLauncher;
-class QBoxLayout;
 class TfrmAbout;
 class TfrmKeysHelp;
 class WadListing;
@@ -286,8 +286,7 @@ class TfrmMain : public QMainWindow {
     SettingsBinder* m_fields = nullptr;
     // The Control Panel's place on the General page, and the strip below the pages it moves
     // to where the pages do not fit the screen.
-    QBoxLayout* m_panelHome = nullptr;
-    int m_panelPlace = 0;
+    ColumnPage* m_generalPage = nullptr; // holds the Control Panel where the screen has room
     QWidget* m_panelStrip = nullptr;
     bool m_setUp = false;                    // the keys and tab order are set up
     QHash<QString, QAction*> m_problemMarks; // by control: the warning sign in its field

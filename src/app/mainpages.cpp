@@ -1,4 +1,5 @@
 // The two pages of the main window: the groups, their controls and how they line up.
+#include "app/columnpage.h"
 #include "app/main.h"
 
 #include "ftp/bansurledit.h"
@@ -86,20 +87,6 @@ QStringList numbered(const QString& first, int from, int to) {
     return items;
 }
 
-// Columns of groups, each column top-aligned so groups keep their natural height.
-QWidget* page(const QList<QList<QWidget*>>& columns) {
-    auto* widget = new QWidget;
-    auto* row = new QHBoxLayout(widget);
-    for (const QList<QWidget*>& column : columns) {
-        auto* stack = new QVBoxLayout;
-        for (QWidget* box : column)
-            stack->addWidget(box);
-        stack->addStretch(1);
-        row->addLayout(stack);
-    }
-    return widget;
-}
-
 QLabel* displayText(const char* name, const QString& widest) {
     auto* label = new QLabel;
     label->setObjectName(QLatin1String(name));
@@ -129,26 +116,21 @@ QScrollBar* slider(const char* name, int max) {
 } // namespace
 
 QWidget* TfrmMain::buildGeneralPage() {
-    QWidget* general = page({{buildServerOptions()},
-                             {buildZservOptions(), buildServerLimits()},
-                             {buildGameplayOptions(), buildTeamplay(), buildControlPanel()}});
-    general->setObjectName(QStringLiteral("General"));
-    auto* panel = general->findChild<QGroupBox*>(QStringLiteral("gbControlPanel"));
-    for (QBoxLayout* column : general->findChildren<QBoxLayout*>()) {
-        if (const int place = column->indexOf(panel); place >= 0) {
-            m_panelHome = column;
-            m_panelPlace = place;
-        }
-    }
-    return general;
+    m_generalPage =
+        new ColumnPage({{buildServerOptions()},
+                        {buildZservOptions(), buildServerLimits()},
+                        {buildGameplayOptions(), buildTeamplay(), buildControlPanel()}});
+    m_generalPage->setObjectName(QStringLiteral("General"));
+    return m_generalPage;
 }
 
 QWidget* TfrmMain::buildAdvancedPage() {
     m_cvarSlot = slot("cvarSlot");
     m_altWadsSlot = slot("altWadsSlot");
-    QWidget* advanced = page({{buildBots(), buildLogs(), buildServerAccess(), buildServerVersion()},
-                              {buildServerFlags(), m_cvarSlot, buildServerRuntime()},
-                              {buildVoteSetup(), buildNewerRules(), m_altWadsSlot}});
+    auto* advanced =
+        new ColumnPage({{buildBots(), buildLogs(), buildServerAccess(), buildServerVersion()},
+                        {buildServerFlags(), m_cvarSlot, buildServerRuntime()},
+                        {buildVoteSetup(), buildNewerRules(), m_altWadsSlot}});
     advanced->setObjectName(QStringLiteral("Advanced"));
     return advanced;
 }

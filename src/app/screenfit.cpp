@@ -42,13 +42,6 @@ QMargins frameOf(const QWidget& window) {
     return {0, window.style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0};
 }
 
-QSize roomFor(const QWidget& window) {
-    const QMargins frame = frameOf(window);
-    const QSize screen = availableFor(window).size();
-    return {screen.width() - frame.left() - frame.right(),
-            screen.height() - frame.top() - frame.bottom()};
-}
-
 bool fits(QSize size, QSize room) {
     return size.width() <= room.width() && size.height() <= room.height();
 }
@@ -186,6 +179,13 @@ QScrollArea* scrolling(QWidget* page) {
         page->layout()->setSizeConstraint(QLayout::SetFixedSize);
     area->setWidget(page);
     return area;
+}
+
+QSize roomFor(const QWidget& window) {
+    const QMargins frame = frameOf(window);
+    const QSize screen = availableFor(window).size();
+    return {screen.width() - frame.left() - frame.right(),
+            screen.height() - frame.top() - frame.bottom()};
 }
 
 bool fitsScreen(const QWidget& window, QSize wanted) {

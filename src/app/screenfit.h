@@ -14,6 +14,9 @@ namespace screenfit {
 // with room shows no scroll bars.
 QScrollArea* scrolling(QWidget* page);
 
+// The largest size of `window` whose frame fits the screen it is on.
+QSize roomFor(const QWidget& window);
+
 // Whether the frame of `window` at `wanted` fits the screen it is on.
 bool fitsScreen(const QWidget& window, QSize wanted);
 

@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -175,9 +176,19 @@ class OnScreen : public TempDirTest {
 
 TEST_F(OnScreen, EveryWindowsFrameLiesWithinTheScreen) {
     auto* pages = window->findChild<QTabWidget*>(QStringLiteral("tnOptions"));
+    // A page may scroll up and down where the screen is small, never sideways: a column
+    // out of view on the right is one the user does not know to look for.
+    const auto expectNoSidewaysScroll = [pages](const char* name) {
+        const auto* area = static_cast<QAbstractScrollArea*>(pages->currentWidget());
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
+            << name << ": the page is " << area->horizontalScrollBar()->maximum()
+            << " pixels wider than its view of " << area->viewport()->width();
+    };
     check(window.get(), QStringLiteral("general"));
+    expectNoSidewaysScroll("general");
     pages->setCurrentIndex(1);
     check(window.get(), QStringLiteral("advanced"));
+    expectNoSidewaysScroll("advanced");
     pages->setCurrentIndex(0);
 
     const struct {
