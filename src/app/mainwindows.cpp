@@ -6,7 +6,6 @@
 
 #include "app/about.h"
 #include "app/firststart.h"
-#include "app/guard.h"
 #include "app/keyshelp.h"
 #include "app/programdata.h"
 #include "app/runserver.h"
@@ -40,6 +39,7 @@
 #include "wads/pwadpanel.h"
 #include "wads/wadlisting.h"
 #include "wads/wadscan.h"
+#include "widgets/guard.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

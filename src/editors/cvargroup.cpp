@@ -1,6 +1,6 @@
 #include "editors/cvargroup.h"
 
-#include "app/listitems.h"
+#include "widgets/listitems.h"
 
 #include "editors/cvarlist.h"
 #include "platform/prompter.h"

@@ -1,6 +1,6 @@
 #include "editors/maplist.h"
 
-#include "app/listitems.h"
+#include "widgets/listitems.h"
 
 #include "common/listrows.h"
 #include "editors/maplistrules.h"

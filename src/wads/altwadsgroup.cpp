@@ -1,6 +1,6 @@
 #include "wads/altwadsgroup.h"
 
-#include "app/listitems.h"
+#include "widgets/listitems.h"
 
 #include "platform/textfile.h"
 #include "settings/serversettings.h"

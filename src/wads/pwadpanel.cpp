@@ -1,6 +1,6 @@
 #include "wads/pwadpanel.h"
 
-#include "app/listitems.h"
+#include "widgets/listitems.h"
 
 #include "platform/prompter.h"
 #include "settings/serversettings.h"
