@@ -48,8 +48,7 @@ struct Panel {
     QComboBox* combo = panel.findChild<QComboBox*>(QStringLiteral("cbPWADS"));
 
     explicit Panel(bool defaultPopup) {
-        settings.cbPWADSItems = offered();
-        panel.showSettings();
+        panel.showOffered(offered());
         if (defaultPopup)
             combo->completer()->setPopup(new QListView);
         panel.show();

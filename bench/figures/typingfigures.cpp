@@ -53,10 +53,10 @@ void runFor(int ms) {
 // has been shown for half a second (a user's first key comes no sooner).
 Typing type(const PwadItems& items, const QString& text) {
     ServerSettings settings;
-    settings.cbPWADSItems = items;
     WadDirs dirs;
     DialogPrompter prompter;
     PwadPanel panel(settings, dirs, prompter);
+    panel.showOffered(items);
     auto* combo = panel.findChild<QComboBox*>(QStringLiteral("cbPWADS"));
     panel.show();
     runFor(500);

@@ -64,7 +64,7 @@ void TfrmMain::Hooks::scanIWADs(WadListing& listing) {
 }
 
 void TfrmMain::Hooks::scanPWADs(WadListing& listing) {
-    wadscan::ScanPWADs(m_window.m_settings, m_window.m_dirs.entries(), listing);
+    m_window.m_pwads->showOffered(wadscan::ScanPWADs(m_window.m_dirs.entries(), listing));
     m_window.showSettings();
 }
 

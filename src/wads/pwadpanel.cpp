@@ -145,13 +145,19 @@ PwadPanel::PwadPanel(ServerSettings& settings, const WadDirs& dirs, Prompter& pr
 void PwadPanel::showSettings() {
     {
         const QSignalBlocker blocker(cbPWADS);
-        m_items->setItems(m_settings.cbPWADSItems);
         cbPWADS->setCurrentIndex(-1);
         cbPWADS->setEditText(m_settings.cbPWADSText);
     }
     const int row = lbPwads->currentRow();
     if (showItems(*lbPwads, m_settings.lbPwads))
         lbPwads->setCurrentRow(row < m_settings.lbPwads.size() ? row : -1);
+}
+
+void PwadPanel::showOffered(const PwadItems& items) {
+    const QSignalBlocker blocker(cbPWADS);
+    m_items->setItems(items);
+    cbPWADS->setCurrentIndex(-1);
+    cbPWADS->setEditText(m_settings.cbPWADSText);
 }
 
 void PwadPanel::showList(int selected) {
