@@ -4,6 +4,7 @@
 // which lays out every row on each key; both run interleaved in one loop.
 #include "app/dialogprompter.h"
 #include "settings/serversettings.h"
+#include "wads/pwaditems.h"
 #include "wads/pwadpanel.h"
 #include "wads/waddirs.h"
 

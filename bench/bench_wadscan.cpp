@@ -4,6 +4,7 @@
 // WADs.
 #include "app/dialogprompter.h"
 #include "settings/serversettings.h"
+#include "wads/pwaditems.h"
 #include "wads/pwadpanel.h"
 #include "wads/waddirs.h"
 #include "wads/wadlisting.h"

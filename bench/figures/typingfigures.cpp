@@ -7,6 +7,7 @@
 #include "app/dialogprompter.h"
 #include "loopstall.h"
 #include "settings/serversettings.h"
+#include "wads/pwaditems.h"
 #include "wads/pwadpanel.h"
 #include "wads/waddirs.h"
 
