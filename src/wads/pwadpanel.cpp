@@ -1,7 +1,5 @@
 #include "wads/pwadpanel.h"
 
-#include "widgets/listitems.h"
-
 #include "platform/prompter.h"
 #include "settings/serversettings.h"
 #include "wads/commandwords.h"
@@ -10,6 +8,7 @@
 #include "wads/pwaditemsmodel.h"
 #include "wads/pwadlist.h"
 #include "wads/waddirs.h"
+#include "widgets/listitems.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
