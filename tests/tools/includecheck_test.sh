@@ -4,7 +4,7 @@
 # to the system or to a file beside it passes; so does nothing that is not an include.
 #   includecheck_test.sh INCLUDECHECK
 set -euo pipefail
-check=$1
+check=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
