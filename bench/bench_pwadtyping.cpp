@@ -4,6 +4,7 @@
 // which lays out every row on each key; both run interleaved in one loop.
 #include "app/dialogprompter.h"
 #include "settings/serversettings.h"
+#include "wads/pwaditems.h"
 #include "wads/pwadpanel.h"
 #include "wads/waddirs.h"
 
@@ -48,8 +49,7 @@ struct Panel {
     QComboBox* combo = panel.findChild<QComboBox*>(QStringLiteral("cbPWADS"));
 
     explicit Panel(bool defaultPopup) {
-        settings.cbPWADSItems = offered();
-        panel.showSettings();
+        panel.showOffered(offered());
         if (defaultPopup)
             combo->completer()->setPopup(new QListView);
         panel.show();

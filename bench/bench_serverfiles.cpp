@@ -123,11 +123,12 @@ class DirsContext : public LoadContext {
   public:
     WadDirs dirs;
     ServerSettings scanned;
+    PwadItems offered;
     void scanIWADs(WadListing& listing) override {
         wadscan::ScanIWADs(scanned, dirs.entries(), listing);
     }
     void scanPWADs(WadListing& listing) override {
-        wadscan::ScanPWADs(scanned, dirs.entries(), listing);
+        offered = wadscan::ScanPWADs(dirs.entries(), listing);
     }
     QStringList wadDirs() const override { return dirs.entries(); }
     bool addWadDir(const QString& dir) override { return dirs.append(dir); }
@@ -199,7 +200,7 @@ void BM_LoadOverScan(benchmark::State& state) {
         ServerSettings loaded;
         if (serverfiles::LoadSettings(loaded, context, prompter) !=
                 serverfiles::LoadResult::Loaded ||
-            context.scanned.cbPWADSItems.size() != offered)
+            context.offered.size() != offered)
             throw std::runtime_error("the load did not scan what it should");
     };
     Clock::duration big{}, small{};
@@ -211,7 +212,7 @@ void BM_LoadOverScan(benchmark::State& state) {
         ServerSettings scanned;
         WadListing listing;
         wadscan::ScanIWADs(scanned, many, listing);
-        wadscan::ScanPWADs(scanned, many, listing);
+        wadscan::ScanPWADs(many, listing);
         small += Clock::now() - t1;
         big += t1 - t0;
     }

@@ -4,6 +4,7 @@
 // WADs.
 #include "app/dialogprompter.h"
 #include "settings/serversettings.h"
+#include "wads/pwaditems.h"
 #include "wads/pwadpanel.h"
 #include "wads/waddirs.h"
 #include "wads/wadlisting.h"
@@ -72,10 +73,10 @@ void scanBoth(const QStringList& dirs, int wads = kDirs * kEntries / 10) {
     ServerSettings settings;
     WadListing listing;
     wadscan::ScanIWADs(settings, dirs, listing);
-    wadscan::ScanPWADs(settings, dirs, listing);
-    if (settings.cbPWADSItems.size() != wads)
+    const PwadItems pwads = wadscan::ScanPWADs(dirs, listing);
+    if (pwads.size() != wads)
         throw std::runtime_error("the scan missed WADs");
-    benchmark::DoNotOptimize(settings.cbPWADSItems);
+    benchmark::DoNotOptimize(pwads);
 }
 
 // The floor: reading the names and checking their ending, nothing kept.
@@ -218,8 +219,7 @@ void BM_FillCombo10000(benchmark::State& state) {
     const PwadItems lists[] = {offered(1), offered(2)};
     int turn = 0;
     for (auto _ : state) {
-        p.settings.cbPWADSItems = lists[turn ^= 1];
-        p.panel.showSettings();
+        p.panel.showOffered(lists[turn ^= 1]);
         QApplication::processEvents();
     }
 }
@@ -233,8 +233,7 @@ void BM_OpenDropDown10000(benchmark::State& state) {
     int turn = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        p.settings.cbPWADSItems = lists[turn ^= 1];
-        p.panel.showSettings();
+        p.panel.showOffered(lists[turn ^= 1]);
         QApplication::processEvents();
         state.ResumeTiming();
         p.combo->showPopup();

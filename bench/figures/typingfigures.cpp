@@ -7,6 +7,7 @@
 #include "app/dialogprompter.h"
 #include "loopstall.h"
 #include "settings/serversettings.h"
+#include "wads/pwaditems.h"
 #include "wads/pwadpanel.h"
 #include "wads/waddirs.h"
 
@@ -53,10 +54,10 @@ void runFor(int ms) {
 // has been shown for half a second (a user's first key comes no sooner).
 Typing type(const PwadItems& items, const QString& text) {
     ServerSettings settings;
-    settings.cbPWADSItems = items;
     WadDirs dirs;
     DialogPrompter prompter;
     PwadPanel panel(settings, dirs, prompter);
+    panel.showOffered(items);
     auto* combo = panel.findChild<QComboBox*>(QStringLiteral("cbPWADS"));
     panel.show();
     runFor(500);

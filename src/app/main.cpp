@@ -5,9 +5,7 @@
 #include "app/mainhooks.h"
 #include "app/screenfit.h"
 #include "app/windowsetup.h"
-#include "editors/windowplace.h"
 
-#include "app/guard.h"
 #include "app/launchplan.h"
 #include "platform/prompter.h"
 #include "server/serverconsole.h"
@@ -17,6 +15,8 @@
 #include "settings/preferences.h"
 #include "settings/settingsbinder.h"
 #include "wads/iwads.h"
+#include "widgets/guard.h"
+#include "widgets/windowplace.h"
 
 #include <QAction>
 #include <QApplication>

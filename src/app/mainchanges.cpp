@@ -1,9 +1,9 @@
 // The main window's side of unsaved changes and of the one step that can be undone.
 #include "app/main.h"
 
-#include "app/guard.h"
 #include "platform/prompter.h"
 #include "server/servercontrol.h"
+#include "widgets/guard.h"
 
 #include <QAction>
 #include <QKeyEvent>

@@ -13,7 +13,6 @@
 #include "editors/maplist.h"
 #include "editors/motd.h"
 #include "editors/servervariables.h"
-#include "editors/windowplace.h"
 #include "ftp/ftpsetup.h"
 #include "ftp/remotebans.h"
 #include "server/checkwindow.h"
@@ -24,6 +23,7 @@
 #include "server/serverswindow.h"
 #include "server/serverwads.h"
 #include "wads/dirsetup.h"
+#include "widgets/windowplace.h"
 
 #include <QApplication>
 #include <QDir>

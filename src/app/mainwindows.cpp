@@ -6,7 +6,6 @@
 
 #include "app/about.h"
 #include "app/firststart.h"
-#include "app/guard.h"
 #include "app/keyshelp.h"
 #include "app/programdata.h"
 #include "app/runserver.h"
@@ -40,6 +39,7 @@
 #include "wads/pwadpanel.h"
 #include "wads/wadlisting.h"
 #include "wads/wadscan.h"
+#include "widgets/guard.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -64,7 +64,7 @@ void TfrmMain::Hooks::scanIWADs(WadListing& listing) {
 }
 
 void TfrmMain::Hooks::scanPWADs(WadListing& listing) {
-    wadscan::ScanPWADs(m_window.m_settings, m_window.m_dirs.entries(), listing);
+    m_window.m_pwads->showOffered(wadscan::ScanPWADs(m_window.m_dirs.entries(), listing));
     m_window.showSettings();
 }
 

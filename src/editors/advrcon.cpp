@@ -1,6 +1,6 @@
 #include "editors/advrcon.h"
 
-#include "app/passwordedit.h"
+#include "widgets/passwordedit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

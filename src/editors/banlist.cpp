@@ -1,9 +1,9 @@
 #include "editors/banlist.h"
 
-#include "app/guard.h"
 #include "editors/banlistmodel.h"
-#include "editors/windowplace.h"
 #include "platform/prompter.h"
+#include "widgets/guard.h"
+#include "widgets/windowplace.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "editors/botsetup.h"
 
-#include "app/guard.h"
-#include "editors/windowplace.h"
 #include "platform/prompter.h"
+#include "widgets/guard.h"
+#include "widgets/windowplace.h"
 
 #include <QComboBox>
 #include <QDir>

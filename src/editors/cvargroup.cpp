@@ -1,11 +1,10 @@
 #include "editors/cvargroup.h"
 
-#include "app/listitems.h"
-
 #include "editors/cvarlist.h"
 #include "platform/prompter.h"
 #include "serverfiles/serverdialect.h"
 #include "settings/serversettings.h"
+#include "widgets/listitems.h"
 
 #include <QCompleter>
 #include <QFontMetrics>

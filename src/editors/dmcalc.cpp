@@ -1,7 +1,7 @@
 #include "editors/dmcalc.h"
 
-#include "editors/windowplace.h"
 #include "serverfiles/serverdialect.h"
+#include "widgets/windowplace.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,13 +1,12 @@
 #include "editors/maplist.h"
 
-#include "app/listitems.h"
-
 #include "common/listrows.h"
 #include "editors/maplistrules.h"
 #include "editors/maplistwads.h"
 #include "platform/prompter.h"
 #include "settings/serversettings.h"
 #include "wads/iwads.h"
+#include "widgets/listitems.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "editors/motd.h"
 
-#include "editors/memotext.h"
 #include "settings/serversettings.h"
+#include "widgets/memotext.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "ftp/ftpsetup.h"
 
-#include "app/guard.h"
-#include "app/passwordedit.h"
 #include "platform/keystore.h"
 #include "platform/prompter.h"
+#include "widgets/guard.h"
+#include "widgets/passwordedit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "ftp/remotebans.h"
 
-#include "app/guard.h"
-#include "editors/memotext.h"
 #include "platform/prompter.h"
+#include "widgets/guard.h"
+#include "widgets/memotext.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "server/serverconsole.h"
 
-#include "app/guard.h"
 #include "common/visibletext.h"
-#include "editors/windowplace.h"
 #include "server/supervisor.h"
+#include "widgets/guard.h"
+#include "widgets/windowplace.h"
 
 #include <QElapsedTimer>
 #include <QFontDatabase>

@@ -1,6 +1,5 @@
 #include "server/serverswindow.h"
 
-#include "app/guard.h"
 #include "cli/userservice.h"
 #include "platform/errors.h"
 #include "server/backgroundstart.h"
@@ -8,6 +7,7 @@
 #include "server/serversmodel.h"
 #include "server/supervisor.h"
 #include "settings/folderstore.h"
+#include "widgets/guard.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

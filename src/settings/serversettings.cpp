@@ -85,7 +85,6 @@ void ServerSettings::reset(ResetSteps& steps, WadListing& listing) {
     steps.scanPWADs(listing);
     fresh.cbIWADItems = cbIWADItems;
     fresh.cbIWAD = cbIWAD;
-    fresh.cbPWADSItems = cbPWADSItems;
     // Which server the folder holds is no setting of the server.
     fresh.cbServerVersion = cbServerVersion;
 

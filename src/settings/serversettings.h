@@ -1,7 +1,6 @@
 #pragma once
 
 #include "settings/numberfield.h"
-#include "wads/pwaditems.h"
 
 #include <QChar>
 #include <QHash>
@@ -49,7 +48,6 @@ struct ServerSettings {
     int cbIWAD = -1;                      // index into cbIWADItems, -1 for none
     QString customIwad = QStringLiteral("doom2.wad");
     QString cbPWADSText;
-    PwadItems cbPWADSItems; // the scanned WADs the combo offers
     QStringList lbPwads;
     QString pwadDialogFile; // the file name the PWAD dialog remembers
     QString edtRcon;

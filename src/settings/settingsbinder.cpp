@@ -1,8 +1,8 @@
 #include "settings/settingsbinder.h"
 
-#include "app/passwordedit.h"
 #include "settings/numberedit.h"
 #include "settings/settingfields.h"
+#include "widgets/passwordedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

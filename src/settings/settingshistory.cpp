@@ -8,7 +8,6 @@ ServerSettings savedPart(ServerSettings s) {
     s.cbIWADItems = QStringList{s.cbIWADItems.value(s.cbIWAD)};
     s.cbIWAD = 0;
     s.cbPWADSText.clear();
-    s.cbPWADSItems = {};
     s.pwadDialogFile.clear();
     s.btnMaplistEnabled = false;
     s.cbPlayersPerTeamEnabled = false;

@@ -1,10 +1,9 @@
 #include "wads/altwadsgroup.h"
 
-#include "app/listitems.h"
-
 #include "platform/textfile.h"
 #include "settings/serversettings.h"
 #include "wads/altwads.h"
+#include "widgets/listitems.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

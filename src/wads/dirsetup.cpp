@@ -1,10 +1,10 @@
 #include "wads/dirsetup.h"
 
-#include "app/guard.h"
 #include "platform/prompter.h"
 #include "wads/waddirs.h"
 #include "wads/wadlisting.h"
 #include "wads/wadscanner.h"
+#include "widgets/guard.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>

@@ -17,7 +17,7 @@ WadListing readAside(const QStringList& dirs) {
     std::thread reader([&] {
         ServerSettings scratch;
         ScanIWADs(scratch, dirs, listing);
-        ScanPWADs(scratch, dirs, listing);
+        ScanPWADs(dirs, listing);
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec(QEventLoop::ExcludeUserInputEvents);

@@ -1,7 +1,5 @@
 #include "wads/pwadpanel.h"
 
-#include "app/listitems.h"
-
 #include "platform/prompter.h"
 #include "settings/serversettings.h"
 #include "wads/commandwords.h"
@@ -10,6 +8,7 @@
 #include "wads/pwaditemsmodel.h"
 #include "wads/pwadlist.h"
 #include "wads/waddirs.h"
+#include "widgets/listitems.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -145,13 +144,19 @@ PwadPanel::PwadPanel(ServerSettings& settings, const WadDirs& dirs, Prompter& pr
 void PwadPanel::showSettings() {
     {
         const QSignalBlocker blocker(cbPWADS);
-        m_items->setItems(m_settings.cbPWADSItems);
         cbPWADS->setCurrentIndex(-1);
         cbPWADS->setEditText(m_settings.cbPWADSText);
     }
     const int row = lbPwads->currentRow();
     if (showItems(*lbPwads, m_settings.lbPwads))
         lbPwads->setCurrentRow(row < m_settings.lbPwads.size() ? row : -1);
+}
+
+void PwadPanel::showOffered(const PwadItems& items) {
+    const QSignalBlocker blocker(cbPWADS);
+    m_items->setItems(items);
+    cbPWADS->setCurrentIndex(-1);
+    cbPWADS->setEditText(m_settings.cbPWADSText);
 }
 
 void PwadPanel::showList(int selected) {

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class Prompter;
+class PwadItems;
 class PwadItemsModel;
 class QComboBox;
 class QListWidget;
@@ -12,7 +13,8 @@ class QPushButton;
 class WadDirs;
 
 // The PWAD list with its combo of scanned WADs and its buttons. Every edit goes straight to
-// the settings; showSettings() shows them again after code outside changed them.
+// the settings; showSettings() shows them again after code outside changed them. What a scan
+// found is no setting: the panel keeps it, as showOffered() last gave it.
 class PwadPanel : public QWidget {
     Q_OBJECT
   public:
@@ -20,6 +22,8 @@ class PwadPanel : public QWidget {
               QWidget* parent = nullptr);
 
     void showSettings();
+    // The combo offers `items` from now on; the text typed in it stays.
+    void showOffered(const PwadItems& items);
 
   signals:
     // btnWaddir: the owner shows the directory window.

@@ -334,17 +334,18 @@ void ScanIWADs(ServerSettings& settings, const QStringList& dirs, WadListing& li
     settings.cbIWAD = 0;
 }
 
-void ScanPWADs(ServerSettings& settings, const QStringList& dirs) {
+PwadItems ScanPWADs(const QStringList& dirs) {
     WadListing listing;
-    ScanPWADs(settings, dirs, listing);
+    return ScanPWADs(dirs, listing);
 }
 
-void ScanPWADs(ServerSettings& settings, const QStringList& dirs, WadListing& listing) {
-    settings.cbPWADSItems.clear();
+PwadItems ScanPWADs(const QStringList& dirs, WadListing& listing) {
+    PwadItems items;
     for (const QString& dir : dirs) {
         if (commandwords::fits(dir))
-            settings.cbPWADSItems.append(dir, givable(listing.wadNames(dir)));
+            items.append(dir, givable(listing.wadNames(dir)));
     }
+    return items;
 }
 
 } // namespace wadscan

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wads/pwaditems.h"
 #include "wads/wadnames.h"
 
 #include <QString>
@@ -47,10 +48,10 @@ std::optional<QString> lookupFile(const QString& dir, const QString& name, WadLi
 void ScanIWADs(ServerSettings& settings, const QStringList& dirs);
 void ScanIWADs(ServerSettings& settings, const QStringList& dirs, WadListing& listing);
 
-// Rebuilds the PWAD combo's items: for each directory in order, its "*.wad" entries as
+// The items the PWAD combo offers: for each directory in order, its "*.wad" entries as
 // directory, "/" and name, sharing the listing's names. A directory or name the server's
-// command line cannot carry (commandwords) is left out. The combo's text stays.
-void ScanPWADs(ServerSettings& settings, const QStringList& dirs);
-void ScanPWADs(ServerSettings& settings, const QStringList& dirs, WadListing& listing);
+// command line cannot carry (commandwords) is left out.
+PwadItems ScanPWADs(const QStringList& dirs);
+PwadItems ScanPWADs(const QStringList& dirs, WadListing& listing);
 
 } // namespace wadscan

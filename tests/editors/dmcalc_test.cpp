@@ -1,4 +1,3 @@
-#include "app/guard.h"
 #include "editors/dmcalc.h"
 #include "editors/dmflags.h"
 #include "platform/errors.h"
@@ -6,6 +5,7 @@
 #include "settings/servervariables.h"
 #include "support/dialects.h"
 #include "support/scriptedprompter.h"
+#include "widgets/guard.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 // the window saves it, and decoded again.
 #include "fuzzsupport.h"
 
-#include "editors/memotext.h"
 #include "ftp/remotebantext.h"
+#include "widgets/memotext.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

@@ -194,7 +194,7 @@ TEST_F(SaveLoadTest, LoadReadsEachDirectoryOnce) {
                                           "addWadDir " + path(QStringLiteral("three")),
                                           "addWadDir " + path(QStringLiteral("three")) + "/",
                                           "scanIWADs", "scanPWADs"}));
-    EXPECT_EQ(context.scanned.cbPWADSItems.toStringList(),
+    EXPECT_EQ(context.offered.toStringList(),
               QStringList({path(QStringLiteral("one")) + "/a.wad",
                            path(QStringLiteral("two")) + "/DOOM2.WAD",
                            path(QStringLiteral("three")) + "/b.WAD",

@@ -6,12 +6,13 @@
 #include <QStringList>
 
 // Records every call in order; the WAD search directories are a plain list. The scans run
-// for real through the listing they are given, into `scanned`.
+// for real through the listing they are given, into `scanned` and `offered`.
 class ScriptedLoadContext : public LoadContext {
   public:
     QStringList dirs;
     QStringList calls;
     ServerSettings scanned;
+    PwadItems offered;
 
     void scanIWADs(WadListing& listing) override {
         calls.append(QStringLiteral("scanIWADs"));
@@ -19,7 +20,7 @@ class ScriptedLoadContext : public LoadContext {
     }
     void scanPWADs(WadListing& listing) override {
         calls.append(QStringLiteral("scanPWADs"));
-        wadscan::ScanPWADs(scanned, dirs, listing);
+        offered = wadscan::ScanPWADs(dirs, listing);
     }
     void clearBanlist() override { calls.append(QStringLiteral("clearBanlist")); }
     QStringList wadDirs() const override { return dirs; }

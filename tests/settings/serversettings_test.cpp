@@ -30,7 +30,6 @@ void scramble(ServerSettings& s) {
     s.cbIWAD = 1;
     s.customIwad = QStringLiteral("/wads/freedoom2.wad");
     s.cbPWADSText = QStringLiteral("typed.wad");
-    s.cbPWADSItems.append(QStringLiteral("/wads"), WadNames({"a.wad", "b.wad"}));
     s.lbPwads = {QStringLiteral("a.wad"), QStringLiteral("[b.wad]")};
     s.pwadDialogFile = QStringLiteral("/wads/b.wad");
     s.edtRcon = QStringLiteral("rcon");
@@ -145,22 +144,16 @@ ServerSettings resetState(const ServerSettings& before) {
     fresh.stAircontrol = ServerSettings::aircontrolText(1, ServerSettings::decimalSeparator());
     fresh.cbIWADItems = before.cbIWADItems;
     fresh.cbIWAD = before.cbIWAD;
-    fresh.cbPWADSItems = before.cbPWADSItems;
     return fresh;
 }
 
-// Scans that find one IWAD and one PWAD, as the real ones fill the suggestions.
+// A scan that finds one IWAD, as the real one fills the suggestions.
 struct FindingSteps : ResetSteps {
     explicit FindingSteps(ServerSettings& settings) : settings(settings) {}
     void scanIWADs(WadListing&) override {
         settings.cbIWADItems = {QStringLiteral("DOOM II: Hell on Earth"),
                                 ServerSettings::kCustomItem};
         settings.cbIWAD = 0;
-    }
-    void scanPWADs(WadListing&) override {
-        PwadItems found;
-        found.append(QStringLiteral("/wads"), WadNames({"found.wad"}));
-        settings.cbPWADSItems = found;
     }
     ServerSettings& settings;
 };
@@ -182,7 +175,6 @@ TEST_F(Settings, StartValues) {
         "cbIWAD=-1",
         "customIwad=doom2.wad",
         "cbPWADSText=",
-        "cbPWADSItems=",
         "lbPwads=",
         "pwadDialogFile=",
         "edtRcon=",
@@ -276,8 +268,7 @@ TEST_F(Settings, ResetEqualsAFreshStartButForTheMotdAndTheScans) {
     const QStringList scrambled = dump(s);
     // The fixture must move every field, or the comparison below proves nothing for it.
     for (qsizetype i = 0; i < start.size(); ++i) {
-        if (start[i].startsWith(QLatin1String("cbIWAD")) ||
-            start[i].startsWith(QLatin1String("cbPWADSItems")))
+        if (start[i].startsWith(QLatin1String("cbIWAD")))
             continue; // rebuilt by the scans, not by Reset itself
         EXPECT_NE(scrambled[i], start[i]);
     }
@@ -298,7 +289,6 @@ TEST_F(Settings, ResetKeepsWhatTheScansFound) {
     EXPECT_EQ(s, resetState(s));
     EXPECT_EQ(s.cbIWADItems, (QStringList{"DOOM II: Hell on Earth", ServerSettings::kCustomItem}));
     EXPECT_EQ(s.cbIWAD, 0);
-    EXPECT_EQ(s.cbPWADSItems.toStringList(), QStringList{"/wads/found.wad"});
 }
 
 TEST_F(Settings, ResetRunsTheBorrowedStepsInOrder) {

@@ -14,9 +14,6 @@ QString show(bool value) {
 QString show(const QStringList& value) {
     return value.join(QLatin1Char('|'));
 }
-QString show(const PwadItems& value) {
-    return show(value.toStringList());
-}
 QString show(const QTime& value) {
     return value.toString(QStringLiteral("HH:mm:ss"));
 }
@@ -41,7 +38,6 @@ QStringList dump(const ServerSettings& s) {
     FIELD(cbIWAD);
     FIELD(customIwad);
     FIELD(cbPWADSText);
-    FIELD(cbPWADSItems);
     FIELD(lbPwads);
     FIELD(pwadDialogFile);
     FIELD(edtRcon);

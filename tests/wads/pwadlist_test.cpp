@@ -15,7 +15,6 @@ class PwadListTest : public TempDirTest {
         writeFile("sub/Rel.wad", "x");
         makeDir("a/folder.wad");
         dirs = {path("a"), path("b")};
-        settings.cbPWADSItems.append("d", WadNames({"kept.wad"}));
     }
 
     int addTyped(const QString& text, int selected = -1) {
@@ -47,7 +46,6 @@ TEST_F(PwadListTest, AddsWhatIsFoundAsSpelledOnDisk) {
         EXPECT_EQ(addTyped(c.typed, -1), -1);
         EXPECT_EQ(settings.lbPwads, c.list);
         EXPECT_EQ(settings.cbPWADSText, QString());
-        EXPECT_EQ(settings.cbPWADSItems.toStringList(), QStringList({"d/kept.wad"}));
     }
 }
 
@@ -152,15 +150,13 @@ TEST(PwadList, TellsOptionalEntries) {
     EXPECT_EQ(pwadlist::wadOf("a.wad]"), QStringLiteral("a.wad]"));
 }
 
-TEST(PwadList, ClearKeepsTheScannedItems) {
+TEST(PwadList, ClearEmptiesTheListAndTheTypedName) {
     ServerSettings settings;
     settings.lbPwads = {"a", "b"};
     settings.cbPWADSText = "typed";
-    settings.cbPWADSItems.append("/d", WadNames({"x.wad"}));
     EXPECT_EQ(pwadlist::clear(settings), -1);
     EXPECT_TRUE(settings.lbPwads.isEmpty());
     EXPECT_TRUE(settings.cbPWADSText.isEmpty());
-    EXPECT_EQ(settings.cbPWADSItems.toStringList(), QStringList({"/d/x.wad"}));
 }
 
 } // namespace

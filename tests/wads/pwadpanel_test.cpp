@@ -29,8 +29,8 @@ class PwadPanelTest : public TempDirTest {
         dirs = std::make_unique<WadDirs>(QStringLiteral("/waddir"));
         dirs->append(path("a"));
         dirs->append(path("b"));
-        wadscan::ScanPWADs(settings, dirs->entries());
         panel = std::make_unique<PwadPanel>(settings, *dirs, prompter);
+        panel->showOffered(wadscan::ScanPWADs(dirs->entries()));
         panel->show();
         combo = panel->findChild<QComboBox*>("cbPWADS");
         list = panel->findChild<QListWidget*>("lbPwads");
@@ -246,8 +246,7 @@ TEST_F(PwadPanelTest, ClearKeepsTheOfferedWads) {
 TEST_F(PwadPanelTest, ShowsARescanAndKeepsTheText) {
     type("part");
     writeFile("a/New.wad", "x");
-    wadscan::ScanPWADs(settings, dirs->entries());
-    panel->showSettings();
+    panel->showOffered(wadscan::ScanPWADs(dirs->entries()));
     ASSERT_EQ(combo->count(), 4);
     EXPECT_EQ(combo->itemText(0), path("a") + "/New.wad");
     EXPECT_EQ(combo->itemText(1), path("a") + "/Shared.WAD");

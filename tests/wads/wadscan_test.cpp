@@ -21,7 +21,7 @@ struct ScanCase {
     QStringList files; // created under the start-up directory; a trailing "/" makes a folder
     QStringList dirs;  // the search directories
     QStringList iwads; // expected cbIWADItems
-    QStringList pwads; // expected cbPWADSItems
+    QStringList pwads; // expected of ScanPWADs
 };
 
 class ScanTest : public TempDirTest {
@@ -104,10 +104,10 @@ TEST_F(ScanTest, FindsWadsByTheirNameIgnoringCase) {
         settings.cbIWAD = 2;
         settings.cbPWADSText = QStringLiteral("typed");
         wadscan::ScanIWADs(settings, c.dirs);
-        wadscan::ScanPWADs(settings, c.dirs);
+        const PwadItems pwads = wadscan::ScanPWADs(c.dirs);
         EXPECT_EQ(settings.cbIWADItems, c.iwads);
         EXPECT_EQ(settings.cbIWAD, 0);
-        EXPECT_EQ(settings.cbPWADSItems.toStringList(), c.pwads);
+        EXPECT_EQ(pwads.toStringList(), c.pwads);
         EXPECT_EQ(settings.cbPWADSText, QStringLiteral("typed"));
     }
 }
@@ -115,8 +115,8 @@ TEST_F(ScanTest, FindsWadsByTheirNameIgnoringCase) {
 TEST_F(ScanTest, KeepsSearchDirectoriesAsWritten) {
     create({"Wads/x.wad"});
     ServerSettings settings;
-    wadscan::ScanPWADs(settings, {path("Wads"), path("Wads") + QLatin1Char('/')});
-    EXPECT_EQ(settings.cbPWADSItems.toStringList(),
+    const PwadItems pwads = wadscan::ScanPWADs({path("Wads"), path("Wads") + QLatin1Char('/')});
+    EXPECT_EQ(pwads.toStringList(),
               QStringList({path("Wads") + "/x.wad", path("Wads") + "//x.wad"}));
 }
 
@@ -130,10 +130,10 @@ TEST_F(ScanTest, StandardGameFoldersOfferTheirIwadsAfterTheUsersOwn) {
             "relative/games/doom/tnt.wad"});
     ServerSettings settings;
     wadscan::ScanIWADs(settings, {path("a")});
-    wadscan::ScanPWADs(settings, {path("a")});
+    const PwadItems pwads = wadscan::ScanPWADs({path("a")});
     EXPECT_EQ(settings.cbIWADItems, QStringList({"DOOM 2: Hell on Earth", "Freedoom: Phase 1",
                                                  "Freedoom: Phase 2", "FreeDM", kCustom}));
-    EXPECT_EQ(settings.cbPWADSItems.toStringList(), QStringList({path("a/doom2.wad")}));
+    EXPECT_EQ(pwads.toStringList(), QStringList({path("a/doom2.wad")}));
 
     // The server is given the file where it was found, the user's own folder first.
     const QPair<int, QString> named[] = {{0, path("a/doom2.wad")},
@@ -156,10 +156,9 @@ TEST_F(ScanTest, OffersNoWadTheServersCommandLineCannotCarry) {
     ServerSettings settings;
     const QStringList dirs = {path("w\"q"), path("w\tq"), path("ok")};
     wadscan::ScanIWADs(settings, dirs);
-    wadscan::ScanPWADs(settings, dirs);
+    const PwadItems pwads = wadscan::ScanPWADs(dirs);
     EXPECT_EQ(settings.cbIWADItems, QStringList({"DOOM 2: Hell on Earth", kCustom}));
-    EXPECT_EQ(settings.cbPWADSItems.toStringList(),
-              QStringList({path("ok/x +echo X y.wad"), path("ok/x.wad")}));
+    EXPECT_EQ(pwads.toStringList(), QStringList({path("ok/x +echo X y.wad"), path("ok/x.wad")}));
     settings.cbIWAD = 0;
     EXPECT_EQ(iwads::serverFile(settings, {}, dirs), path("usr/games/doom/doom2.wad"));
 }
@@ -170,8 +169,8 @@ TEST_F(ScanTest, ScansSharingAListingReadEachDirectoryOnce) {
     ServerSettings settings;
     wadscan::ScanIWADs(settings, {"a", "b"}, listing);
     create({"a/DOOM.WAD", "b/z.wad"}); // not seen: each directory was read already
-    wadscan::ScanPWADs(settings, {"a", "b", "a"}, listing);
-    EXPECT_EQ(settings.cbPWADSItems.toStringList(), QStringList({"a/x.wad", "b/y.wad", "a/x.wad"}));
+    const PwadItems pwads = wadscan::ScanPWADs({"a", "b", "a"}, listing);
+    EXPECT_EQ(pwads.toStringList(), QStringList({"a/x.wad", "b/y.wad", "a/x.wad"}));
 
     WadListing fresh;
     wadscan::ScanIWADs(settings, {"a"}, fresh);

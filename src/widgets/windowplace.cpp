@@ -1,4 +1,4 @@
-#include "editors/windowplace.h"
+#include "widgets/windowplace.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "app/listitems.h"
+#include "widgets/listitems.h"
 
 #include <QListWidget>
 

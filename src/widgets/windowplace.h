@@ -5,7 +5,7 @@
 
 class QWidget;
 
-// Where the editor windows appear: their frames centred on a screen or over a window.
+// Where the windows appear: their frames centred on a screen or over a window.
 namespace windowplace {
 
 void centreOnScreen(QWidget& window);

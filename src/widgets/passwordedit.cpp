@@ -1,4 +1,4 @@
-#include "app/passwordedit.h"
+#include "widgets/passwordedit.h"
 
 #include "common/passwordmask.h"
 

@@ -1,4 +1,4 @@
-#include "editors/memotext.h"
+#include "widgets/memotext.h"
 
 #include <QPlainTextEdit>
 #include <QTextDocument>
