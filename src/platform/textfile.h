@@ -36,8 +36,9 @@ QStringList splitLines(const QString& text);
 // a mistake, and one that size still fits in memory once decoded (two bytes a character).
 inline constexpr qint64 kMaxReadBytes = qint64(64) * 1024 * 1024;
 
-// Both throw IoError naming the file when it cannot be opened or read, when it is no regular
-// file (a FIFO, a device: never waited on), or when it holds more than kMaxReadBytes.
+// Both throw IoError naming the file, its code saying which, when it cannot be opened or read,
+// when it is no regular file (a FIFO, a device: never waited on), or when it holds more than
+// kMaxReadBytes.
 QByteArray readBytes(const QString& fileName);
 QStringList readLines(const QString& fileName);
 // As readLines, but nothing where no file stands under the name: none at all, or a folder.
