@@ -1,5 +1,6 @@
 #include "cli/foregroundrun.h"
 
+#include "platform/descriptor_linux.h"
 #include "platform/errors.h"
 #include "platform/privatefile.h"
 #include "server/consolelog.h"
@@ -78,15 +79,6 @@ QString cannotStart(const ProcessStart& process, int error) {
 // The relay's fds for its start report and for the copy of the output.
 constexpr int kStatusFd = 3;
 constexpr int kEchoFd = 4;
-
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    void close() { ::close(std::exchange(fd, -1)); }
-};
 
 struct Spawned {
     pid_t relay = 0;

@@ -1,13 +1,10 @@
 #include "editors/bots.h"
 
+#include "platform/disk.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
 
-#include <QFile>
 #include <QFileInfo>
-
-#include <filesystem>
-#include <system_error>
 
 const QString Bots::kFileName = QStringLiteral("bots.cfg");
 const QString Bots::kFolderFileName = QStringLiteral("zcajun/bots.cfg");
@@ -30,17 +27,19 @@ QString Bots::fileName() {
 }
 
 BotFile Bots::readFile(const QString& fileName) {
-    if (!QFileInfo::exists(fileName))
-        return BotFile::parse({}, fileName);
-    return BotFile::parse(textfile::readBytes(fileName), fileName);
+    QByteArray bytes;
+    try {
+        bytes = textfile::readBytes(fileName);
+    } catch (const IoError& error) {
+        // Save creates the file.
+        if (error.code() != IoError::Code::NotFound)
+            throw;
+    }
+    return BotFile::parse(bytes, fileName);
 }
 
 void Bots::writeFile(const QString& fileName, const QByteArray& bytes) {
-    const QString dir = QFileInfo(fileName).path();
-    std::error_code error;
-    std::filesystem::create_directory(QFile::encodeName(dir).toStdString(), error);
-    if (error)
-        throw IoError(dir, QString::fromLocal8Bit(error.message()));
+    disk::makeFolder(QFileInfo(fileName).path());
     textfile::writeBytes(fileName, bytes);
 }
 

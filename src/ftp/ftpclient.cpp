@@ -2,6 +2,7 @@
 
 #include "ftp/ftperror.h"
 #include "ftp/ftpsettings.h"
+#include "platform/disk.h"
 #include "platform/errors.h"
 #include "platform/services.h"
 #include "platform/textfile.h"
@@ -10,10 +11,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QUrl>
-
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -263,8 +260,7 @@ void FtpClient::download(const QString& remotePath, const QString& localFile) {
         request.file = &file;
         request.maxDownload = textfile::kMaxReadBytes;
         perform(request, QStringLiteral("Cannot download \"%1\"").arg(remotePath), localFile);
-        if (::fsync(file.handle()) != 0)
-            throw IoError(localFile, QString::fromLocal8Bit(std::strerror(errno)));
+        disk::sync(localFile, file.handle());
         file.close();
         if (file.error() != QFileDevice::NoError)
             throw IoError(localFile, file.errorString());

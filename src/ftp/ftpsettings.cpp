@@ -49,9 +49,10 @@ constexpr std::array<int, 2> kPasswordLines = {4, 10};
 
 bool read(const QString& fileName, FtpSettings& settings, PasswordProtector& protector,
           const UnreadablePassword& unreadable, const KeyringUnavailable& unavailable) {
-    if (!textfile::fileExists(fileName))
+    const std::optional<QStringList> stored = textfile::readLinesIfAny(fileName);
+    if (!stored)
         return false;
-    const QStringList lines = textfile::readLines(fileName);
+    const QStringList& lines = *stored;
     const auto line = [&lines](int number) { return lines.value(number - 1); };
     protector.setStoredLines({line(5), line(11)});
     bool keyMissing = false;
@@ -89,11 +90,11 @@ bool read(const QString& fileName, FtpSettings& settings, PasswordProtector& pro
 }
 
 bool holdsClearPassword(const QString& fileName) {
-    if (!textfile::fileExists(fileName))
+    const std::optional<QStringList> lines = textfile::readLinesIfAny(fileName);
+    if (!lines)
         return false;
-    const QStringList lines = textfile::readLines(fileName);
     return std::any_of(kPasswordLines.begin(), kPasswordLines.end(), [&lines](int index) {
-        const QString line = lines.value(index);
+        const QString line = lines->value(index);
         return !line.isEmpty() && !PasswordProtector::isProtected(line);
     });
 }
@@ -115,9 +116,8 @@ void write(const QString& fileName, const FtpSettings& settings, PasswordProtect
     }
     // Even empty passwords need the key when the file holds protected ones: they may read
     // as empty only because the key is unavailable, and must not be lost.
-    if (textfile::fileExists(fileName)) {
-        const QStringList stored = textfile::readLines(fileName);
-        protector.setStoredLines({stored.value(4), stored.value(10)});
+    if (const std::optional<QStringList> stored = textfile::readLinesIfAny(fileName)) {
+        protector.setStoredLines({stored->value(4), stored->value(10)});
         protector.checkStoredKey();
     }
     textfile::writeLines(

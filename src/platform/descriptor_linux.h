@@ -1,40 +1,24 @@
 #pragma once
 
-#include <QString>
-
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
+#include <utility>
 
-namespace textfile {
+// Owns a file descriptor: closed when it goes, unless taken first.
+struct Fd {
+    int fd = -1;
 
-// Owns a file descriptor; close() reports what a deferred write may still fail with.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
+    Fd() = default;
+    explicit Fd(int descriptor) : fd(descriptor) {}
+    ~Fd() {
+        if (fd >= 0)
+            ::close(fd);
     }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
 
-    int fd() const { return m_fd; }
-    bool isOpen() const { return m_fd >= 0; }
-    // 0, or the error number.
-    int close() {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-  private:
-    int m_fd;
+    bool isOpen() const { return fd >= 0; }
+    int take() { return std::exchange(fd, -1); }
+    // 0, or the error number: what a deferred write may still fail with shows only here.
+    int close() { return ::close(take()) == 0 ? 0 : errno; }
 };
-
-// The system's words for an error number.
-inline QString reason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-} // namespace textfile

@@ -38,31 +38,34 @@ QString kindOf(mode_t mode) {
 }
 
 IoError tooLarge(const QString& fileName) {
-    return IoError(fileName, tr("it is larger than %1 MiB, far more than any file of this kind "
-                                "holds, so it is not read")
-                                 .arg(kMaxReadBytes / (1024 * 1024)));
+    return IoError(fileName,
+                   tr("it is larger than %1 MiB, far more than any file of this kind "
+                      "holds, so it is not read")
+                       .arg(kMaxReadBytes / (1024 * 1024)),
+                   IoError::Code::TooLarge);
 }
 
 } // namespace
 
 QByteArray readBytes(const QString& fileName) {
     const QByteArray native = QFile::encodeName(fileName);
-    Descriptor file(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.fd() < 0)
-        throw IoError(fileName, reason(errno));
+    Fd file(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.isOpen())
+        throw IoError::fromErrno(fileName, errno);
     struct stat info {};
-    if (::fstat(file.fd(), &info) != 0)
-        throw IoError(fileName, reason(errno));
+    if (::fstat(file.fd, &info) != 0)
+        throw IoError::fromErrno(fileName, errno);
     if (!S_ISREG(info.st_mode))
         throw IoError(
             fileName,
-            tr("it is %1, not a regular file, so it is not read").arg(kindOf(info.st_mode)));
+            tr("it is %1, not a regular file, so it is not read").arg(kindOf(info.st_mode)),
+            S_ISDIR(info.st_mode) ? IoError::Code::Folder : IoError::Code::NotRegularFile);
     if (info.st_size > kMaxReadBytes)
         throw tooLarge(fileName);
     // Not waiting mattered only for the open.
-    const int flags = ::fcntl(file.fd(), F_GETFL);
-    if (flags < 0 || ::fcntl(file.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        throw IoError(fileName, reason(errno));
+    const int flags = ::fcntl(file.fd, F_GETFL);
+    if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        throw IoError::fromErrno(fileName, errno);
 
     // The size is only a first guess: the file may grow while it is read, and files under
     // /proc say 0. One byte over the limit tells a file that is too large.
@@ -74,11 +77,11 @@ QByteArray readBytes(const QString& fileName) {
                 throw tooLarge(fileName);
             bytes.resize(std::min<qsizetype>(filled * 2 + 4096, kMaxReadBytes + 1));
         }
-        const ssize_t got = ::read(file.fd(), bytes.data() + filled, size_t(bytes.size() - filled));
+        const ssize_t got = ::read(file.fd, bytes.data() + filled, size_t(bytes.size() - filled));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throw IoError(fileName, reason(errno));
+            throw IoError::fromErrno(fileName, errno);
         if (got == 0)
             break;
         filled += got;

@@ -36,8 +36,8 @@ int writeAll(int fd, const QByteArray& bytes) {
     return 0;
 }
 
-int syncAndClose(Descriptor& file) {
-    if (::fsync(file.fd()) != 0)
+int syncAndClose(Fd& file) {
+    if (::fsync(file.fd) != 0)
         return errno;
     return file.close();
 }
@@ -94,12 +94,12 @@ void removeStaleTemporaries(const QByteArray& target, const struct stat* old) {
     while (const dirent* entry = ::readdir(folder)) {
         if (!isTemporaryOf(QByteArray(entry->d_name), base))
             continue;
-        const Descriptor file(
+        const Fd file(
             ::openat(at, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat held {};
-        if (!file.isOpen() || ::fstat(file.fd(), &held) != 0 || !S_ISREG(held.st_mode) ||
+        if (!file.isOpen() || ::fstat(file.fd, &held) != 0 || !S_ISREG(held.st_mode) ||
             (held.st_uid != ::geteuid() && (!old || held.st_uid != old->st_uid)) ||
-            ::flock(file.fd(), LOCK_EX | LOCK_NB) != 0)
+            ::flock(file.fd, LOCK_EX | LOCK_NB) != 0)
             continue;
         // Unless a write that has just ended gave the name to its file.
         struct stat named {};
@@ -139,12 +139,12 @@ mode_t creationMode(const struct stat* old, NewFile newFile) {
 // Fills a new file and puts it on the disk. Its lock tells a later write that it is no
 // stale temporary: once fsync has put every byte on the disk, the descriptor, and with it
 // the lock, stays open until the file is in place.
-int fill(const Descriptor& file, const QByteArray& bytes, const struct stat* old) {
-    ::flock(file.fd(), LOCK_EX);
-    int error = writeAll(file.fd(), bytes);
+int fill(const Fd& file, const QByteArray& bytes, const struct stat* old) {
+    ::flock(file.fd, LOCK_EX);
+    int error = writeAll(file.fd, bytes);
     if (!error && old)
-        error = takeOverMode(file.fd(), *old);
-    if (!error && ::fsync(file.fd()) != 0)
+        error = takeOverMode(file.fd, *old);
+    if (!error && ::fsync(file.fd) != 0)
         error = errno;
     if (!error)
         reach(WriteStage::Written);
@@ -171,14 +171,14 @@ int linkUnnamed(int fd, const QByteArray& name) {
 // Returns 0, the error number when the folder takes no new file, or kNoUnnamedFile.
 int replaceUnnamed(const QString& fileName, const QByteArray& target, const QByteArray& bytes,
                    const struct stat* old, NewFile newFile) {
-    const Descriptor file(::open(folderOf(target).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
-                                 creationMode(old, newFile)));
+    const Fd file(::open(folderOf(target).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                         creationMode(old, newFile)));
     if (!file.isOpen())
         return errno == EOPNOTSUPP || errno == EISDIR ? kNoUnnamedFile : errno;
     int error = fill(file, bytes, old);
     bool placed = false;
     if (!error && !old) {
-        error = linkUnnamed(file.fd(), target);
+        error = linkUnnamed(file.fd, target);
         placed = !error;
         // A file that came meanwhile is replaced, as an old one would be.
         if (error == EEXIST)
@@ -191,7 +191,7 @@ int replaceUnnamed(const QString& fileName, const QByteArray& target, const QByt
         error = EEXIST;
         for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
             name = temporaryName(target);
-            error = linkUnnamed(file.fd(), name);
+            error = linkUnnamed(file.fd, name);
         }
         if (!error) {
             reach(WriteStage::Named);
@@ -202,7 +202,7 @@ int replaceUnnamed(const QString& fileName, const QByteArray& target, const QByt
         }
     }
     if (error > 0)
-        throw IoError(fileName, reason(error));
+        throw IoError::fromErrno(fileName, error);
     return error;
 }
 
@@ -212,7 +212,7 @@ int replaceUnnamed(const QString& fileName, const QByteArray& target, const QByt
 int replaceNamed(const QString& fileName, const QByteArray& target, const QByteArray& bytes,
                  const struct stat* old, NewFile newFile) {
     QByteArray name;
-    const Descriptor file(createBeside(target, creationMode(old, newFile), name));
+    const Fd file(createBeside(target, creationMode(old, newFile), name));
     if (!file.isOpen())
         return errno;
     int error = fill(file, bytes, old);
@@ -220,7 +220,7 @@ int replaceNamed(const QString& fileName, const QByteArray& target, const QByteA
         error = errno;
     if (error) {
         ::unlink(name.constData());
-        throw IoError(fileName, reason(error));
+        throw IoError::fromErrno(fileName, error);
     }
     return 0;
 }
@@ -228,21 +228,21 @@ int replaceNamed(const QString& fileName, const QByteArray& target, const QByteA
 // Rewrites an existing file through its own inode. The space is reserved before the first
 // byte changes, so a full disk leaves the old contents.
 void rewriteInPlace(const QString& fileName, const QByteArray& target, const QByteArray& bytes) {
-    Descriptor file(::open(target.constData(), O_WRONLY | O_CLOEXEC));
+    Fd file(::open(target.constData(), O_WRONLY | O_CLOEXEC));
     if (!file.isOpen())
-        throw IoError(fileName, reason(errno));
+        throw IoError::fromErrno(fileName, errno);
     int error = 0;
-    if (!bytes.isEmpty() && ::fallocate(file.fd(), FALLOC_FL_KEEP_SIZE, 0, bytes.size()) != 0 &&
+    if (!bytes.isEmpty() && ::fallocate(file.fd, FALLOC_FL_KEEP_SIZE, 0, bytes.size()) != 0 &&
         errno != EOPNOTSUPP)
         error = errno;
     if (!error)
-        error = writeAll(file.fd(), bytes);
-    if (!error && ::ftruncate(file.fd(), bytes.size()) != 0)
+        error = writeAll(file.fd, bytes);
+    if (!error && ::ftruncate(file.fd, bytes.size()) != 0)
         error = errno;
     if (!error)
         error = syncAndClose(file);
     if (error)
-        throw IoError(fileName, reason(error));
+        throw IoError::fromErrno(fileName, error);
 }
 
 } // namespace
@@ -253,7 +253,7 @@ void writeBytes(const QString& fileName, const QByteArray& bytes, NewFile newFil
     const bool exists = ::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
     // A file the user may not write is not replaced either.
     if (exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
-        throw IoError(fileName, reason(errno));
+        throw IoError::fromErrno(fileName, errno);
     const struct stat* previous = exists ? &old : nullptr;
     removeStaleTemporaries(target, previous);
     int refused = replaceUnnamed(fileName, target, bytes, previous, newFile);
@@ -262,7 +262,7 @@ void writeBytes(const QString& fileName, const QByteArray& bytes, NewFile newFil
     if (!refused)
         return;
     if (!exists)
-        throw IoError(fileName, reason(refused));
+        throw IoError::fromErrno(fileName, refused);
     rewriteInPlace(fileName, target, bytes);
 }
 

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 
 #include <fcntl.h>
@@ -52,7 +51,7 @@ bool storeSecret(const QByteArray& key) {
 void refuseShared(const QString& path, int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0)
-        throw IoError(path, QString::fromLocal8Bit(strerror(errno)));
+        throw IoError::fromErrno(path, errno);
     if ((info.st_mode & 077) != 0)
         throw IoError(path, QStringLiteral("other users may read or change the key file (mode "
                                            "%1), so it is not used. Make it private with: "
@@ -70,13 +69,13 @@ bool keyFileExists(const QString& path) {
     const int error = errno;
     if (error == ENOENT)
         return false;
-    QString reason = QString::fromLocal8Bit(strerror(error));
+    QString reason = systemReason(error);
     if (error == EACCES)
         reason += QStringLiteral(": its folder is closed to this user. Open the folder to its "
                                  "owner alone and make the key file private with: chmod 700 "
                                  "\"%1\" && chmod 600 \"%2\"")
                       .arg(QFileInfo(path).absolutePath(), path);
-    throw IoError(path, reason);
+    throw IoError(path, reason, IoError::codeOf(error));
 }
 
 QByteArray readKeyFile(const QString& path) {
@@ -103,7 +102,7 @@ void writeKeyFile(const QString& path, const QByteArray& key) {
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        throw IoError(path, QString::fromLocal8Bit(strerror(errno)));
+        throw IoError::fromErrno(path, errno);
     const QByteArray text = key.toBase64() + '\n';
     const bool written = ::write(fd, text.constData(), text.size()) == text.size();
     const bool closed = ::close(fd) == 0;

@@ -1,6 +1,5 @@
 #include "platform/ownfolder.h"
 
-#include "platform/descriptor_linux.h"
 #include "platform/errors.h"
 
 #include <QCoreApplication>
@@ -33,7 +32,7 @@ bool othersRename(const struct stat& info) {
 void checkOnTheWay(int fd, const QString& path) {
     struct stat info {};
     if (::fstat(fd, &info) != 0)
-        throw IoError(path, textfile::reason(errno));
+        throw IoError::fromErrno(path, errno);
     if (info.st_uid != ::geteuid() && info.st_uid != 0)
         throw IoError(path, tr("the folder belongs to another user"));
     if (othersRename(info))
@@ -48,7 +47,7 @@ OwnFolder OwnFolder::open(const QString& path) {
     QString reached = QStringLiteral("/");
     const int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        throw IoError(reached, textfile::reason(errno));
+        throw IoError::fromErrno(reached, errno);
     OwnFolder folder(fd, reached);
     checkOnTheWay(folder.m_fd, reached);
     for (const QString& name : QDir::cleanPath(path).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
@@ -59,17 +58,18 @@ OwnFolder OwnFolder::open(const QString& path) {
             if (::mkdirat(folder.m_fd, entry.constData(), 0700) == 0) {
                 // Whatever the umask took: the folders below must be reachable.
                 if (::fchmodat(folder.m_fd, entry.constData(), 0700, AT_SYMLINK_NOFOLLOW) != 0)
-                    throw IoError(reached, tr("the folder's mode cannot be set to 0700: %1")
-                                               .arg(textfile::reason(errno)));
+                    throw IoError(
+                        reached,
+                        tr("the folder's mode cannot be set to 0700: %1").arg(systemReason(errno)));
             } else if (errno != EEXIST) {
                 throw IoError(reached,
-                              tr("the folder cannot be made: %1").arg(textfile::reason(errno)));
+                              tr("the folder cannot be made: %1").arg(systemReason(errno)));
             }
             next = ::openat(folder.m_fd, entry.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         }
         if (next < 0)
             throw IoError(reached,
-                          errno == ENOTDIR ? tr("this is no folder") : textfile::reason(errno));
+                          errno == ENOTDIR ? tr("this is no folder") : systemReason(errno));
         folder = OwnFolder(next, reached);
         checkOnTheWay(folder.m_fd, reached);
     }
@@ -81,7 +81,7 @@ OwnFolder OwnFolder::sub(const QString& name) const {
     const QByteArray entry = QFile::encodeName(name);
     const bool made = ::mkdirat(m_fd, entry.constData(), 0700) == 0;
     if (!made && errno != EEXIST)
-        throw IoError(path, tr("the folder cannot be made: %1").arg(textfile::reason(errno)));
+        throw IoError(path, tr("the folder cannot be made: %1").arg(systemReason(errno)));
     const int fd =
         ::openat(m_fd, entry.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
@@ -94,18 +94,18 @@ OwnFolder OwnFolder::sub(const QString& name) const {
             if (!S_ISDIR(info.st_mode))
                 throw IoError(path, tr("this is no folder"));
         }
-        throw IoError(path, textfile::reason(error));
+        throw IoError::fromErrno(path, error);
     }
     OwnFolder folder(fd, path);
     struct stat info {};
     if (::fstat(fd, &info) != 0)
-        throw IoError(path, textfile::reason(errno));
+        throw IoError::fromErrno(path, errno);
     if (info.st_uid != ::geteuid())
         throw IoError(path, tr("the folder belongs to another user"));
     // The umask may have taken bits from a folder made here; one found is left as it is.
     if (made && ::fchmod(fd, 0700) != 0)
-        throw IoError(
-            path, tr("the folder's mode cannot be set to 0700: %1").arg(textfile::reason(errno)));
+        throw IoError(path,
+                      tr("the folder's mode cannot be set to 0700: %1").arg(systemReason(errno)));
     if (!made && (info.st_mode & 07777) != 0700)
         throw IoError(path, tr("the folder has mode %1, not 0700: only its owner may use it")
                                 .arg(info.st_mode & 07777, 4, 8, QLatin1Char('0')));

@@ -107,6 +107,16 @@ QStringList readLines(const QString& fileName) {
     return splitLines(decode(readBytes(fileName)));
 }
 
+std::optional<QStringList> readLinesIfAny(const QString& fileName) {
+    try {
+        return readLines(fileName);
+    } catch (const IoError& error) {
+        if (error.code() != IoError::Code::NotFound && error.code() != IoError::Code::Folder)
+            throw;
+    }
+    return std::nullopt;
+}
+
 void writeLines(const QString& fileName, const QStringList& lines, LineEnd end, NewFile newFile) {
     const QByteArray eol =
         end == LineEnd::CrLf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Text files in the system's 8-bit code page (Windows-1252), read and written whole. A line
 // is held as one character per byte: text as itself, a path as its bytes on disk (below).
 namespace textfile {
@@ -34,10 +36,13 @@ QStringList splitLines(const QString& text);
 // a mistake, and one that size still fits in memory once decoded (two bytes a character).
 inline constexpr qint64 kMaxReadBytes = qint64(64) * 1024 * 1024;
 
-// Both throw IoError naming the file when it cannot be opened or read, when it is no regular
-// file (a FIFO, a device: never waited on), or when it holds more than kMaxReadBytes.
+// Both throw IoError naming the file, its code saying which, when it cannot be opened or read,
+// when it is no regular file (a FIFO, a device: never waited on), or when it holds more than
+// kMaxReadBytes.
 QByteArray readBytes(const QString& fileName);
 QStringList readLines(const QString& fileName);
+// As readLines, but nothing where no file stands under the name: none at all, or a folder.
+std::optional<QStringList> readLinesIfAny(const QString& fileName);
 
 // Who may read a file that a write creates. A file that exists keeps its mode, and its
 // owner and group where the process may set them.

@@ -229,13 +229,12 @@ FileCheck checkSavedFiles(const QString& startupDir, const QString& responseFile
     Reading reading{dialect, {}, false, {}};
     const QDir start(startupDir);
     const QString responsePath = start.absoluteFilePath(responseFile);
-    if (!QFileInfo::exists(responsePath))
-        return reading.check;
     QStringList lines;
     try {
         lines = textfile::readLines(responsePath);
-    } catch (const TervaneError& error) {
-        reading.check.problems.append({responseFile, error.message()});
+    } catch (const IoError& error) {
+        if (error.code() != IoError::Code::NotFound)
+            reading.check.problems.append({responseFile, error.message()});
         return reading.check;
     }
     // The lines after the first "+exec " line are the additional parameters.

@@ -1,5 +1,6 @@
 #include "server/serverchild.h"
 
+#include "platform/descriptor_linux.h"
 #include "platform/errors.h"
 #include "platform/privatefile.h"
 #include "server/consolelog.h"
@@ -25,10 +26,6 @@
 extern char** environ;
 
 namespace {
-
-QString systemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 class FileActions {
   public:
@@ -59,15 +56,6 @@ class SpawnAttributes {
 
   private:
     posix_spawnattr_t m_attributes;
-};
-
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    int take() { return std::exchange(fd, -1); }
 };
 
 // The relay's fd layout: 0 the FIFO, 1 and 2 the log, then these.

@@ -27,10 +27,6 @@ QString tr(const char* text) {
     return QCoreApplication::translate("ServerRegistry", text);
 }
 
-QString systemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 const QString kRecordName = QStringLiteral("record");
 
 QString phaseWord(ServerRecord::Phase phase) {
@@ -201,8 +197,6 @@ void write(const ServerRecord& record) {
 
 std::optional<ServerRecord> find(int port) {
     const QString path = folder() + QStringLiteral("/port-%1/").arg(port) + kRecordName;
-    if (!QFile::exists(path))
-        return std::nullopt;
     try {
         return readRecord(textfile::readBytes(path), path);
     } catch (const TervaneError&) {

@@ -60,9 +60,10 @@ void write(const ServerSettings& s) {
 }
 
 void read(ServerSettings& s) {
-    if (!textfile::fileExists(kFileName))
+    const std::optional<QStringList> stored = textfile::readLinesIfAny(kFileName);
+    if (!stored)
         return;
-    const QStringList lines = textfile::readLines(kFileName);
+    const QStringList& lines = *stored;
     const auto line = [&lines](qsizetype n) { return lines.value(n - 1); };
     s.rbWin32 = convert::strToBool(line(1));
     s.leCustomExe =

@@ -13,8 +13,8 @@ const QString WadDirs::kFileName = QStringLiteral("waddirs.ini");
 WadDirs::WadDirs(QString waddir) : m_waddir(std::move(waddir)) {}
 
 void WadDirs::load() {
-    if (textfile::fileExists(kFileName)) {
-        for (const QString& line : textfile::readLines(kFileName)) {
+    if (const std::optional<QStringList> lines = textfile::readLinesIfAny(kFileName)) {
+        for (const QString& line : *lines) {
             const QString dir = textfile::decodePath(line);
             if (dir != m_waddir)
                 append(dir);

@@ -2,13 +2,10 @@
 
 #include "wads/wadscan.h"
 
-#include <QFile>
 #include <QMutexLocker>
 
-#include <ctime>
+#include <chrono>
 #include <utility>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -27,10 +24,6 @@ QString sameDirectoryKey(const QString& dir) {
     return key;
 }
 
-std::int64_t nanoseconds(const timespec& t) {
-    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
 // Wider than the tick of any local file system's clock and than the skew of most network
 // ones: a directory this young is read again each time.
 constexpr std::int64_t kSettledNs = 2'000'000'000;
@@ -44,20 +37,14 @@ KeptListings& KeptListings::shared() {
     return listings;
 }
 
-std::optional<KeptListings::Stamp> KeptListings::stampOf(const QString& dir) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(dir + QLatin1Char('/')).constData(), &info) != 0)
-        return std::nullopt;
-    return Stamp{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), nanoseconds(info.st_mtim),
-                 nanoseconds(info.st_ctim)};
-}
-
 WadNames KeptListings::names(const QString& dir,
                              const std::function<WadNames(const QString&)>& read) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
+    // The file system's clock: its times are nanoseconds since the epoch.
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
     // Taken before the reading: a change during it moves the times past what is kept.
-    const std::optional<Stamp> stamp = stampOf(dir);
+    const std::optional<disk::Stamp> stamp = disk::stampOf(dir);
     if (!stamp)
         return read(dir);
     const QString key = QStringLiteral("%1:%2").arg(stamp->device).arg(stamp->inode);
@@ -69,7 +56,7 @@ WadNames KeptListings::names(const QString& dir,
     }
     WadNames names = read(dir);
     const QMutexLocker lock(&m_mutex);
-    if (nanoseconds(now) - stamp->modified < kSettledNs) {
+    if (now - stamp->modified < kSettledNs) {
         m_kept.remove(key);
         return names;
     }
@@ -80,7 +67,7 @@ WadNames KeptListings::names(const QString& dir,
 }
 
 std::optional<WadNames> KeptListings::keptNames(const QString& dir) {
-    const std::optional<Stamp> stamp = stampOf(dir);
+    const std::optional<disk::Stamp> stamp = disk::stampOf(dir);
     if (!stamp)
         return std::nullopt;
     const QMutexLocker lock(&m_mutex);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/disk.h"
 #include "wads/wadnames.h"
 
 #include <QHash>
@@ -26,18 +27,10 @@ class KeptListings {
     std::optional<WadNames> keptNames(const QString& dir);
 
   private:
-    struct Stamp {
-        std::uint64_t device = 0;
-        std::uint64_t inode = 0;
-        std::int64_t modified = 0; // nanoseconds
-        std::int64_t changed = 0;  // nanoseconds, the inode's change time
-        bool operator==(const Stamp&) const = default;
-    };
     struct Kept {
-        Stamp stamp;
+        disk::Stamp stamp;
         WadNames names;
     };
-    static std::optional<Stamp> stampOf(const QString& dir);
 
     QMutex m_mutex;
     QHash<QString, Kept> m_kept; // by device and inode

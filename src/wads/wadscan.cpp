@@ -1,5 +1,6 @@
 #include "wads/wadscan.h"
 
+#include "platform/disk.h"
 #include "settings/serversettings.h"
 #include "wads/commandwords.h"
 #include "wads/iwads.h"
@@ -13,11 +14,6 @@
 #include <string_view>
 #include <utility>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace wadscan {
 namespace {
 
@@ -25,7 +21,7 @@ char16_t asciiUpperChar(char16_t c) {
     return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
 }
 
-using NativeName = std::string_view;
+using NativeName = disk::EntryName;
 
 QString fromNative(NativeName name) {
     return QFile::decodeName(QByteArray::fromRawData(name.data(), qsizetype(name.size())));
@@ -43,27 +39,6 @@ bool endsWithWad(NativeName name) {
             return false;
     }
     return true;
-}
-
-// Calls `take` with every entry name of the directory, hidden and system ones
-// included, by its native spelling; a directory that cannot be read has none.
-// Read with getdents64() itself: a path object per entry cost more than the
-// reading, and readdir() takes a lock and a call for every entry.
-template <typename Take> void forEachEntry(const QString& dir, Take take) {
-    const int fd = ::open(QFile::encodeName(dir + QLatin1Char('/')).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    alignas(dirent64) char buffer[32 * 1024];
-    ssize_t got;
-    while ((got = ::getdents64(fd, buffer, sizeof buffer)) > 0) {
-        for (ssize_t at = 0; at < got;) {
-            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-            take(NativeName(entry->d_name));
-            at += entry->d_reclen;
-        }
-    }
-    ::close(fd);
 }
 
 // The order a Windows folder listing shows: ignoring case, ties in code order
@@ -156,12 +131,10 @@ std::optional<QStringList> probeCaseVariants(const QString& base, const QString&
     if (letters.size() > 12)
         return std::nullopt;
     const qint64 variants = qint64(1) << letters.size();
-    const QByteArray folder = QFile::encodeName(base + QLatin1Char('/'));
-    struct stat info {};
     // Directories take some 32 bytes an entry on common file systems (fewer on some, so
     // this errs towards reading), and a lookup costs about what reading 16 entries does.
-    if (::stat(folder.constData(), &info) != 0 || ::access(folder.constData(), R_OK) != 0 ||
-        variants * 16 * 32 > qint64(info.st_size))
+    const std::optional<std::int64_t> listBytes = disk::listBytesIfReadable(base);
+    if (!listBytes || variants * 16 * 32 > *listBytes)
         return std::nullopt;
     QStringList found;
     QString variant = part;
@@ -170,8 +143,7 @@ std::optional<QStringList> probeCaseVariants(const QString& base, const QString&
             const char16_t c = asciiUpperChar(part[letters[j]].unicode());
             variant[letters[j]] = QChar(mask >> j & 1 ? c : char16_t(c + 32));
         }
-        struct stat entry {};
-        if (::stat(QFile::encodeName(joinPath(base, variant)).constData(), &entry) == 0)
+        if (disk::exists(joinPath(base, variant)))
             found.append(variant);
     }
     // Equal but for case: code order, as the listing sorts them.
@@ -209,7 +181,7 @@ std::optional<QString> entryIn(const QString& base, const QString& part, bool wa
         return found;
     }
     QStringList names;
-    forEachEntry(base, [&](NativeName native) {
+    disk::forEachEntry(base, [&](NativeName native) {
         QString name = fromNative(native);
         if (equalIgnoringAsciiCase(name, part))
             names.append(std::move(name));
@@ -278,7 +250,7 @@ WadNames wadNames(const QString& dir) {
     // buffers stay for the next directory: growing them anew for each cost more than the sort.
     thread_local NativeNames names;
     names.clear();
-    forEachEntry(dir, [&](NativeName name) {
+    disk::forEachEntry(dir, [&](NativeName name) {
         if (endsWithWad(name))
             names.add(name);
     });

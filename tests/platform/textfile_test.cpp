@@ -307,6 +307,108 @@ TEST_F(TextFileTest, AWriteRemovesOnlyStaleTemporariesOfItsOwnFile) {
     EXPECT_EQ(readFile(QStringLiteral("elsewhere.txt")), QByteArray("kept"));
 }
 
+using Code = IoError::Code;
+
+// Each failure made to happen for real. A caller that takes a missing file for an empty one
+// tells it by the code: the readers that do so pass over a missing file and a folder only.
+TEST_F(TextFileTest, AFailedReadCarriesTheCodeOfWhatWentWrong) {
+    writeFile(QStringLiteral("plain.txt"), "x");
+    makeDir(QStringLiteral("folder.ini"));
+    ASSERT_EQ(::mkfifo(native(QStringLiteral("fifo.rsp")).constData(), 0600), 0);
+    writeFile(QStringLiteral("huge.txt"), QByteArray());
+    ASSERT_EQ(
+        ::truncate(native(QStringLiteral("huge.txt")).constData(), textfile::kMaxReadBytes + 1), 0);
+    ASSERT_EQ(::symlink("absent.txt", native(QStringLiteral("dangling.cfg")).constData()), 0);
+
+    const struct {
+        const char* name;
+        Code code;
+        bool passedOver; // readLinesIfAny gives nothing rather than throwing
+    } cases[] = {
+        {"absent.txt", Code::NotFound, true},          {"dangling.cfg", Code::NotFound, true},
+        {"plain.txt/below.txt", Code::NotFound, true}, {"folder.ini", Code::Folder, true},
+        {"fifo.rsp", Code::NotRegularFile, false},     {"/dev/null", Code::NotRegularFile, false},
+        {"huge.txt", Code::TooLarge, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        try {
+            textfile::readBytes(name);
+            ADD_FAILURE() << "read";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.code(), c.code) << e.what();
+            EXPECT_EQ(e.fileName(), name);
+        }
+        if (c.passedOver) {
+            EXPECT_EQ(textfile::readLinesIfAny(name), std::nullopt);
+        } else {
+            EXPECT_THROW(textfile::readLinesIfAny(name), IoError);
+        }
+    }
+    EXPECT_EQ(textfile::readLinesIfAny(QStringLiteral("plain.txt")), QStringList{"x"});
+}
+
+TEST_F(TextFileTest, AFileThatMayNotBeReadIsDeniedAndNotPassedOver) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    writeFile(QStringLiteral("closed.ini"), "x");
+    ASSERT_EQ(::chmod(native(QStringLiteral("closed.ini")).constData(), 0), 0);
+    try {
+        textfile::readLinesIfAny(QStringLiteral("closed.ini"));
+        FAIL() << "read";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.code(), Code::Denied) << e.what();
+    }
+}
+
+TEST_F(TextFileTest, AFailedWriteCarriesTheCodeOfWhatWentWrong) {
+    makeDir(QStringLiteral("folder.ini"));
+    writeFile(QStringLiteral("plain.txt"), "x");
+    writeFile(QStringLiteral("closed/kept.txt"), "old");
+    const bool locked = lockDir(QStringLiteral("closed"), Lock::FolderOnly);
+    const struct {
+        const char* name;
+        Code code;
+    } cases[] = {
+        {"nowhere/x.txt", Code::NotFound},
+        {"plain.txt/x.txt", Code::NotFound},
+        {"folder.ini", Code::Folder},
+        {"closed/new.txt", Code::Denied},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!locked && QByteArray(c.name).startsWith("closed/"))
+            continue;
+        try {
+            textfile::writeBytes(QString::fromLatin1(c.name), "new");
+            ADD_FAILURE() << "written";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.code(), c.code) << e.what();
+        }
+    }
+    unlockDir(QStringLiteral("closed"));
+    if (!locked)
+        GTEST_SKIP() << "cannot make a folder refuse new files here";
+}
+
+TEST(IoErrorCode, FollowsTheErrorNumberWhereNoTestCanMakeItHappen) {
+    const struct {
+        int error;
+        Code code;
+    } cases[] = {
+        {EROFS, Code::Denied}, {EDQUOT, Code::NoSpace},  {EFBIG, Code::TooLarge},
+        {EIO, Code::Other},    {ENOENT, Code::NotFound},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::strerror(c.error));
+        const IoError error = IoError::fromErrno(QStringLiteral("f"), c.error);
+        EXPECT_EQ(error.code(), c.code);
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("\"f\": ") + QString::fromLocal8Bit(std::strerror(c.error)));
+    }
+}
+
 // A small file system of its own, filled up before the test writes into it.
 class FullDiskTest : public TempDirTest {
   protected:
@@ -360,6 +462,17 @@ TEST_F(FullDiskTest, SaveThatCannotWriteEveryByteFailsAndKeepsTheOldFile) {
         EXPECT_EQ(readFile(QStringLiteral("disk/dir/bans.txt")), QByteArray("old\r\n"));
         EXPECT_EQ(QDir(path(QStringLiteral("disk/dir"))).entryList(QDir::Files | QDir::Hidden),
                   QStringList{"bans.txt"});
+    }
+}
+
+TEST_F(FullDiskTest, AFullDiskIsNamedAsOne) {
+    fill();
+    try {
+        textfile::writeLines(QStringLiteral("disk/new.txt"),
+                             QStringList(200, QStringLiteral("a line")));
+        FAIL() << "written";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.code(), Code::NoSpace) << e.what();
     }
 }
 
