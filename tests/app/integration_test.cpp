@@ -1,9 +1,9 @@
 // The main window together with the files, the scans and the other windows: what a user
 // gets from the keys F2, F3, F8, F9, the menus and the first show.
 #include "app/main.h"
-#include "editors/advrcon.h"
-#include "editors/banlist.h"
-#include "editors/motd.h"
+#include "editors/advrconwindow.h"
+#include "editors/banlistwindow.h"
+#include "editors/motdwindow.h"
 #include "modalcloser.h"
 #include "modaldriver.h"
 #include "serverfiles/serverdialect.h"

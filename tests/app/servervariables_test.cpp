@@ -1,7 +1,7 @@
 // The Server Variables window beside the main window: opened from the menu, and one value
 // with the pages' fields both ways, Reset and Ctrl+Z included.
 #include "app/main.h"
-#include "editors/servervariables.h"
+#include "editors/servervariableswindow.h"
 #include "editors/servervariablesmodel.h"
 #include "support/recordinglauncher.h"
 #include "support/scriptedprompter.h"

@@ -5,7 +5,7 @@
 #include "app/main.h"
 #include "editors/banlistfile.h"
 #include "editors/bots.h"
-#include "ftp/remotebans.h"
+#include "ftp/remotebanswindow.h"
 #include "modaldriver.h"
 #include "platform/systemlauncher.h"
 #include "serverfiles/saveload.h"

@@ -1,4 +1,4 @@
-#include "editors/banlist.h"
+#include "editors/banlistwindow.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
 

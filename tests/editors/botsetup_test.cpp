@@ -1,4 +1,4 @@
-#include "editors/botsetup.h"
+#include "editors/botsetupwindow.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
 

@@ -1,4 +1,4 @@
-#include "editors/dmcalc.h"
+#include "editors/dmcalcwindow.h"
 #include "editors/dmflags.h"
 #include "platform/errors.h"
 #include "settings/serversettings.h"

@@ -1,4 +1,4 @@
-#include "editors/maplist.h"
+#include "editors/maplistwindow.h"
 #include "settings/serversettings.h"
 #include "support/scriptedprompter.h"
 

@@ -1,4 +1,4 @@
-#include "editors/servervariables.h"
+#include "editors/servervariableswindow.h"
 #include "editors/servervariablesmodel.h"
 #include "serverfiles/servervalues.h"
 #include "settings/serversettings.h"

@@ -1,5 +1,5 @@
 #include "ftp/ftpclient.h"
-#include "ftp/ftpsetup.h"
+#include "ftp/ftpsetupwindow.h"
 #include "ftp/passwordprotector.h"
 #include "qtprint.h"
 #include "support/scriptedprompter.h"

@@ -1,5 +1,5 @@
 #include "ftp/ftpclient.h"
-#include "ftp/remotebans.h"
+#include "ftp/remotebanswindow.h"
 #include "qtprint.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"

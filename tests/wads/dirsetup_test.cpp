@@ -1,6 +1,6 @@
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
-#include "wads/dirsetup.h"
+#include "wads/dirsetupwindow.h"
 #include "wads/waddirs.h"
 #include "wads/wadscanner.h"
 

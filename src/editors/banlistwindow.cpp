@@ -1,4 +1,4 @@
-#include "editors/banlist.h"
+#include "editors/banlistwindow.h"
 
 #include "editors/banlistmodel.h"
 #include "platform/prompter.h"

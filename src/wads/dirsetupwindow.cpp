@@ -1,4 +1,4 @@
-#include "wads/dirsetup.h"
+#include "wads/dirsetupwindow.h"
 
 #include "platform/prompter.h"
 #include "wads/waddirs.h"

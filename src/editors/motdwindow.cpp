@@ -1,4 +1,4 @@
-#include "editors/motd.h"
+#include "editors/motdwindow.h"
 
 #include "settings/serversettings.h"
 #include "widgets/memotext.h"

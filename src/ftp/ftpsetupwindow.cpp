@@ -1,4 +1,4 @@
-#include "ftp/ftpsetup.h"
+#include "ftp/ftpsetupwindow.h"
 
 #include "platform/keystore.h"
 #include "platform/prompter.h"

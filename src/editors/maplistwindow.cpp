@@ -1,4 +1,4 @@
-#include "editors/maplist.h"
+#include "editors/maplistwindow.h"
 
 #include "common/listrows.h"
 #include "editors/maplistrules.h"

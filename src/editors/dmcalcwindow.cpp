@@ -1,4 +1,4 @@
-#include "editors/dmcalc.h"
+#include "editors/dmcalcwindow.h"
 
 #include "serverfiles/serverdialect.h"
 #include "widgets/windowplace.h"

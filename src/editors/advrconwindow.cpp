@@ -1,4 +1,4 @@
-#include "editors/advrcon.h"
+#include "editors/advrconwindow.h"
 
 #include "widgets/passwordedit.h"
 

@@ -1,4 +1,4 @@
-#include "ftp/remotebans.h"
+#include "ftp/remotebanswindow.h"
 
 #include "platform/prompter.h"
 #include "widgets/guard.h"

@@ -1,4 +1,4 @@
-#include "editors/botsetup.h"
+#include "editors/botsetupwindow.h"
 
 #include "platform/prompter.h"
 #include "widgets/guard.h"

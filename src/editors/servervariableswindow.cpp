@@ -1,4 +1,4 @@
-#include "editors/servervariables.h"
+#include "editors/servervariableswindow.h"
 
 #include "common/settingsevents.h"
 
