@@ -14,10 +14,6 @@ using botlexer::isLineEnd;
 using botlexer::Lexer;
 using botlexer::Token;
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("BotFile", text);
-}
-
 // The keys this editor shows, in the order a new block lists them. The weapon order has two
 // names: the current server's files say "weaponpref", older ones "pwo".
 const std::array<QLatin1StringView, 9> kKeys = {
@@ -55,7 +51,8 @@ int percent(const QString& value, const QString& fileName, int line) {
 unsigned color(const QString& value, const QString& fileName, int line) {
     const QStringList parts = value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const auto fault = [&] {
-        return BotFileError(fileName, line, tr("\"%1\" is not a colour \"RR GG BB\"").arg(value));
+        return BotFileError(fileName, line,
+                            BotFile::tr("\"%1\" is not a colour \"RR GG BB\"").arg(value));
     };
     if (parts.size() != 3)
         throw fault();
@@ -112,11 +109,11 @@ std::array<QString, kKeys.size()> formatted(const Bot& bot, const QString& fileN
             value.contains(QLatin1Char('\n')))
             throw BotFileError(
                 fileName, 0,
-                tr("The bot's %1 cannot hold a double quote or a line break.").arg(key));
+                BotFile::tr("The bot's %1 cannot hold a double quote or a line break.").arg(key));
         if (const QString c = textfile::firstUnencodable(value); !c.isEmpty())
             throw BotFileError(
                 fileName, 0,
-                tr("The bot's %1 holds \"%2\", which the file cannot hold.").arg(key, c));
+                BotFile::tr("The bot's %1 holds \"%2\", which the file cannot hold.").arg(key, c));
         const bool plainWord =
             !value.isEmpty() &&
             std::none_of(value.begin(), value.end(),

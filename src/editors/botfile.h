@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 
@@ -42,6 +43,8 @@ class BotFileError : public TervaneError {
 // byte; an edit rewrites only the values that changed. The weapon order reads from
 // "weaponpref" or "pwo"; a bot that gains one is given the key the file already uses.
 class BotFile {
+    Q_DECLARE_TR_FUNCTIONS(BotFile)
+
   public:
     // Reads `bytes`; throws BotFileError naming `fileName` and the line at fault.
     static BotFile parse(const QByteArray& bytes, const QString& fileName);

@@ -2,16 +2,7 @@
 
 #include "platform/prompter.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-
-namespace {
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("FtpSetupModel", text);
-}
-
-} // namespace
 
 FtpSetupModel::FtpSetupModel(Prompter& prompter, FtpClient& client,
                              PasswordProtector::KeySource keySource)

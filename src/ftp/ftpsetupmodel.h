@@ -4,6 +4,7 @@
 #include "ftp/passwordprotector.h"
 
 #include <optional>
+#include <QCoreApplication>
 
 class FtpClient;
 class Prompter;
@@ -11,6 +12,8 @@ class Prompter;
 // The FTP connection settings as the setup window edits them: read from "tervane_ftp.ini"
 // at start and handed to the shared client, written back only on the user's word.
 class FtpSetupModel {
+    Q_DECLARE_TR_FUNCTIONS(FtpSetupModel)
+
   public:
     FtpSetupModel(Prompter& prompter, FtpClient& client, PasswordProtector::KeySource keySource);
 

@@ -8,16 +8,7 @@
 #include "platform/errors.h"
 #include "platform/textfile.h"
 
-#include <QCoreApplication>
 #include <QFile>
-
-namespace {
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("RemoteBanList", text);
-}
-
-} // namespace
 
 RemoteBanList::RemoteBanList(FtpClient& client, BansUrlSink setBansUrl, StepRunner runStep)
     : m_client(client), m_setBansUrl(std::move(setBansUrl)), m_runStep(std::move(runStep)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -11,6 +12,8 @@ class FtpClient;
 // it) or make it the local ban file. Save writes only a list fetched since the window
 // opened, or a new file where the server has none, so an older text never replaces a list.
 class RemoteBanList {
+    Q_DECLARE_TR_FUNCTIONS(RemoteBanList)
+
   public:
     // Runs one FTP step and returns when it has ended, rethrowing its failure. The window
     // runs the steps off its thread; by default they run in the caller's.

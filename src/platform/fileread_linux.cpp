@@ -6,7 +6,6 @@
 #include "platform/descriptor_linux.h"
 #include "platform/errors.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -19,28 +18,24 @@
 namespace textfile {
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("textfile", text);
-}
-
 QString kindOf(mode_t mode) {
     if (S_ISDIR(mode))
-        return tr("a folder");
+        return Texts::tr("a folder");
     if (S_ISFIFO(mode))
-        return tr("a named pipe (FIFO)");
+        return Texts::tr("a named pipe (FIFO)");
     if (S_ISCHR(mode))
-        return tr("a character device");
+        return Texts::tr("a character device");
     if (S_ISBLK(mode))
-        return tr("a block device");
+        return Texts::tr("a block device");
     if (S_ISSOCK(mode))
-        return tr("a socket");
-    return tr("a special file");
+        return Texts::tr("a socket");
+    return Texts::tr("a special file");
 }
 
 IoError tooLarge(const QString& fileName) {
     return IoError(fileName,
-                   tr("it is larger than %1 MiB, far more than any file of this kind "
-                      "holds, so it is not read")
+                   Texts::tr("it is larger than %1 MiB, far more than any file of this kind "
+                             "holds, so it is not read")
                        .arg(kMaxReadBytes / (1024 * 1024)),
                    IoError::Code::TooLarge);
 }
@@ -58,7 +53,7 @@ QByteArray readBytes(const QString& fileName) {
     if (!S_ISREG(info.st_mode))
         throw IoError(
             fileName,
-            tr("it is %1, not a regular file, so it is not read").arg(kindOf(info.st_mode)),
+            Texts::tr("it is %1, not a regular file, so it is not read").arg(kindOf(info.st_mode)),
             S_ISDIR(info.st_mode) ? IoError::Code::Folder : IoError::Code::NotRegularFile);
     if (info.st_size > kMaxReadBytes)
         throw tooLarge(fileName);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <utility>
@@ -7,6 +8,8 @@
 // A folder of this user's, held open by a descriptor: what was checked is what the calls
 // relative to it (openat, mkdirat) reach, whatever is put in its place by name afterwards.
 class OwnFolder {
+    Q_DECLARE_TR_FUNCTIONS(OwnFolder)
+
   public:
     // The absolute `path`, its missing folders made (mode 0700) one at a time in the folder
     // above. Links on the way are followed, as the path is the user's own choice; every folder

@@ -2,7 +2,6 @@
 
 #include "platform/errors.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -13,10 +12,6 @@
 #include <utility>
 
 namespace {
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("OwnFolder", text);
-}
 
 QString joined(const QString& folder, const QString& name) {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
@@ -34,9 +29,9 @@ void checkOnTheWay(int fd, const QString& path) {
     if (::fstat(fd, &info) != 0)
         throw IoError::fromErrno(path, errno);
     if (info.st_uid != ::geteuid() && info.st_uid != 0)
-        throw IoError(path, tr("the folder belongs to another user"));
+        throw IoError(path, OwnFolder::tr("the folder belongs to another user"));
     if (othersRename(info))
-        throw IoError(path, tr("anyone may rename what the folder holds"));
+        throw IoError(path, OwnFolder::tr("anyone may rename what the folder holds"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +10,11 @@
 // Text files in the system's 8-bit code page (Windows-1252), read and written whole. A line
 // is held as one character per byte: text as itself, a path as its bytes on disk (below).
 namespace textfile {
+
+// What this part says to the user, translated under its name.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(textfile)
+};
 
 enum class LineEnd { CrLf, Lf };
 

@@ -3,17 +3,12 @@
 #include "platform/errors.h"
 #include "platform/prompter.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
 namespace writeplace {
 namespace {
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("writeplace", text);
-}
 
 bool within(const QString& path, const QString& folder) {
     if (folder.isEmpty())
@@ -75,23 +70,25 @@ Finding inspect(const QString& fileName, const QString& startupDir, const OwnerO
 QString describe(const Finding& finding, const QString& startupDir) {
     QStringList sentences;
     if (finding.outside)
-        sentences.append(tr("\"%1\" lies outside the start-up folder \"%2\".")
+        sentences.append(Texts::tr("\"%1\" lies outside the start-up folder \"%2\".")
                              .arg(finding.path, QDir(startupDir).absolutePath()));
     if (finding.targetMissing)
         sentences.append(
-            tr("\"%1\" is a symbolic link to \"%2\", which does not exist: writing would "
-               "create it.")
+            Texts::tr("\"%1\" is a symbolic link to \"%2\", which does not exist: writing would "
+                      "create it.")
                 .arg(finding.path, finding.target));
     else if (finding.targetIrregular)
-        sentences.append(tr("\"%1\" is a symbolic link to \"%2\", which is not a regular file.")
-                             .arg(finding.path, finding.target));
+        sentences.append(
+            Texts::tr("\"%1\" is a symbolic link to \"%2\", which is not a regular file.")
+                .arg(finding.path, finding.target));
     else if (finding.targetForeign)
-        sentences.append(tr("\"%1\" is a symbolic link to \"%2\", a file of user %3, while the "
-                            "folder holding the link belongs to user %4: writing would replace "
-                            "that other user's file.")
-                             .arg(finding.path, finding.target)
-                             .arg(finding.targetOwner)
-                             .arg(finding.folderOwner));
+        sentences.append(
+            Texts::tr("\"%1\" is a symbolic link to \"%2\", a file of user %3, while the "
+                      "folder holding the link belongs to user %4: writing would replace "
+                      "that other user's file.")
+                .arg(finding.path, finding.target)
+                .arg(finding.targetOwner)
+                .arg(finding.folderOwner));
     return sentences.join(QLatin1Char(' '));
 }
 
@@ -104,10 +101,11 @@ bool confirm(const QString& fileName, const QString& startupDir, Prompter* promp
         return true;
     const QString why = describe(finding, startupDir);
     if (!prompter)
-        throw TervaneError(why + QLatin1Char(' ') + tr("It was not written."));
-    const QStringList buttons = {tr("Write it anyway"), tr("Cancel")};
+        throw TervaneError(why + QLatin1Char(' ') + Texts::tr("It was not written."));
+    const QStringList buttons = {Texts::tr("Write it anyway"), Texts::tr("Cancel")};
     return prompter->choose(Prompter::Kind::Warning,
-                            why + QStringLiteral("\n\n") + tr("Write it anyway?"), buttons, 1) == 0;
+                            why + QStringLiteral("\n\n") + Texts::tr("Write it anyway?"), buttons,
+                            1) == 0;
 }
 
 } // namespace writeplace

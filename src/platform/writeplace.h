@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -14,6 +15,11 @@ class Prompter;
 // privileged user would replace. A link to an existing regular file of the folder's owner
 // is written through (it stays a link).
 namespace writeplace {
+
+// What this part says to the user, translated under its name.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(writeplace)
+};
 
 // The user id owning a file or folder, links followed; none when it cannot be told.
 using OwnerOf = std::function<std::optional<uint>(const QString& path)>;

@@ -1,6 +1,5 @@
 #include "settings/servervariables.h"
 
-#include <QCoreApplication>
 #include <QHash>
 
 #include <algorithm>
@@ -114,10 +113,6 @@ int editDistance(QStringView a, QStringView b) {
     return row[b.size()];
 }
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("servervariables", text);
-}
-
 QString numberText(double value) {
     return QString::number(value, 'g', 15);
 }
@@ -147,7 +142,7 @@ bool Variable::accepts(QStringView value) const {
 QString Variable::rangeText() const {
     QString range;
     if (kind == Kind::Switch)
-        return tr("0 or 1");
+        return Texts::tr("0 or 1");
     if (kind == Kind::Choice && !choices.isEmpty()) {
         QStringList values;
         for (const Choice& choice : choices)
@@ -155,17 +150,17 @@ QString Variable::rangeText() const {
         return values.join(QLatin1String(", "));
     }
     if (!isNumber())
-        return tr("any text");
+        return Texts::tr("any text");
     if (min && max)
         range = numberText(*min) + QLatin1Char('-') + numberText(*max);
     else if (min)
-        range = tr("%1 or more").arg(numberText(*min));
+        range = Texts::tr("%1 or more").arg(numberText(*min));
     else if (max)
-        range = tr("up to %1").arg(numberText(*max));
+        range = Texts::tr("up to %1").arg(numberText(*max));
     else
-        range = kind == Kind::Decimal ? tr("any number") : tr("any whole number");
+        range = kind == Kind::Decimal ? Texts::tr("any number") : Texts::tr("any whole number");
     if (zeroOrRange)
-        range = tr("0 or %1").arg(range);
+        range = Texts::tr("0 or %1").arg(range);
     return unit.isEmpty() ? range : range + QLatin1Char(' ') + unit;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,11 @@
 // types it counts in, the DMFLAGS bit it stands for and what the server does with it.
 // Adding a setting is one row of that table.
 namespace servervariables {
+
+// What this part says to the user, translated under its name.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(servervariables)
+};
 
 enum class Kind { Switch, Integer, Decimal, Text, Password, Choice };
 

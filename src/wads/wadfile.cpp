@@ -2,7 +2,6 @@
 
 #include "platform/errors.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QtEndian>
 
@@ -15,10 +14,6 @@ namespace {
 
 constexpr qint64 kHeaderSize = 12;
 constexpr qint64 kEntrySize = 16;
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("WadFile", text);
-}
 
 // A lump name as one number: upper-cased, with everything after the first NUL cleared, so
 // that names compare in one step.
@@ -130,7 +125,7 @@ void readExactly(QFile& file, const QString& path, char* into, qint64 size) {
     if (got < 0)
         throw IoError(path, file.errorString());
     if (got != size)
-        throw IoError(path, tr("the file ended while its WAD directory was read"));
+        throw IoError(path, Texts::tr("the file ended while its WAD directory was read"));
 }
 
 } // namespace
@@ -150,7 +145,7 @@ Directory readDirectory(const QString& path) {
         throw IoError(path, file.errorString());
     const qint64 fileSize = file.size();
     if (fileSize < kHeaderSize)
-        throw IoError(path, tr("too short to be a WAD file (%1 bytes)").arg(fileSize));
+        throw IoError(path, Texts::tr("too short to be a WAD file (%1 bytes)").arg(fileSize));
 
     char header[kHeaderSize];
     readExactly(file, path, header, kHeaderSize);
@@ -160,20 +155,22 @@ Directory readDirectory(const QString& path) {
     else if (std::memcmp(header, "PWAD", 4) == 0)
         directory.kind = Kind::Pwad;
     else
-        throw IoError(path, tr("not a WAD file: its header says neither IWAD nor PWAD"));
+        throw IoError(path, Texts::tr("not a WAD file: its header says neither IWAD nor PWAD"));
 
     const qint64 count = readInt(header + 4);
     const qint64 offset = readInt(header + 8);
     if (count < 0 || count * kEntrySize > fileSize)
-        throw IoError(path, tr("its header claims %1 lumps, more than a file of %2 bytes holds")
-                                .arg(count)
-                                .arg(fileSize));
+        throw IoError(path,
+                      Texts::tr("its header claims %1 lumps, more than a file of %2 bytes holds")
+                          .arg(count)
+                          .arg(fileSize));
     if (offset < 0 || offset + count * kEntrySize > fileSize)
-        throw IoError(path, tr("its directory (%1 lumps at byte %2) lies outside the file of %3 "
-                               "bytes: the file is truncated or damaged")
-                                .arg(count)
-                                .arg(offset)
-                                .arg(fileSize));
+        throw IoError(path,
+                      Texts::tr("its directory (%1 lumps at byte %2) lies outside the file of %3 "
+                                "bytes: the file is truncated or damaged")
+                          .arg(count)
+                          .arg(offset)
+                          .arg(fileSize));
 
     directory.lumps.resize(static_cast<std::size_t>(count));
     if (count > 0) {
@@ -194,8 +191,8 @@ Directory readDirectory(const QString& path) {
     if (reach > fileSize) {
         for (const Lump& lump : directory.lumps) {
             if (lump.size > 0 && qint64(lump.offset) + lump.size > fileSize)
-                throw IoError(path, tr("lump %1 (\"%2\") lies outside the file of %3 bytes: "
-                                       "the file is truncated or damaged")
+                throw IoError(path, Texts::tr("lump %1 (\"%2\") lies outside the file of %3 bytes: "
+                                              "the file is truncated or damaged")
                                         .arg(&lump - directory.lumps.data())
                                         .arg(Map(QByteArrayView(lump.name), MapFormat::Doom).name())
                                         .arg(fileSize));

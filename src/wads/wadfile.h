@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <QByteArrayView>
@@ -13,6 +14,11 @@
 // The header and directory of a WAD file, and the maps they list. Only those bytes are
 // read, never the lumps themselves, so a large WAD costs no more than its directory.
 namespace wadfile {
+
+// What this part says to the user, translated under its name.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(wadfile)
+};
 
 enum class Kind { Iwad, Pwad };
 enum class MapFormat { Doom, Hexen, Udmf };
