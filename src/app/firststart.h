@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -8,6 +9,11 @@ struct ServerSettings;
 
 // What a first start (no WAD folder known yet) tells and offers the user.
 namespace firststart {
+
+// What this part says to the user, translated under its name.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(firststart)
+};
 
 // The standard game data folders that hold at least one WAD.
 QStringList foundWadFolders();

@@ -4,16 +4,11 @@
 #include "settings/preferences.h"
 #include "settings/serversettings.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 namespace statusmessages {
 namespace {
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("StatusMessages", text);
-}
 
 // "a, b and c" in `dir` when all lie there, else their full paths.
 QString files(const QStringList& names, const QString& startupDir, const QString& where) {
@@ -34,7 +29,7 @@ QString files(const QStringList& names, const QString& startupDir, const QString
     const QString list = shown.size() < 2
                              ? shown.join(QString())
                              : shown.mid(0, shown.size() - 1).join(QStringLiteral(", ")) +
-                                   tr(" and ") + shown.last();
+                                   Texts::tr(" and ") + shown.last();
     return oneFolder ? list + QLatin1Char(' ') + where + QLatin1Char(' ') + folder : list;
 }
 
@@ -53,12 +48,12 @@ QString saved(const ServerSettings& settings, const ServerDialect& dialect,
     if (dialect.hasOutputConfig())
         names << settings.leOutput;
     names << preferences::kFileName;
-    return tr("Saved ") + files(names, startupDir, tr("in")) +
-           tr(" for zserv %1").arg(dialect.name());
+    return Texts::tr("Saved ") + files(names, startupDir, Texts::tr("in")) +
+           Texts::tr(" for zserv %1").arg(dialect.name());
 }
 
 QString loaded(const QStringList& filesRead, const QString& startupDir) {
-    return tr("Loaded ") + files(filesRead, startupDir, tr("from"));
+    return Texts::tr("Loaded ") + files(filesRead, startupDir, Texts::tr("from"));
 }
 
 QDateTime scheduledStart(QTime at, const QDateTime& now) {
@@ -70,14 +65,14 @@ QDateTime scheduledStart(QTime at, const QDateTime& now) {
 
 QString queued(const QDateTime& start, const QLocale& locale, const QString& job) {
     const QString said =
-        tr("Server queued for %1").arg(dayAndTime(start, locale, QStringLiteral(" ")));
-    return job.isEmpty() ? said : said + tr(" (job %1)").arg(job);
+        Texts::tr("Server queued for %1").arg(dayAndTime(start, locale, QStringLiteral(" ")));
+    return job.isEmpty() ? said : said + Texts::tr(" (job %1)").arg(job);
 }
 
 QString taskAdded(const QDateTime& start, const QDateTime& now, const QLocale& locale) {
-    const QString when = start.date() == now.date() ? tr("today") : tr("tomorrow");
-    return tr("Task added! The server starts %1, %2.")
-        .arg(when, dayAndTime(start, locale, tr(", at ")));
+    const QString when = start.date() == now.date() ? Texts::tr("today") : Texts::tr("tomorrow");
+    return Texts::tr("Task added! The server starts %1, %2.")
+        .arg(when, dayAndTime(start, locale, Texts::tr(", at ")));
 }
 
 } // namespace statusmessages

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -10,6 +11,11 @@ struct ServerSettings;
 
 // What the main window's status bar and the scheduling message say was done.
 namespace statusmessages {
+
+// What this part says to the user, translated under its name.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(statusmessages)
+};
 
 // "Saved default.rsp, default.cfg and tervane.ini in DIR for zserv 1.10": the files Save
 // Settings wrote, by their names when they share a folder, else by their paths.
