@@ -3,6 +3,8 @@
 #include "app/main.h"
 
 #include "app/mainhooks.h"
+#include "app/pages/serveroptionsgroup.h"
+#include "app/pages/zservoptionsgroup.h"
 
 #include "app/about.h"
 #include "app/firststart.h"
@@ -89,7 +91,7 @@ void TfrmMain::createGroups() {
     runGuarded(m_prompter, [this] { m_dirs.load(); });
 
     m_pwads = new PwadPanel(m_settings, m_dirs, m_prompter);
-    m_pwadSlot->layout()->addWidget(m_pwads);
+    pwadSlot()->layout()->addWidget(m_pwads);
     connect(m_pwads, &PwadPanel::directoriesRequested, this,
             [this] { runGuardedHandler(&TfrmMain::editWadDirectories); });
     connect(m_pwads, &PwadPanel::statusMessage, statusBar(),
@@ -117,10 +119,10 @@ void TfrmMain::createGroups() {
             frmCommand->scheduleRefresh();
     });
 
-    connect(cbGtype, &QComboBox::activated, this,
+    connect(m_serverOptions, &ServerOptionsGroup::gameTypeChosen, this,
             [this] { runGuardedHandler(&TfrmMain::applyGameTypeChoice); });
     connectButton("btnRun", &TfrmMain::startServer);
-    connectButton("btnApply", &TfrmMain::save);
+    connectButton("btnApply", &TfrmMain::saveAndReport);
     connectButton("btnLoad", &TfrmMain::load);
     connectButton("btnOutput", &TfrmMain::chooseOutputConfig);
     connectButton("btnResponse", &TfrmMain::chooseResponseFile);
@@ -173,7 +175,7 @@ void TfrmMain::scanAndLoadOnFirstActivation() {
         statusBar()->showMessage(
             tr("Found this folder's server, started earlier. %1. Ctrl+L shows its console.")
                 .arg(m_server->supervisor().statusText()));
-    cbGtype->setFocus(Qt::OtherFocusReason);
+    m_serverOptions->gameTypeBox()->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmMain::loadAtStart(WadListing& listing) {
@@ -266,7 +268,7 @@ void TfrmMain::applyGameTypeChoice() {
     applyGameType(m_settings, m_settings.cbGtype);
     showSettings();
     const QStringList changed = changedByGameType(before, m_settings);
-    const QString type = cbGtype->currentText();
+    const QString type = m_serverOptions->gameTypeBox()->currentText();
     if (changed.isEmpty()) {
         statusBar()->showMessage(tr("%1 changed no other setting.").arg(type));
         return;
@@ -313,7 +315,7 @@ void TfrmMain::applyPresetChoice(Preset preset, const QString& name) {
 
 // ---- files ----
 
-bool TfrmMain::saveSettings() {
+bool TfrmMain::confirmAndSave() {
     const QStringList unseen = m_saveGuard->unseenFiles(m_settings, *m_dialect);
     switch (m_saveGuard->confirmSave(m_settings, *m_dialect, m_prompter)) {
     case serverfiles::SaveGuard::Answer::Replace:
@@ -330,14 +332,15 @@ bool TfrmMain::saveSettings() {
     case serverfiles::SaveGuard::Answer::Cancel:
         return false;
     }
-    serverfiles::SaveSettings(m_settings, m_startupDir, m_waddir, m_dirs.entries(), *m_dialect);
+    serverfiles::WriteSettingsFiles(m_settings, m_startupDir, m_waddir, m_dirs.entries(),
+                                    *m_dialect);
     m_saveGuard->rememberSave(m_settings, *m_dialect);
     markSaved();
     return true;
 }
 
-void TfrmMain::save() {
-    if (saveSettings())
+void TfrmMain::saveAndReport() {
+    if (confirmAndSave())
         statusBar()->showMessage(statusmessages::saved(m_settings, *m_dialect, m_startupDir));
 }
 
@@ -368,7 +371,7 @@ void TfrmMain::loadSettings(WadListing& listing) {
         statusBar()->showMessage(loadedMessage(read));
         break;
     case serverfiles::LoadResult::MissingResponseFile:
-        leResponse->setFocus(Qt::OtherFocusReason);
+        m_zservOptions->responseEdit()->setFocus(Qt::OtherFocusReason);
         break;
     case serverfiles::LoadResult::Cancelled:
         break;
@@ -457,7 +460,7 @@ void TfrmMain::startServer() {
     QString done;
     QString job;
     const bool close = runServer(
-        m_settings, m_startupDir, [this] { return saveSettings(); }, m_launcher, m_prompter,
+        m_settings, m_startupDir, [this] { return confirmAndSave(); }, m_launcher, m_prompter,
         &m_server->supervisor(), &done, &job);
     if (!job.isEmpty())
         sayOfQueue(job, done, false);
