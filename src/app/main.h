@@ -61,9 +61,9 @@ class ZservOptionsGroup;
 
 // The main window: the two pages of server settings, the menu and the Control Panel. The
 // pages are made of PageGroups, whose widgets show `settings()` and write every user edit
-// straight back into it; code that changes the settings calls showSettings() afterwards. It owns
-// the program's other windows, each made the first time it is needed and kept from then on, and
-// shows them modally.
+// straight back into it; code that changes the settings calls showSettings() afterwards.
+// It owns the program's other windows, each made the first time it is needed and kept
+// from then on, and shows them modally.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
   public:

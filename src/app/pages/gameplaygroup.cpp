@@ -23,12 +23,8 @@ GameplayGroup::GameplayGroup(SettingsBinder& fields, ServerSettings& settings, P
 
     m_airControl = pagecontrols::slider("sbAircontrol", 256);
     m_airControlText = pagecontrols::displayText("stAircontrol", QStringLiteral("0,00390625"));
-    connect(m_airControl, &QScrollBar::valueChanged, this, [this] {
-        guarded([this] {
-            this->settings().setSbAircontrol(m_airControl->value());
-            m_airControlText->setText(this->settings().stAircontrol);
-        });
-    });
+    follow(m_airControl, m_airControlText, &ServerSettings::setSbAircontrol,
+           &ServerSettings::stAircontrol);
     rows.add(tr("AirControl:"), m_airControl, m_airControlText);
 
     const struct {
@@ -51,12 +47,8 @@ GameplayGroup::GameplayGroup(SettingsBinder& fields, ServerSettings& settings, P
 
     m_teamDamage = pagecontrols::slider("sbTeamDamage", 100);
     m_teamDamageText = pagecontrols::displayText("stTeamDamage", QStringLiteral("100"));
-    connect(m_teamDamage, &QScrollBar::valueChanged, this, [this] {
-        guarded([this] {
-            this->settings().setSbTeamDamage(m_teamDamage->value());
-            m_teamDamageText->setText(this->settings().stTeamDamage);
-        });
-    });
+    follow(m_teamDamage, m_teamDamageText, &ServerSettings::setSbTeamDamage,
+           &ServerSettings::stTeamDamage);
     auto* percent = new QHBoxLayout;
     percent->setSpacing(2);
     percent->addWidget(m_teamDamageText);
@@ -87,6 +79,16 @@ void GameplayGroup::setUpFor(const ServerDialect& dialect) {
     m_flagsButtons[2]->setToolTip(flags3 ? QString() : lackingTip(dialect));
     for (QLineEdit* field : m_flagsFields)
         holdFlagsLength(field);
+}
+
+void GameplayGroup::follow(QScrollBar* slider, QLabel* text, void (ServerSettings::*move)(int),
+                           QString ServerSettings::*shown) {
+    connect(slider, &QScrollBar::valueChanged, this, [this, slider, text, move, shown] {
+        guarded([this, slider, text, move, shown] {
+            (settings().*move)(slider->value());
+            text->setText(settings().*shown);
+        });
+    });
 }
 
 void GameplayGroup::holdFlagsLength(QLineEdit* field) {

@@ -22,6 +22,9 @@ class GameplayGroup : public PageGroup {
     QPushButton* flagsButton(int which) const { return m_flagsButtons.at(which - 1); }
 
   private:
+    // A move of `slider` sets its field through `move`; `text` shows the field `shown`.
+    void follow(QScrollBar* slider, QLabel* text, void (ServerSettings::*move)(int),
+                QString ServerSettings::*shown);
     // A flags field takes as many digits as the server's words have.
     void holdFlagsLength(QLineEdit* field);
 
