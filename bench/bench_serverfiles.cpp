@@ -89,7 +89,7 @@ void BM_Save(benchmark::State& state) {
     const ServerSettings settings = largeSettings(state);
     for (auto _ : state)
         serverfiles::WriteSettingsFiles(settings, workspace.dir.path(), QString(), QStringList(),
-                                  ServerDialect::newest());
+                                        ServerDialect::newest());
     state.counters["pwads"] = static_cast<double>(settings.lbPwads.size());
 }
 
@@ -97,7 +97,7 @@ void BM_Load(benchmark::State& state) {
     Workspace workspace;
     const ServerSettings saved = largeSettings(state);
     serverfiles::WriteSettingsFiles(saved, workspace.dir.path(), QString(), QStringList(),
-                              ServerDialect::newest());
+                                    ServerDialect::newest());
     QuietContext context;
     NoPrompter prompter;
     ServerSettings loaded;

@@ -380,8 +380,8 @@ TEST_F(Commands, RunSaysAServerWithoutZdaemonWadFailedToStart) {
     writeFile(QStringLiteral("srv/DOOM2.WAD"), wadbuilder::build({}, "IWAD"));
     for (const char* wad : {"srv/a.wad", "srv/b.wad"})
         writeFile(QString::fromLatin1(wad), wadbuilder::build({}));
-    serverfiles::WriteSettingsFiles(settings, path(QStringLiteral("srv")), path(QStringLiteral("wads")),
-                              {}, zserv110());
+    serverfiles::WriteSettingsFiles(settings, path(QStringLiteral("srv")),
+                                    path(QStringLiteral("wads")), {}, zserv110());
     const Result r = run({QStringLiteral("--run"), QStringLiteral("--dir"), srv()});
     EXPECT_EQ(r.status, 1) << r;
     EXPECT_TRUE(r.out.endsWith(QStringLiteral("Can't find 'zdaemon.wad'\n"))) << r;

@@ -15,8 +15,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-using pagecontrols::button;
-
 ServerOptionsGroup::ServerOptionsGroup(SettingsBinder& fields, ServerSettings& settings,
                                        Prompter& prompter)
     : PageGroup(tr("Server Options"), "gbServerOptions", fields, settings, prompter) {
@@ -49,10 +47,10 @@ ServerOptionsGroup::ServerOptionsGroup(SettingsBinder& fields, ServerSettings& s
     m_pwadSlot = pagecontrols::slot("pwadSlot");
     rows.addWide(m_pwadSlot);
 
-    m_rcon = button("btnAdvRcon", tr("Advanced"));
+    m_rcon = pagecontrols::button("btnAdvRcon", tr("Advanced"));
     rows.add(tr("RCON password:"), fields.password("edtRcon"), m_rcon);
 
-    m_motd = button("btnMOTD", tr("Edit..."));
+    m_motd = pagecontrols::button("btnMOTD", tr("Edit..."));
     auto* motd = new QLabel(tr("Message of the Day"));
     motd->setBuddy(m_motd);
     rows.grid()->addWidget(motd, rows.grid()->rowCount(), 0, 1, 2);
@@ -65,7 +63,7 @@ ServerOptionsGroup::ServerOptionsGroup(SettingsBinder& fields, ServerSettings& s
                                          emit changedMany();
                                      });
                                  });
-    m_maplistEdit = button("btnMaplist", tr("Edit..."));
+    m_maplistEdit = pagecontrols::button("btnMaplist", tr("Edit..."));
     rows.grid()->addWidget(m_maplist, rows.grid()->rowCount(), 0, 1, 2);
     rows.grid()->addWidget(m_maplistEdit, rows.grid()->rowCount() - 1, 2);
 }
