@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     settings.customIwad = QStringLiteral("doom2.wad");
     for (int i = 0; i < 10000; ++i)
         settings.lbPwads.append(QStringLiteral("/srv/wads/set%1/pwad%2.wad").arg(i % 97).arg(i));
-    serverfiles::SaveSettings(settings, dir.path(), {}, {}, ServerDialect::newest());
+    serverfiles::WriteSettingsFiles(settings, dir.path(), {}, {}, ServerDialect::newest());
     for (const char* file : {"waddirs.ini", "doom2.wad"})
         QFile(dir.filePath(QString::fromLatin1(file))).open(QIODevice::WriteOnly);
 

@@ -88,16 +88,16 @@ void BM_Save(benchmark::State& state) {
     Workspace workspace;
     const ServerSettings settings = largeSettings(state);
     for (auto _ : state)
-        serverfiles::SaveSettings(settings, workspace.dir.path(), QString(), QStringList(),
-                                  ServerDialect::newest());
+        serverfiles::WriteSettingsFiles(settings, workspace.dir.path(), QString(), QStringList(),
+                                        ServerDialect::newest());
     state.counters["pwads"] = static_cast<double>(settings.lbPwads.size());
 }
 
 void BM_Load(benchmark::State& state) {
     Workspace workspace;
     const ServerSettings saved = largeSettings(state);
-    serverfiles::SaveSettings(saved, workspace.dir.path(), QString(), QStringList(),
-                              ServerDialect::newest());
+    serverfiles::WriteSettingsFiles(saved, workspace.dir.path(), QString(), QStringList(),
+                                    ServerDialect::newest());
     QuietContext context;
     NoPrompter prompter;
     ServerSettings loaded;

@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
         settings.customIwad = QStringLiteral("doom2.wad");
         settings.sePort = freeUdpPort();
         settings.leLocalIP = QStringLiteral("127.0.0.1");
-        serverfiles::SaveSettings(settings, folder, {}, {}, ServerDialect::of(ServerVersion::V110));
+        serverfiles::WriteSettingsFiles(settings, folder, {}, {},
+                                        ServerDialect::of(ServerVersion::V110));
         folders.append({QDir(folder).canonicalPath(), settings.sePort});
     }
     QDir::setCurrent(dir.path());

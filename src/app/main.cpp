@@ -3,6 +3,9 @@
 
 #include "app/keyboard.h"
 #include "app/mainhooks.h"
+#include "app/pages/gameplaygroup.h"
+#include "app/pages/serveraccessgroup.h"
+#include "app/pages/serveroptionsgroup.h"
 #include "app/screenfit.h"
 #include "app/windowsetup.h"
 
@@ -20,25 +23,18 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLayout>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
-#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -265,58 +261,11 @@ void TfrmMain::runGuardedHandler(void (TfrmMain::*handler)()) {
 void TfrmMain::showSettings() {
     m_fields->show();
     m_gameTypeShown = m_settings.cbGtype;
-
-    {
-        const QSignalBlocker block(cbIWAD);
-        QStringList items;
-        for (int i = 0; i < cbIWAD->count(); ++i)
-            items << cbIWAD->itemText(i);
-        const QStringList shown = iwads::shownItems(m_settings);
-        if (items != shown) {
-            cbIWAD->clear();
-            cbIWAD->addItems(shown);
-        }
-        cbIWAD->setCurrentIndex(m_settings.cbIWAD);
-    }
-    {
-        const QSignalBlocker blockWin32(rbWin32);
-        const QSignalBlocker blockConsole(rbConsole);
-        rbWin32->setChecked(m_settings.rbWin32);
-        rbConsole->setChecked(m_settings.rbConsole());
-    }
-    {
-        const QSignalBlocker blockAir(sbAircontrol);
-        const QSignalBlocker blockTeam(sbTeamDamage);
-        sbAircontrol->setValue(m_settings.sbAircontrol);
-        sbTeamDamage->setValue(m_settings.sbTeamDamage);
-    }
-    stAircontrol->setText(m_settings.stAircontrol);
-    stTeamDamage->setText(m_settings.stTeamDamage);
-    {
-        const QSignalBlocker block(dtpDelay);
-        dtpDelay->setTime(m_settings.dtpDelay);
-    }
-    cbPlayersPerTeam->setEnabled(m_settings.cbPlayersPerTeamEnabled);
-    cbAutoRestart->setEnabled(m_settings.cbAutoRestartEnabled);
-    btnMaplist->setEnabled(m_settings.btnMaplistEnabled);
+    for (PageGroup* group : std::as_const(m_groups))
+        group->fill(m_settings);
     showDialect();
     markValueProblems();
     emit settingsShown();
-}
-
-QPushButton* TfrmMain::button(const char* name, const QString& caption) {
-    auto* pushButton = new QPushButton(caption);
-    pushButton->setObjectName(QLatin1String(name));
-    pushButton->setAutoDefault(false);
-    return pushButton;
-}
-
-QWidget* TfrmMain::slot(const char* name) {
-    auto* widget = new QWidget;
-    widget->setObjectName(QLatin1String(name));
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return widget;
 }
 
 // ---- start-up ----
@@ -361,42 +310,10 @@ bool TfrmMain::event(QEvent* event) {
 
 // ---- handlers ----
 
-void TfrmMain::clearAdditionalParameters() {
-    m_settings.leAddParam.clear();
-    showSettings();
-}
-
-void TfrmMain::applyBalanceChoice() {
-    m_settings.cbBalanceChange();
-    showSettings();
-}
-
-void TfrmMain::applyMaplistSwitch() {
-    m_settings.setCbMaplist(cbMaplist->isChecked());
-    showSettings();
-}
-
-void TfrmMain::applyBatchSwitch() {
-    m_settings.setCbBatch(cbBatch->isChecked());
-    showSettings();
-}
-
-void TfrmMain::showAircontrolMove() {
-    m_settings.setSbAircontrol(sbAircontrol->value());
-    stAircontrol->setText(m_settings.stAircontrol);
-}
-
-void TfrmMain::showTeamDamageMove() {
-    m_settings.setSbTeamDamage(sbTeamDamage->value());
-    stTeamDamage->setText(m_settings.stTeamDamage);
-}
-
 void TfrmMain::applyIwadChoice() {
-    m_settings.cbIWAD = cbIWAD->currentIndex();
+    m_settings.cbIWAD = m_serverOptions->iwadChoice();
     iwads::cbIWADChange(m_settings, m_prompter, m_waddir, m_dirs.entries());
-    const QStringList shown = iwads::shownItems(m_settings);
-    for (int i = 0; i < cbIWAD->count(); ++i)
-        cbIWAD->setItemText(i, shown.value(i));
+    m_serverOptions->retitleIwads(iwads::shownItems(m_settings));
 }
 
 void TfrmMain::chooseCustomExecutable() {
@@ -419,28 +336,28 @@ void TfrmMain::pressReset() {
     btnReset->click();
 }
 void TfrmMain::pressMotd() {
-    btnMOTD->click();
+    m_serverOptions->motdButton()->click();
 }
 void TfrmMain::pressAdvRcon() {
-    btnAdvRcon->click();
+    m_serverOptions->rconButton()->click();
 }
 void TfrmMain::pressBanlist() {
-    btnBanlist->click();
+    m_serverAccess->banlistButton()->click();
 }
 void TfrmMain::pressDMFlags() {
-    btnEDMF->click();
+    m_gameplay->flagsButton(1)->click();
 }
 void TfrmMain::pressDMFlags2() {
-    btnEDFM2->click();
+    m_gameplay->flagsButton(2)->click();
 }
 void TfrmMain::pressDMFlags3() {
-    btnEDFM3->click();
+    m_gameplay->flagsButton(3)->click();
 }
 
 void TfrmMain::enableAndEditMaplist() {
     m_settings.setCbMaplist(true);
     showSettings();
-    btnMaplist->click();
+    m_serverOptions->maplistButton()->click();
 }
 
 void TfrmMain::showServerConsole() {

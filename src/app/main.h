@@ -20,11 +20,15 @@ class SaveGuard;
 }
 
 class AltWadsGroup;
-class BansUrlEdit;
 class ColumnPage;
 class CvarGroup;
+class GameplayGroup;
+class PageGroup;
 class Prompter;
 class PwadPanel;
+class ServerAccessGroup;
+class ServerOptionsGroup;
+class ServerVersionGroup;
 class SystemLauncher;
 class TfrmAbout;
 class TfrmKeysHelp;
@@ -45,27 +49,21 @@ class TfrmMaplist;
 class TfrmMOTD;
 class TfrmRemoteBans;
 class QAction;
-class QCheckBox;
-class QComboBox;
 class QGroupBox;
 class QKeySequence;
-class QLabel;
-class QLineEdit;
 class QMenu;
 class QPushButton;
-class QRadioButton;
-class QScrollBar;
 class QTabWidget;
-class QTimeEdit;
 class QWidget;
 class ServerControl;
 class SettingsBinder;
+class ZservOptionsGroup;
 
 // The main window: the two pages of server settings, the menu and the Control Panel. The
-// widgets show `settings()` and every user edit writes straight back into it; code that
-// changes the settings calls showSettings() afterwards. It owns the program's other
-// windows, each made the first time it is needed and kept from then on, and shows them
-// modally.
+// pages are made of PageGroups, whose widgets show `settings()` and write every user edit
+// straight back into it; code that changes the settings calls showSettings() afterwards.
+// It owns the program's other windows, each made the first time it is needed and kept
+// from then on, and shows them modally.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
   public:
@@ -86,7 +84,7 @@ class TfrmMain : public QMainWindow {
 
     // Places of the control groups that their own subsystems build: each has a
     // QVBoxLayout with zero margins.
-    QWidget* pwadSlot() const { return m_pwadSlot; }
+    QWidget* pwadSlot() const;
     QWidget* cvarSlot() const { return m_cvarSlot; }
     QWidget* altWadsSlot() const { return m_altWadsSlot; }
 
@@ -115,15 +113,9 @@ class TfrmMain : public QMainWindow {
     void readPreferencesOnFirstShow();
     void scanAndLoadOnFirstActivation();
 
-    // Controls of the two pages.
+    // What the groups of the two pages leave to the window.
     void applyGameTypeChoice();
     void applyIwadChoice();
-    void applyBalanceChoice();
-    void applyMaplistSwitch();
-    void applyBatchSwitch();
-    void showAircontrolMove();
-    void showTeamDamageMove();
-    void clearAdditionalParameters();
     void chooseOutputConfig();
     void chooseResponseFile();
     void chooseSettingsConfig();
@@ -135,11 +127,7 @@ class TfrmMain : public QMainWindow {
     void updateDialect();
     // Enables what the version has and offers its game types and player counts.
     void showDialect();
-    // The label beside a control that says when the server forces its value.
-    QLabel* forcedNote(const char* control);
     void showForcedValues();
-    // A flags field takes as many digits as the server's words have.
-    void holdFlagsLength(QLineEdit* field);
     // Marks each field whose value its file cannot hold as it is; returns what they hold.
     QList<serverfiles::FieldProblem> markValueProblems();
     // After the user edited `control`: says on the status bar what it holds that cannot be
@@ -150,7 +138,8 @@ class TfrmMain : public QMainWindow {
 
     // The Control Panel.
     void startServer();
-    void save();
+    // The Save Settings button: saves, and the status bar says what was written.
+    void saveAndReport();
     void load();
     void resetSettings();
 
@@ -230,9 +219,9 @@ class TfrmMain : public QMainWindow {
     TfrmServers& serversWindow();
     TfrmServerVariables& serverVariablesWindow();
     void connectButton(const char* name, void (TfrmMain::*handler)());
-    // Save Settings behind the question about files this run has not seen; false when the
-    // user chose not to save.
-    bool saveSettings();
+    // Asks about files this run has not seen, then writes the settings files; false when
+    // the user chose not to save.
+    bool confirmAndSave();
     // Load Settings reading each WAD folder once through `listing`.
     void loadSettings(WadListing& listing);
     void loadAtStart(WadListing& listing);
@@ -245,23 +234,10 @@ class TfrmMain : public QMainWindow {
                      const QKeySequence& shortcut, void (TfrmMain::*handler)() = nullptr);
     QWidget* buildGeneralPage();
     QWidget* buildAdvancedPage();
-    QGroupBox* buildServerOptions();
-    QGroupBox* buildZservOptions();
-    QGroupBox* buildServerLimits();
-    QGroupBox* buildGameplayOptions();
-    QGroupBox* buildTeamplay();
+    // Puts `group` among the window's groups and joins its signals to the window.
+    template <typename Group> Group* added(Group* group);
     QGroupBox* buildControlPanel();
-    QGroupBox* buildBots();
-    QGroupBox* buildLogs();
-    QGroupBox* buildServerAccess();
-    QGroupBox* buildServerFlags();
-    QGroupBox* buildServerRuntime();
-    QGroupBox* buildVoteSetup();
-    QGroupBox* buildNewerRules();
-    QGroupBox* buildServerVersion();
 
-    QPushButton* button(const char* name, const QString& caption);
-    QWidget* slot(const char* name);
     void runGuardedHandler(void (TfrmMain::*handler)());
     // The settings check before Run: false when it found problems and the user cancelled.
     bool checkBeforeRun();
@@ -277,7 +253,6 @@ class TfrmMain : public QMainWindow {
     ServerControl* m_server = nullptr;
     std::unique_ptr<serverfiles::SaveGuard> m_saveGuard;
     const ServerDialect* m_dialect = &ServerDialect::newest();
-    QString m_programVersion;  // what the server program said it is; empty when unknown
     QString m_askingVersionOf; // the program being asked "--version" beside the window
     std::thread m_versionAsk;
     bool m_shown = false;
@@ -290,7 +265,6 @@ class TfrmMain : public QMainWindow {
     QWidget* m_panelStrip = nullptr;
     bool m_setUp = false;                    // the keys and tab order are set up
     QHash<QString, QAction*> m_problemMarks; // by control: the warning sign in its field
-    QHash<QString, QLabel*> m_forcedNotes;   // by control: what the server forces it to
     QString m_problemSaid;                   // the status bar's problem message, if showing
     SettingsHistory m_history;
     QAction* m_undo = nullptr;
@@ -320,34 +294,16 @@ class TfrmMain : public QMainWindow {
     AltWadsGroup* m_altWads = nullptr;
 
     QTabWidget* tnOptions = nullptr;
-    QComboBox* cbGtype = nullptr;
-    QComboBox* cbIWAD = nullptr;
-    QComboBox* cbPlayersPerTeam = nullptr;
-    QLineEdit* leResponse = nullptr;
-    BansUrlEdit* leBansURL = nullptr;
-    QCheckBox* cbMaplist = nullptr;
-    QCheckBox* cbBatch = nullptr;
-    QCheckBox* cbAutoRestart = nullptr;
-    QRadioButton* rbWin32 = nullptr;
-    QRadioButton* rbConsole = nullptr;
-    QScrollBar* sbAircontrol = nullptr;
-    QLabel* stAircontrol = nullptr;
-    QScrollBar* sbTeamDamage = nullptr;
-    QLabel* stTeamDamage = nullptr;
-    QTimeEdit* dtpDelay = nullptr;
+    QList<PageGroup*> m_groups; // the groups of both pages, in their order
+    ServerOptionsGroup* m_serverOptions = nullptr;
+    ZservOptionsGroup* m_zservOptions = nullptr;
+    GameplayGroup* m_gameplay = nullptr;
+    ServerAccessGroup* m_serverAccess = nullptr;
+    ServerVersionGroup* m_serverVersion = nullptr;
     QPushButton* btnRun = nullptr;
     QPushButton* btnApply = nullptr;
     QPushButton* btnReset = nullptr;
     QPushButton* btnLoad = nullptr;
-    QPushButton* btnMOTD = nullptr;
-    QPushButton* btnMaplist = nullptr;
-    QPushButton* btnAdvRcon = nullptr;
-    QPushButton* btnBanlist = nullptr;
-    QPushButton* btnEDMF = nullptr;
-    QPushButton* btnEDFM2 = nullptr;
-    QPushButton* btnEDFM3 = nullptr;
-    QWidget* m_pwadSlot = nullptr;
     QWidget* m_cvarSlot = nullptr;
     QWidget* m_altWadsSlot = nullptr;
-    QLabel* lbServerVersion = nullptr;
 };

@@ -47,7 +47,7 @@ bool TfrmMain::changesAllowQuit() {
         return false;
     // A save that fails or is turned down keeps the window open with the edits.
     bool saved = false;
-    runGuarded(m_prompter, [this, &saved] { saved = saveSettings(); });
+    runGuarded(m_prompter, [this, &saved] { saved = confirmAndSave(); });
     return saved;
 }
 

@@ -2,45 +2,25 @@
 // cannot hold.
 #include "app/main.h"
 
+#include "app/pages/pagegroup.h"
+#include "app/pages/serverversiongroup.h"
 #include "app/statusmessages.h"
 #include "editors/cvargroup.h"
-#include "editors/dmflags.h"
 #include "platform/systemlauncher.h"
 #include "server/serverprogram.h"
 #include "serverfiles/forcedvalues.h"
 #include "serverfiles/serverversion.h"
 #include "settings/settingfields.h"
 
-#include <QComboBox>
-#include <QLabel>
+#include <QAction>
 #include <QLineEdit>
-#include <QListView>
-#include <QPushButton>
-#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QStyle>
-
-namespace {
-
-// Offers the first `count` items of a choice; the others are hidden and cannot be chosen.
-void offerItems(QComboBox* box, int count) {
-    auto* model = qobject_cast<QStandardItemModel*>(box->model());
-    auto* list = qobject_cast<QListView*>(box->view());
-    for (int row = 0; row < box->count(); ++row) {
-        const bool offered = row < count;
-        if (model)
-            model->item(row)->setEnabled(offered);
-        if (list)
-            list->setRowHidden(row, !offered);
-    }
-}
-
-} // namespace
 
 void TfrmMain::updateDialect() {
     const FolderDialect found = findDialect(m_settings, m_startupDir, m_launcher, Asking::Later);
     m_dialect = found.dialect;
-    m_programVersion = found.programVersion;
+    m_serverVersion->setProgramVersion(found.programVersion);
     if (!found.toAsk.isEmpty())
         askProgramVersion(found.toAsk);
     showSettings();
@@ -74,11 +54,7 @@ void TfrmMain::applyServerVersionChoice() {
 
 void TfrmMain::showDialect() {
     const ServerDialect& dialect = *m_dialect;
-    offerItems(cbGtype, dialect.gameTypeCount());
-    for (const char* name : {"cbMaxclients", "cbMaxplayers"})
-        offerItems(findChild<QComboBox*>(QLatin1String(name)), dialect.clientLimit() + 1);
-
-    const QString lacking = tr("zserv %1 does not have this setting.").arg(dialect.name());
+    const QString lacking = PageGroup::lackingTip(dialect);
     for (const settingfields::Field& field : settingfields::all()) {
         if (field.versions == settingfields::AllVersions)
             continue;
@@ -87,62 +63,19 @@ void TfrmMain::showDialect() {
             control->setToolTip(dialect.has(field) ? QString() : lacking);
         }
     }
-    const bool flags3 = dialect.hasControl("edtDMFlags3");
-    btnEDFM3->setEnabled(flags3);
-    btnEDFM3->setToolTip(flags3 ? QString() : lacking);
-    findChild<QAction*>(QStringLiteral("DMFLAGS31"))->setEnabled(flags3);
-    for (const char* name : {"edtDMFlags", "edtDMFlags2", "edtDMFlags3"})
-        holdFlagsLength(findChild<QLineEdit*>(QLatin1String(name)));
+    for (PageGroup* group : std::as_const(m_groups))
+        group->setUpFor(dialect);
+    findChild<QAction*>(QStringLiteral("DMFLAGS31"))->setEnabled(dialect.hasControl("edtDMFlags3"));
     if (m_cvars)
         m_cvars->setDialect(dialect);
-
-    for (const char* name : {"leOutput", "btnOutput"}) {
-        auto* control = findChild<QWidget*>(QLatin1String(name));
-        control->setEnabled(dialect.hasOutputConfig());
-        control->setToolTip(dialect.hasOutputConfig()
-                                ? QString()
-                                : tr("zserv %1 has no output config: the response file names "
-                                     "the settings config with -cfg.")
-                                      .arg(dialect.name()));
-    }
-
-    QString said;
-    if (m_settings.cbServerVersion != serverversion::Automatic)
-        said = tr("Files are written for zserv %1, as chosen.");
-    else if (!m_programVersion.isEmpty())
-        said = tr("The server program is zserv %1: files are written for zserv %2.")
-                   .arg(m_programVersion);
-    else
-        said = tr("Files are written for zserv %1.");
-    lbServerVersion->setText(said.arg(dialect.name()));
     showForcedValues();
 }
 
-QLabel* TfrmMain::forcedNote(const char* control) {
-    auto* note = new QLabel;
-    note->setObjectName(QStringLiteral("forced_%1").arg(QLatin1String(control)));
-    note->setEnabled(false);
-    m_forcedNotes.insert(QLatin1String(control), note);
-    return note;
-}
-
 void TfrmMain::showForcedValues() {
-    for (QLabel* note : std::as_const(m_forcedNotes)) {
-        note->clear();
-        note->setToolTip(QString());
-    }
-    for (const serverfiles::ForcedValue& forced :
-         serverfiles::forcedValues(m_settings, *m_dialect)) {
-        if (QLabel* note = m_forcedNotes.value(QLatin1String(forced.control))) {
-            note->setText(forced.shortText);
-            note->setToolTip(forced.text);
-        }
-    }
-}
-
-void TfrmMain::holdFlagsLength(QLineEdit* field) {
-    // As for every field, a longer text from a file stays whole until edited to fit.
-    field->setMaxLength(std::max(dmflags::fieldLength(*m_dialect), int(field->text().size())));
+    const QList<serverfiles::ForcedValue> forced =
+        serverfiles::forcedValues(m_settings, *m_dialect);
+    for (PageGroup* group : std::as_const(m_groups))
+        group->showForced(forced);
 }
 
 QList<serverfiles::FieldProblem> TfrmMain::markValueProblems() {

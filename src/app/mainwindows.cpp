@@ -1,15 +1,14 @@
 // The main window's side of the other windows and subsystems: making each window once,
-// showing them, and the steps of Reset, Load, Save and Run that reach into them.
+// showing them, and the steps of Reset and Run that reach into them.
 #include "app/main.h"
 
 #include "app/mainhooks.h"
+#include "app/pages/serveroptionsgroup.h"
 
 #include "app/about.h"
 #include "app/firststart.h"
 #include "app/keyshelp.h"
-#include "app/programdata.h"
 #include "app/runserver.h"
-#include "app/statusmessages.h"
 #include "app/windowsetup.h"
 #include "editors/advrconwindow.h"
 #include "editors/banlistwindow.h"
@@ -22,19 +21,14 @@
 #include "ftp/ftpsetupwindow.h"
 #include "ftp/remotebanswindow.h"
 #include "platform/prompter.h"
-#include "platform/textfile.h"
 #include "server/commandwindow.h"
 #include "server/servercontrol.h"
 #include "server/serverswindow.h"
 #include "server/supervisor.h"
-#include "serverfiles/filechoice.h"
 #include "serverfiles/saveguard.h"
-#include "serverfiles/saveload.h"
 #include "settings/gametypes.h"
-#include "settings/preferences.h"
 #include "wads/altwadsgroup.h"
 #include "wads/dirsetupwindow.h"
-#include "wads/iwads.h"
 #include "wads/listingaside.h"
 #include "wads/pwadpanel.h"
 #include "wads/wadlisting.h"
@@ -44,13 +38,9 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
-#include <QLineEdit>
-#include <QSignalBlocker>
 #include <QStatusBar>
-#include <QTabWidget>
 
 void TfrmMain::Hooks::clearBanlist() {
     // A ban window not made yet has no grid: it reads the file when first shown.
@@ -89,7 +79,7 @@ void TfrmMain::createGroups() {
     runGuarded(m_prompter, [this] { m_dirs.load(); });
 
     m_pwads = new PwadPanel(m_settings, m_dirs, m_prompter);
-    m_pwadSlot->layout()->addWidget(m_pwads);
+    pwadSlot()->layout()->addWidget(m_pwads);
     connect(m_pwads, &PwadPanel::directoriesRequested, this,
             [this] { runGuardedHandler(&TfrmMain::editWadDirectories); });
     connect(m_pwads, &PwadPanel::statusMessage, statusBar(),
@@ -117,10 +107,10 @@ void TfrmMain::createGroups() {
             frmCommand->scheduleRefresh();
     });
 
-    connect(cbGtype, &QComboBox::activated, this,
+    connect(m_serverOptions, &ServerOptionsGroup::gameTypeChosen, this,
             [this] { runGuardedHandler(&TfrmMain::applyGameTypeChoice); });
     connectButton("btnRun", &TfrmMain::startServer);
-    connectButton("btnApply", &TfrmMain::save);
+    connectButton("btnApply", &TfrmMain::saveAndReport);
     connectButton("btnLoad", &TfrmMain::load);
     connectButton("btnOutput", &TfrmMain::chooseOutputConfig);
     connectButton("btnResponse", &TfrmMain::chooseResponseFile);
@@ -145,15 +135,6 @@ void TfrmMain::connectButton(const char* name, void (TfrmMain::*handler)()) {
 
 // ---- windows ----
 
-namespace {
-// Shows the settings when the handler ends, also when it fails half-way: what a failing
-// step changed before it stays and must be seen.
-struct ShowAfter {
-    TfrmMain& window;
-    ~ShowAfter() { window.showSettings(); }
-};
-} // namespace
-
 void TfrmMain::scanAndLoadOnFirstActivation() {
     // The directory window runs the IWAD scan itself when it closes with OK or Cancel.
     WadListing listing = m_dirs.isEmpty() ? WadListing() : wadscan::readAside(m_dirs.entries());
@@ -173,23 +154,7 @@ void TfrmMain::scanAndLoadOnFirstActivation() {
         statusBar()->showMessage(
             tr("Found this folder's server, started earlier. %1. Ctrl+L shows its console.")
                 .arg(m_server->supervisor().statusText()));
-    cbGtype->setFocus(Qt::OtherFocusReason);
-}
-
-void TfrmMain::loadAtStart(WadListing& listing) {
-    if (!textfile::fileExists(QDir(m_startupDir).absoluteFilePath(m_settings.leResponse)))
-        return;
-    // A load gives the launch fields their defaults; here they come from the preferences
-    // file just read, which names the response file, and stay, also when the load fails.
-    struct KeepLaunchFields {
-        TfrmMain& window;
-        const ServerSettings preferred;
-        ~KeepLaunchFields() {
-            preferences::copyLaunchFields(preferred, window.m_settings);
-            window.showSettings();
-        }
-    } keep{*this, m_settings};
-    loadSettings(listing);
+    m_serverOptions->gameTypeBox()->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmMain::resetSettings() {
@@ -266,7 +231,7 @@ void TfrmMain::applyGameTypeChoice() {
     applyGameType(m_settings, m_settings.cbGtype);
     showSettings();
     const QStringList changed = changedByGameType(before, m_settings);
-    const QString type = cbGtype->currentText();
+    const QString type = m_serverOptions->gameTypeBox()->currentText();
     if (changed.isEmpty()) {
         statusBar()->showMessage(tr("%1 changed no other setting.").arg(type));
         return;
@@ -311,144 +276,6 @@ void TfrmMain::applyPresetChoice(Preset preset, const QString& name) {
                tr("Preset \"%1\" applied: Ctrl+Z brings the settings before it back.").arg(name));
 }
 
-// ---- files ----
-
-bool TfrmMain::saveSettings() {
-    const QStringList unseen = m_saveGuard->unseenFiles(m_settings, *m_dialect);
-    switch (m_saveGuard->confirmSave(m_settings, *m_dialect, m_prompter)) {
-    case serverfiles::SaveGuard::Answer::Replace:
-        break;
-    case serverfiles::SaveGuard::Answer::LoadInstead:
-        loadInstead(unseen);
-        return false;
-    case serverfiles::SaveGuard::Answer::LoadServerConfig:
-        loadConfigAlone(m_saveGuard->serverConfig(m_settings, *m_dialect));
-        return false;
-    case serverfiles::SaveGuard::Answer::ChooseNames:
-        chooseOtherNames(unseen);
-        return false;
-    case serverfiles::SaveGuard::Answer::Cancel:
-        return false;
-    }
-    serverfiles::SaveSettings(m_settings, m_startupDir, m_waddir, m_dirs.entries(), *m_dialect);
-    m_saveGuard->rememberSave(m_settings, *m_dialect);
-    markSaved();
-    return true;
-}
-
-void TfrmMain::save() {
-    if (saveSettings())
-        statusBar()->showMessage(statusmessages::saved(m_settings, *m_dialect, m_startupDir));
-}
-
-void TfrmMain::load() {
-    WadListing listing;
-    loadSettings(listing);
-}
-
-void TfrmMain::loadSettings(WadListing& listing) {
-    const ShowAfter showAfter{*this};
-    QStringList read;
-    serverfiles::LoadResult result;
-    try {
-        result = serverfiles::LoadSettings(m_settings, *m_hooks, m_prompter, listing, &read);
-    } catch (...) {
-        // The files are as they were: a save offered on quitting would write the half-read
-        // settings over them.
-        markSaved();
-        throw;
-    }
-    iwads::chooseTitleOfKnownFile(m_settings, m_waddir, m_dirs.entries());
-    for (const QString& file : read)
-        m_saveGuard->remember(file);
-    switch (result) {
-    case serverfiles::LoadResult::Loaded:
-        markSaved();
-        updateDialect();
-        statusBar()->showMessage(loadedMessage(read));
-        break;
-    case serverfiles::LoadResult::MissingResponseFile:
-        leResponse->setFocus(Qt::OtherFocusReason);
-        break;
-    case serverfiles::LoadResult::Cancelled:
-        break;
-    }
-}
-
-// The files a save would have replaced are read instead: the response file as a Load
-// does, else the first config as the settings config.
-void TfrmMain::loadInstead(const QStringList& unseen) {
-    const QString response = QDir(m_startupDir).absoluteFilePath(m_settings.leResponse);
-    if (unseen.contains(QDir::cleanPath(response)) || unseen.isEmpty()) {
-        load();
-        return;
-    }
-    QString config;
-    for (const QString& path : unseen) {
-        // The output config's one line is no settings config.
-        if (QFileInfo(path).fileName() != preferences::kFileName &&
-            !serverfiles::isOutputConfig(path)) {
-            config = path;
-            break;
-        }
-    }
-    if (config.isEmpty()) {
-        load();
-        return;
-    }
-    loadConfigAlone(config);
-}
-
-void TfrmMain::loadConfigAlone(const QString& config) {
-    const ShowAfter showAfter{*this};
-    WadListing listing;
-    serverfiles::LoadConfigAlone(m_settings, *m_hooks, listing,
-                                 QDir(m_startupDir).relativeFilePath(config));
-    m_saveGuard->remember(config);
-    markSaved();
-    updateDialect();
-    statusBar()->showMessage(loadedMessage({config}));
-}
-
-// The user names other files: the field of the first file in the way takes the focus.
-void TfrmMain::chooseOtherNames(const QStringList& unseen) {
-    const QDir start(m_startupDir);
-    for (const QString& path : unseen) {
-        for (const char* name : {"leOutput", "leResponse", "leConfig"}) {
-            auto* edit = findChild<QLineEdit*>(QLatin1String(name));
-            if (edit && QDir::cleanPath(start.absoluteFilePath(edit->text())) == path &&
-                edit->isEnabled()) {
-                tnOptions->setCurrentIndex(0);
-                edit->setFocus(Qt::OtherFocusReason);
-                edit->selectAll();
-                statusBar()->showMessage(tr("Nothing was saved: choose another name for %1.")
-                                             .arg(QDir::toNativeSeparators(path)));
-                return;
-            }
-        }
-    }
-    statusBar()->showMessage(tr("Nothing was saved."));
-}
-
-void TfrmMain::chooseOutputConfig() {
-    const ShowAfter showAfter{*this};
-    serverfiles::chooseOutputConfig(m_settings, m_prompter);
-}
-
-void TfrmMain::chooseResponseFile() {
-    serverfiles::chooseResponseFile(m_settings, m_prompter);
-    showSettings();
-}
-
-void TfrmMain::chooseSettingsConfig() {
-    serverfiles::chooseSettingsConfig(m_settings, m_prompter);
-    showSettings();
-}
-
-void TfrmMain::deleteProgramData() {
-    programdata::deleteAll(m_settings, m_prompter);
-}
-
 void TfrmMain::startServer() {
     // A server of this folder left running earlier is stopped or kept, not run twice.
     m_server->findRunning(m_startupDir, m_settings.sePort);
@@ -457,7 +284,7 @@ void TfrmMain::startServer() {
     QString done;
     QString job;
     const bool close = runServer(
-        m_settings, m_startupDir, [this] { return saveSettings(); }, m_launcher, m_prompter,
+        m_settings, m_startupDir, [this] { return confirmAndSave(); }, m_launcher, m_prompter,
         &m_server->supervisor(), &done, &job);
     if (!job.isEmpty())
         sayOfQueue(job, done, false);

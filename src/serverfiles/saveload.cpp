@@ -41,8 +41,9 @@ void WriteOutputConfig(const QString& fileName) {
     textfile::writeLines(fileName, {kOutputLine});
 }
 
-void SaveSettings(const ServerSettings& settings, const QString& startupDir, const QString& waddir,
-                  const QStringList& wadDirs, const ServerDialect& dialect) {
+void WriteSettingsFiles(const ServerSettings& settings, const QString& startupDir,
+                        const QString& waddir, const QStringList& wadDirs,
+                        const ServerDialect& dialect) {
     if (!QDir::setCurrent(startupDir)) {
         throw IoError(startupDir, QCoreApplication::translate(
                                       "serverfiles", "The directory cannot be made current"));

@@ -19,15 +19,16 @@ void WriteOutputConfig(const QString& fileName);
 // Whether the file holds only that line, so says no setting; false when it cannot be read.
 bool isOutputConfig(const QString& fileName);
 
-// Save Settings: makes the start-up directory current, refuses a value its file cannot hold
-// (checkFields: ConvertError naming the field, nothing written), then writes "tervane.ini",
-// the output config file (1.08 only), the response file and the settings config file, each
-// whole, in that order, in the words of `dialect`. The first file that cannot be written
+// Writes the files of Save Settings: makes the start-up directory current, refuses a value its file
+// cannot hold (checkFields: ConvertError naming the field, nothing written), then writes
+// "tervane.ini", the output config file (1.08 only), the response file and the settings config
+// file, each whole, in that order, in the words of `dialect`. The first file that cannot be written
 // throws IoError naming it; it keeps its old contents and the files after it are not
 // touched. `waddir` is the WADDIR value read at start-up, `wadDirs` the WAD search
 // directories.
-void SaveSettings(const ServerSettings& settings, const QString& startupDir, const QString& waddir,
-                  const QStringList& wadDirs, const ServerDialect& dialect);
+void WriteSettingsFiles(const ServerSettings& settings, const QString& startupDir,
+                        const QString& waddir, const QStringList& wadDirs,
+                        const ServerDialect& dialect);
 
 // With no response file, the config a Load offers to read alone: the server's own
 // "zserv.cfg" where it says settings (not only the output config's line); else empty.

@@ -58,7 +58,7 @@ class Startup : public TempDirTest {
     }
     void saveEarlierRun() {
         const QString wads = path(QStringLiteral("wads"));
-        serverfiles::SaveSettings(savedSettings(), m_dir.path(), wads, {wads}, zserv108());
+        serverfiles::WriteSettingsFiles(savedSettings(), m_dir.path(), wads, {wads}, zserv108());
         savedResponse = readFile(QStringLiteral("default.rsp"));
         savedConfig = readFile(QStringLiteral("default.cfg"));
     }

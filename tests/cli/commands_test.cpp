@@ -63,7 +63,7 @@ class Commands : public TempDirTest {
         writeFile(QStringLiteral("srv/DOOM2.WAD"), wadbuilder::build({}, "IWAD"));
         for (const char* wad : {"srv/a.wad", "srv/b.wad"})
             writeFile(QString::fromLatin1(wad), wadbuilder::build({}));
-        serverfiles::SaveSettings(settings, path(QStringLiteral("srv")), {}, {}, zserv108());
+        serverfiles::WriteSettingsFiles(settings, path(QStringLiteral("srv")), {}, {}, zserv108());
     }
     void start(QProcess& tervane, const QStringList& arguments) {
         tervane.setProcessEnvironment(env);
@@ -176,7 +176,7 @@ TEST_F(Commands, PrintCommandGivesALaunchThatPastesIntoAShell) {
 
 TEST_F(Commands, PrintCommandAndCheckNameWhatIsMissing) {
     settings.leCustomExe.clear();
-    serverfiles::SaveSettings(settings, path(QStringLiteral("srv")), {}, {}, zserv108());
+    serverfiles::WriteSettingsFiles(settings, path(QStringLiteral("srv")), {}, {}, zserv108());
     env.insert(QStringLiteral("PATH"), path(QStringLiteral("nothing")));
     const QString notFound = QStringLiteral(
         "Server program \"zserv\" not found in the start-up directory or on the PATH. Install "
@@ -343,7 +343,7 @@ TEST_F(Commands, CheckReadsAnAdministratorsConfigAsTheNewerServerDoes) {
     for (const char* wad :
          {"srv/a.wad", "srv/b.wad", "srv/freedoom2.wad", "srv/blasphem.wad", "srv/zdaemon.wad"})
         writeFile(QString::fromLatin1(wad), wadbuilder::build({}));
-    serverfiles::SaveSettings(settings, path(QStringLiteral("srv")), {}, {}, zserv110());
+    serverfiles::WriteSettingsFiles(settings, path(QStringLiteral("srv")), {}, {}, zserv110());
     QFile::remove(path(QStringLiteral("srv/default.cfg")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(TERVANE_TEST_DATA "/server/admin-zserv.cfg"),
                             path(QStringLiteral("srv/default.cfg"))));
@@ -380,8 +380,8 @@ TEST_F(Commands, RunSaysAServerWithoutZdaemonWadFailedToStart) {
     writeFile(QStringLiteral("srv/DOOM2.WAD"), wadbuilder::build({}, "IWAD"));
     for (const char* wad : {"srv/a.wad", "srv/b.wad"})
         writeFile(QString::fromLatin1(wad), wadbuilder::build({}));
-    serverfiles::SaveSettings(settings, path(QStringLiteral("srv")), path(QStringLiteral("wads")),
-                              {}, zserv110());
+    serverfiles::WriteSettingsFiles(settings, path(QStringLiteral("srv")),
+                                    path(QStringLiteral("wads")), {}, zserv110());
     const Result r = run({QStringLiteral("--run"), QStringLiteral("--dir"), srv()});
     EXPECT_EQ(r.status, 1) << r;
     EXPECT_TRUE(r.out.endsWith(QStringLiteral("Can't find 'zdaemon.wad'\n"))) << r;
@@ -526,7 +526,7 @@ TEST_F(Commands, ServersStartedByRunAreListedAttachedAndStopped) {
         QFile::copy(path(QStringLiteral("srv/") + QFileInfo(QString::fromLatin1(wad)).fileName()),
                     path(QString::fromLatin1(wad)));
     settings.sePort = freeUdpPort();
-    serverfiles::SaveSettings(settings, path(QStringLiteral("srv2")), {}, {}, zserv108());
+    serverfiles::WriteSettingsFiles(settings, path(QStringLiteral("srv2")), {}, {}, zserv108());
     const QString srv2 = QDir(path(QStringLiteral("srv2"))).canonicalPath();
 
     QProcess runs[2];

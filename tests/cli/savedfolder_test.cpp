@@ -25,7 +25,7 @@ class SavedFolderTest : public TempDirTest {
     }
     // The folder as Save Settings leaves it.
     void save() {
-        serverfiles::SaveSettings(settings, path(QStringLiteral("srv")), {}, {}, zserv108());
+        serverfiles::WriteSettingsFiles(settings, path(QStringLiteral("srv")), {}, {}, zserv108());
     }
     QString errorOf(const QString& dir) {
         try {

@@ -146,7 +146,7 @@ TEST_P(NamesRoundTrip, EveryNameArrivesAsItsBytesOnDiskAndLoadsBackAsItself) {
     EXPECT_FALSE(runServer(
         s, startupDir,
         [&] {
-            serverfiles::SaveSettings(s, startupDir, waddir, dirs, zserv108());
+            serverfiles::WriteSettingsFiles(s, startupDir, waddir, dirs, zserv108());
             return true;
         },
         *launcher, prompter));

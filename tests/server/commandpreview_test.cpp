@@ -99,7 +99,7 @@ TEST_P(CommandPreviewTest, ShowsWhatTheServerReceives) {
     runServer(
         settings, startupDir,
         [&] {
-            serverfiles::SaveSettings(settings, startupDir, waddir, {}, zserv108());
+            serverfiles::WriteSettingsFiles(settings, startupDir, waddir, {}, zserv108());
             return true;
         },
         *launcher, prompter);
@@ -113,7 +113,7 @@ TEST_P(CommandPreviewTest, TheCopiedCommandStartsTheSameInAShell) {
     const std::unique_ptr<SystemLauncher> launcher = makeSystemLauncher();
     const CommandPreview preview =
         makeCommandPreview(settings, startupDir, waddir, {}, *launcher, zserv108());
-    serverfiles::SaveSettings(settings, startupDir, waddir, {}, zserv108());
+    serverfiles::WriteSettingsFiles(settings, startupDir, waddir, {}, zserv108());
     QDir::setCurrent(QDir::rootPath()); // the shell starts anywhere
 
     QProcess shell;

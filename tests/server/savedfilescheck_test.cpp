@@ -183,7 +183,7 @@ TEST_F(SavedFilesCheck, TervanesOwnFilesForTheNewerServerRaiseNoWarning) {
     named.leLocalIP = QStringLiteral("127.0.0.1");
     named.leAddParam = QStringLiteral("+hostname \"x +echo X\"");
     for (ServerSettings& s : all) {
-        serverfiles::SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
+        serverfiles::WriteSettingsFiles(s, m_dir.path(), QString(), {}, zserv110());
         const validation::FileCheck check =
             validation::checkSavedFiles(m_dir.path(), s.leResponse, zserv110());
         EXPECT_EQ(check.warnings, QList<Problem>{}) << s.cbGtype;

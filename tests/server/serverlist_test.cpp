@@ -38,7 +38,7 @@ class ServerListTest : public TempDirTest {
     // A folder as Save Settings leaves it.
     QString saved(const QString& name, const ServerSettings& settings) {
         makeDir(name);
-        serverfiles::SaveSettings(settings, path(name), {}, {}, zserv110());
+        serverfiles::WriteSettingsFiles(settings, path(name), {}, {}, zserv110());
         QDir::setCurrent(m_dir.path());
         return dir(name);
     }

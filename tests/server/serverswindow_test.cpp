@@ -45,7 +45,7 @@ class ServersWindow : public TempDirTest {
         settings.leLocalIP = QStringLiteral("127.0.0.1");
         makeDir(QStringLiteral("srv"));
         writeFile(QStringLiteral("srv/DOOM2.WAD"), wadbuilder::build({}, "IWAD"));
-        serverfiles::SaveSettings(settings, path(QStringLiteral("srv")), {}, {}, zserv110());
+        serverfiles::WriteSettingsFiles(settings, path(QStringLiteral("srv")), {}, {}, zserv110());
         QDir::setCurrent(m_dir.path());
         folder = QDir(path(QStringLiteral("srv"))).canonicalPath();
     }

@@ -39,7 +39,7 @@ class DialectTest : public TempDirTest {
     // Saves in the dialect and runs the stand-in of that version on the files; returns
     // the lines it recorded.
     QStringList run(const ServerSettings& s, const ServerDialect& dialect, int* exitCode) {
-        SaveSettings(s, m_dir.path(), QString(), {}, dialect);
+        WriteSettingsFiles(s, m_dir.path(), QString(), {}, dialect);
         const StandinRun ran = runStandin(m_dir.path(), dialect);
         *exitCode = ran.exitCode;
         return ran.record;
@@ -61,7 +61,7 @@ TEST_F(DialectTest, TheNewerServerTakesTheSettingsConfigWithCfgAndNoOutputConfig
         for (const char* old : {"deathmatch", "sv_unlag", "sv_resend", "limitpainelemental"})
             EXPECT_FALSE(line.startsWith(QLatin1String(old))) << line.toStdString();
     }
-    SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
+    WriteSettingsFiles(s, m_dir.path(), QString(), {}, zserv110());
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("zserv.cfg"))));
 
     // The quote reads back as it was written.
@@ -105,7 +105,7 @@ TEST_F(DialectTest, ValuesAVersionCannotHoldAreRefusedNamingTheField) {
         ServerSettings s;
         c.change(s);
         try {
-            SaveSettings(s, m_dir.path(), QString(), {}, c.dialect);
+            WriteSettingsFiles(s, m_dir.path(), QString(), {}, c.dialect);
             ADD_FAILURE() << "saved: " << c.what;
         } catch (const ConvertError& e) {
             EXPECT_TRUE(e.message().contains(QLatin1String(c.field))) << e.message().toStdString();
@@ -120,7 +120,7 @@ TEST_F(DialectTest, AnOverrideWithAQuotedValueComesBackWhole) {
     ServerSettings s;
     s.lbCvars = {QStringLiteral("map02 hostname \"Map \\\"two\\\" server\""),
                  QStringLiteral("map03 fraglimit 10")};
-    SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
+    WriteSettingsFiles(s, m_dir.path(), QString(), {}, zserv110());
     ServerSettings loaded;
     ScriptedLoadContext context;
     ScriptedPrompter prompter;
@@ -217,13 +217,13 @@ TEST_F(DialectTest, AnAdministratorsConfigLoadsAndSavesWithOnlyTheUsersChange) {
     EXPECT_EQ(s.mMOTD, (QStringList{"Welcome!", "Have fun"}));
     EXPECT_EQ(serverversion::configVersion(s.loadedConfigLines), ServerVersion::V110);
 
-    SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
+    WriteSettingsFiles(s, m_dir.path(), QString(), {}, zserv110());
     // Nothing changed, nothing written but the file as it was.
     EXPECT_EQ(readFile(QStringLiteral("zserv.cfg")), original);
 
     s.edtHostname = QStringLiteral("Saturday");
     s.lbMaps.append(QStringLiteral("map02"));
-    SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
+    WriteSettingsFiles(s, m_dir.path(), QString(), {}, zserv110());
     QByteArray expected = original;
     expected.replace("set hostname   \"Friday Night Frags\"   // shown",
                      "set hostname   \"Saturday\"   // shown");
@@ -279,11 +279,11 @@ TEST_F(DialectTest, AnAdministratorsConfigMeansTheSameAfterSave) {
     EXPECT_EQ(s.edtDMFlags2, QStringLiteral("131088"));
     EXPECT_EQ(s.variables.value(QStringLiteral("sleep_on_empty")), QStringLiteral("2"));
 
-    SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
+    WriteSettingsFiles(s, m_dir.path(), QString(), {}, zserv110());
     EXPECT_EQ(readFile(QStringLiteral("zserv.cfg")), original);
 
     s.seFraglimit = 30;
-    SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
+    WriteSettingsFiles(s, m_dir.path(), QString(), {}, zserv110());
     EXPECT_EQ(changedLines(original, readFile(QStringLiteral("zserv.cfg"))),
               QList<QByteArray>{"set fraglimit 30"});
 
@@ -333,7 +333,7 @@ TEST_F(DialectTest, ADmflagsChangeKeepsTheFilesForm) {
         const int word = s.edtDMFlags.toInt();
         s.edtDMFlags = QString::number(c.on ? word | c.bit : word & ~c.bit);
         EXPECT_EQ(s.edtDMFlags, QLatin1String(c.word));
-        SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
+        WriteSettingsFiles(s, m_dir.path(), QString(), {}, zserv110());
         EXPECT_EQ(changedLines(before, readFile(QStringLiteral("zserv.cfg"))),
                   QList<QByteArray>{c.line});
         EXPECT_TRUE(standinAnswers(m_dir.path(), QStringLiteral("zserv.cfg"), "get dmflags\n")
@@ -406,7 +406,7 @@ TEST_F(DialectTest, EverySettingSetByNameIsWhatTheServerRuns) {
     }
     for (const char* word : {"dmflags", "dmflags2", "dmflags3"})
         names << QLatin1String(word);
-    SaveSettings(s, m_dir.path(), QString(), {}, zserv110());
+    WriteSettingsFiles(s, m_dir.path(), QString(), {}, zserv110());
 
     QProcess server;
     server.setWorkingDirectory(m_dir.path());

@@ -76,7 +76,7 @@ TEST_P(Injection, NoneRunsACommand) {
         const QString waddir = c.folderIsWaddir ? path(kFolder) : QString();
         bool saved = true;
         try {
-            SaveSettings(s, m_dir.path(), waddir, {path(kFolder)}, *dialect);
+            WriteSettingsFiles(s, m_dir.path(), waddir, {path(kFolder)}, *dialect);
         } catch (const ConvertError& error) {
             saved = false;
             ASSERT_NE(c.refused, nullptr) << error.message().toStdString();

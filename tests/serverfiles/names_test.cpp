@@ -121,7 +121,7 @@ TEST_P(Refusal, NamesTheFieldAndWritesNothing) {
     ServerSettings s;
     GetParam().change(s);
     try {
-        SaveSettings(s, m_dir.path(), QString(), {}, zserv108());
+        WriteSettingsFiles(s, m_dir.path(), QString(), {}, zserv108());
         ADD_FAILURE() << "nothing refused";
     } catch (const ConvertError& error) {
         EXPECT_EQ(error.message(), QString::fromUtf8(GetParam().message));
@@ -279,7 +279,7 @@ TEST_F(NamesTest, NonAsciiPathsAndWindows1252TextAreSaved) {
     s.leOutput = QString::fromUtf8("\u0412\u044b\u0432\u043e\u0434.cfg");
     s.lbPwads = {QString::fromUtf8("[\u0412\u0430\u0434\u044b.wad]")};
     s.lbAltWads = {QString::fromUtf8("doom2.wad=\u0412.wad")};
-    SaveSettings(s, m_dir.path(), QString(), {}, zserv108());
+    WriteSettingsFiles(s, m_dir.path(), QString(), {}, zserv108());
     const QByteArray cfg = readFile(QStringLiteral("default.cfg"));
     EXPECT_TRUE(cfg.contains("\r\nhostname \"Caf\xe9 \x80 server\"\r\n"));
     EXPECT_TRUE(cfg.contains("\r\noptional_wads \"\xd0\x92\xd0\xb0\xd0\xb4\xd1\x8b.wad\"\r\n"));

@@ -24,7 +24,7 @@ class RoundTripTest : public TempDirTest {
     // Save, then Load into settings that start elsewhere.
     ServerSettings saveAndLoad(const ServerSettings& saved,
                                const ServerDialect& dialect = zserv108()) {
-        SaveSettings(saved, m_dir.path(), QString(), {}, dialect);
+        WriteSettingsFiles(saved, m_dir.path(), QString(), {}, dialect);
         ServerSettings loaded = fullSettings();
         loaded.leResponse = saved.leResponse;
         ScriptedLoadContext context;

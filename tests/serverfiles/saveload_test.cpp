@@ -34,7 +34,7 @@ class SaveLoadTest : public TempDirTest {
 TEST_F(SaveLoadTest, SaveWritesTheFourFilesIntoTheStartupDirectory) {
     makeDir(QStringLiteral("elsewhere"));
     ASSERT_TRUE(QDir::setCurrent(path(QStringLiteral("elsewhere"))));
-    SaveSettings(s, m_dir.path(), QString(), {}, zserv108());
+    WriteSettingsFiles(s, m_dir.path(), QString(), {}, zserv108());
     EXPECT_EQ(QDir::currentPath(), QDir(m_dir.path()).canonicalPath());
     EXPECT_EQ(readFile(QStringLiteral("tervane.ini")), kDefaultIni);
     EXPECT_EQ(readFile(QStringLiteral("zserv.cfg")), QByteArray("cfg_activated 1\r\n"));
@@ -45,10 +45,10 @@ TEST_F(SaveLoadTest, SaveWritesTheFourFilesIntoTheStartupDirectory) {
 
 TEST_F(SaveLoadTest, TwoSavesGiveIdenticalFiles) {
     s = fullSettings();
-    SaveSettings(s, m_dir.path(), QStringLiteral("/srv/wads"), {}, zserv108());
+    WriteSettingsFiles(s, m_dir.path(), QStringLiteral("/srv/wads"), {}, zserv108());
     const QByteArray rsp = readFile(QStringLiteral("default.rsp"));
     const QByteArray cfg = readFile(QStringLiteral("my.cfg"));
-    SaveSettings(s, m_dir.path(), QStringLiteral("/srv/wads"), {}, zserv108());
+    WriteSettingsFiles(s, m_dir.path(), QStringLiteral("/srv/wads"), {}, zserv108());
     EXPECT_EQ(readFile(QStringLiteral("default.rsp")), rsp);
     EXPECT_EQ(readFile(QStringLiteral("my.cfg")), cfg);
     EXPECT_EQ(rsp, fixture(QStringLiteral("full.rsp")));
@@ -63,7 +63,7 @@ TEST_F(SaveLoadTest, FailedFileKeepsItsContentsAndLaterFilesAreNotTouched) {
     s.leResponse = QStringLiteral("locked/server.rsp");
     s.leOutput = QStringLiteral("new.cfg");
     try {
-        SaveSettings(s, m_dir.path(), QString(), {}, zserv108());
+        WriteSettingsFiles(s, m_dir.path(), QString(), {}, zserv108());
         ADD_FAILURE() << "no IoError";
     } catch (const IoError& e) {
         EXPECT_EQ(e.fileName(), QStringLiteral("locked/server.rsp"));
@@ -78,7 +78,7 @@ TEST_F(SaveLoadTest, FailedFileKeepsItsContentsAndLaterFilesAreNotTouched) {
 TEST_F(SaveLoadTest, MissingStartupDirectoryWritesNothing) {
     const QString gone = path(QStringLiteral("gone"));
     try {
-        SaveSettings(s, gone, QString(), {}, zserv108());
+        WriteSettingsFiles(s, gone, QString(), {}, zserv108());
         ADD_FAILURE() << "no IoError";
     } catch (const IoError& e) {
         EXPECT_EQ(e.fileName(), gone);
@@ -227,7 +227,7 @@ TEST_F(SaveLoadTest, LoadResetsThenReadsTheNamedFile) {
 
 TEST_F(SaveLoadTest, SaveThenLoadOfTheDefaults) {
     writeFile(QStringLiteral("doom2.wad"), "IWAD");
-    SaveSettings(s, m_dir.path(), QString(), {}, zserv108());
+    WriteSettingsFiles(s, m_dir.path(), QString(), {}, zserv108());
     ServerSettings loaded;
     loaded.edtHostname = QStringLiteral("changed");
     ASSERT_EQ(LoadSettings(loaded, context, prompter), LoadResult::Loaded);
