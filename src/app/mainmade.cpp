@@ -2,8 +2,8 @@
 // and set-up stay out of the start-up.
 #include "app/main.h"
 
-#include "app/about.h"
-#include "app/keyshelp.h"
+#include "app/aboutwindow.h"
+#include "app/keyshelpwindow.h"
 #include "app/mainhooks.h"
 #include "app/windowsetup.h"
 #include "editors/advrconwindow.h"

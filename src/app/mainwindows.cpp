@@ -5,9 +5,9 @@
 #include "app/mainhooks.h"
 #include "app/pages/serveroptionsgroup.h"
 
-#include "app/about.h"
+#include "app/aboutwindow.h"
 #include "app/firststart.h"
-#include "app/keyshelp.h"
+#include "app/keyshelpwindow.h"
 #include "app/runserver.h"
 #include "app/windowsetup.h"
 #include "editors/advrconwindow.h"

@@ -1,4 +1,4 @@
-#include "app/about.h"
+#include "app/aboutwindow.h"
 #include "app/launchplan.h"
 #include "app/main.h"
 #include "ftp/bansurledit.h"

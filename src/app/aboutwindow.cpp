@@ -1,4 +1,4 @@
-#include "app/about.h"
+#include "app/aboutwindow.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/keyshelp.h"
+#include "app/keyshelpwindow.h"
 
 #include "app/keyboard.h"
 
