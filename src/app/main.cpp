@@ -7,8 +7,8 @@
 #include "editors/windowplace.h"
 
 #include "app/guard.h"
-#include "app/launchplan.h"
 #include "platform/prompter.h"
+#include "server/launchplan.h"
 #include "server/serverconsole.h"
 #include "server/servercontrol.h"
 #include "serverfiles/saveguard.h"

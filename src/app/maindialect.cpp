@@ -2,11 +2,11 @@
 // cannot hold.
 #include "app/main.h"
 
-#include "app/statusmessages.h"
 #include "editors/cvargroup.h"
 #include "editors/dmflags.h"
 #include "platform/systemlauncher.h"
 #include "server/serverprogram.h"
+#include "server/statusmessages.h"
 #include "serverfiles/forcedvalues.h"
 #include "serverfiles/serverversion.h"
 #include "settings/settingfields.h"

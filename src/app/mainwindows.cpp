@@ -9,8 +9,6 @@
 #include "app/guard.h"
 #include "app/keyshelp.h"
 #include "app/programdata.h"
-#include "app/runserver.h"
-#include "app/statusmessages.h"
 #include "app/windowsetup.h"
 #include "editors/advrcon.h"
 #include "editors/banlist.h"
@@ -25,8 +23,10 @@
 #include "platform/prompter.h"
 #include "platform/textfile.h"
 #include "server/commandwindow.h"
+#include "server/runserver.h"
 #include "server/servercontrol.h"
 #include "server/serverswindow.h"
+#include "server/statusmessages.h"
 #include "server/supervisor.h"
 #include "serverfiles/filechoice.h"
 #include "serverfiles/saveguard.h"
@@ -452,19 +452,19 @@ void TfrmMain::deleteProgramData() {
 void TfrmMain::startServer() {
     // A server of this folder left running earlier is stopped or kept, not run twice.
     m_server->findRunning(m_startupDir, m_settings.sePort);
-    if (!m_server->readyToRun([this] { startServer(); }) || !checkBeforeRun())
+    if (!m_server->readyToRun([this] { runGuardedHandler(&TfrmMain::startServer); }) ||
+        !checkBeforeRun())
         return;
-    QString done;
-    QString job;
-    const bool close = runServer(
+    Supervisor& supervisor = m_server->supervisor();
+    const RunOutcome outcome = runServer(
         m_settings, m_startupDir, [this] { return saveSettings(); }, m_launcher, m_prompter,
-        &m_server->supervisor(), &done, &job);
-    if (!job.isEmpty())
-        sayOfQueue(job, done, false);
-    else if (!done.isEmpty())
-        statusBar()->showMessage(done);
-    if (!job.isEmpty() && frmServers)
+        [&supervisor](const SupervisedStart& start) { supervisor.start(start); });
+    if (!outcome.job.isEmpty())
+        sayOfQueue(outcome.job, outcome.done, false);
+    else if (!outcome.done.isEmpty())
+        statusBar()->showMessage(outcome.done);
+    if (!outcome.job.isEmpty() && frmServers)
         frmServers->fetchQueued();
-    if (close)
+    if (outcome.closeLauncher)
         this->close();
 }

@@ -1,10 +1,10 @@
 #include "cli/servercommands.h"
 
 #include "cli/commands.h"
-#include "cli/userservice.h"
 #include "common/visibletext.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
+#include "platform/userservice.h"
 #include "server/serverregistry.h"
 #include "server/supervisor.h"
 #include "settings/folderstore.h"

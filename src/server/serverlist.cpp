@@ -1,6 +1,6 @@
 #include "server/serverlist.h"
 
-#include "cli/userservice.h"
+#include "platform/userservice.h"
 #include "server/outputtail.h"
 #include "server/restartdelay.h"
 #include "settings/folderstore.h"

@@ -1,7 +1,7 @@
 #include "server/serversmodel.h"
 
-#include "cli/userservice.h"
 #include "platform/errors.h"
+#include "platform/userservice.h"
 #include "settings/folderstore.h"
 
 #include <QDir>

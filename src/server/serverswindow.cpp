@@ -1,8 +1,8 @@
 #include "server/serverswindow.h"
 
 #include "app/guard.h"
-#include "cli/userservice.h"
 #include "platform/errors.h"
+#include "platform/userservice.h"
 #include "server/backgroundstart.h"
 #include "server/serverconsole.h"
 #include "server/serversmodel.h"

@@ -1,4 +1,4 @@
-#include "cli/userservice.h"
+#include "platform/userservice.h"
 #include "server/serverlist.h"
 #include "serverfiles/saveload.h"
 #include "serverfixture.h"

@@ -1,5 +1,5 @@
-#include "cli/userservice.h"
 #include "platform/systemlauncher.h"
+#include "platform/userservice.h"
 #include "server/serverconsole.h"
 #include "server/serversmodel.h"
 #include "server/serverswindow.h"
