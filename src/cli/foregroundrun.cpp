@@ -265,12 +265,11 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
         if (!keeper->failure().isEmpty())
             say(tr("Other Tervanes will not find this server: %1").arg(keeper->failure()));
     };
-    std::optional<milliseconds> delay;
-    int refusals = 0;
-    for (int restarts = 1;; ++restarts) {
+    RestartPolicy policy(restartIfCrashed, timing);
+    for (bool first = true;; first = false) {
         Spawned spawned;
         try {
-            spawned = spawn(process, blocked.original(), record, restarts == 1);
+            spawned = spawn(process, blocked.original(), record, first);
         } catch (const TervaneError& error) {
             say(error.message());
             keep([&](RecordKeeper& k) { k.stopped(error.message()); });
@@ -285,8 +284,9 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
         const bool stopped = ending.stopSignal != 0 || stopRequested;
         const int status = endGroup(spawned.server, stopped, ending.status, stop);
         const auto ranFor = std::chrono::duration_cast<milliseconds>(Clock::now() - started);
-        const bool quick = !stopped && ending.status != 0 && ranFor < timing.refusedWithin;
-        if (quick && !restartIfCrashed) {
+        const RestartPolicy::Decision next = policy.afterRun({stopped, ending.status != 0, ranFor});
+        switch (next.next) {
+        case RestartPolicy::Next::Refused: {
             // The server's own last word says why, as the window's console says it.
             const QString reason = record ? lastLogLine(record->logFile) : QString();
             const QString failed =
@@ -301,11 +301,10 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
             });
             return status;
         }
-        if (stopped) {
+        case RestartPolicy::Next::Stopped:
             keep([&](RecordKeeper& k) { k.stopped(ended); });
             return status;
-        }
-        if (!restartIfCrashed || ending.status == 0) {
+        case RestartPolicy::Next::Ended: {
             // Ended by itself: --status tells it from a stop.
             const QString how = tr("exit status %1, at %2")
                                     .arg(ending.status)
@@ -314,12 +313,11 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
             keep([&](RecordKeeper& k) { k.ended(how, ending.status); });
             return status;
         }
-        refusals = quick ? refusals + 1 : 0;
-        if (refusals >= timing.refusalsBeforeGivingUp) {
+        case RestartPolicy::Next::GiveUp:
             say(tr("Server ended with status %1. It failed to start %2 times in a row (each "
                    "time within %3 s of its start): no more restarts.")
                     .arg(ending.status)
-                    .arg(refusals)
+                    .arg(policy.refusals())
                     .arg(static_cast<double>(timing.refusedWithin.count()) / 1000));
             // The server's own last word says why, as the window's console says it.
             keep([&](RecordKeeper& k) {
@@ -327,14 +325,15 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
                 k.refused(reason.isEmpty() ? ended : reason);
             });
             return ending.status;
+        case RestartPolicy::Next::Restart:
+            break;
         }
-        delay = restartDelay(delay, ranFor, timing);
         say(tr("Server ended with status %1. Restart %2 in %3 s.")
                 .arg(ending.status)
-                .arg(restarts)
-                .arg(static_cast<double>(delay->count()) / 1000));
-        keep([&](RecordKeeper& k) { k.restarting(refusals); });
-        if (!waitUnlessStopped(*delay, blocked)) {
+                .arg(policy.restarts())
+                .arg(static_cast<double>(next.delay.count()) / 1000));
+        keep([&](RecordKeeper& k) { k.restarting(policy.refusals()); });
+        if (!waitUnlessStopped(next.delay, blocked)) {
             say(tr("Restart cancelled."));
             keep([&](RecordKeeper& k) { k.stopped(tr("Restart cancelled.")); });
             return ending.status;

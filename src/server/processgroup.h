@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/stoplimits.h"
+
 #include <QList>
 #include <QString>
 
@@ -8,9 +10,6 @@
 
 // The live processes of process group `group` (zombies left out), as "PID (name)".
 QStringList processGroupMembers(qint64 group);
-
-// How long a stopped server may take to end before it is killed.
-inline constexpr std::chrono::milliseconds kStopGrace{10000};
 
 // How a stop treats a server's process group, in the window and in the commands alike:
 // SIGTERM to the group, SIGKILL to it after `grace`, and `settle` for the killed to go.

@@ -114,11 +114,8 @@ void Supervisor::start(const SupervisedStart& start) {
     // at the same moment must not find the port free too.
     m_portLock = std::make_unique<PortLock>(start.port);
     m_start = start;
-    m_restarts = 0;
-    m_refusals = 0;
-    m_gaveUp = false;
+    m_policy = RestartPolicy(start.restartIfCrashed, m_timing);
     m_adopted = false;
-    m_lastDelay.reset();
     m_record = std::make_unique<RecordKeeper>(start.process.workingDirectory, start.port,
                                               start.process.program, start.process.arguments,
                                               start.logFile);
@@ -141,11 +138,8 @@ void Supervisor::adopt(const ServerRecord& record) {
     m_start.process.workingDirectory = record.folder;
     m_start.logFile = record.logFile;
     m_start.port = record.port;
-    m_restarts = 0;
-    m_refusals = 0;
-    m_gaveUp = false;
+    m_policy = RestartPolicy(false, m_timing);
     m_adopted = true;
-    m_lastDelay.reset();
     m_record = std::make_unique<RecordKeeper>(record.folder, record.port, record.program,
                                               record.arguments, record.logFile);
     m_adoptedSupervised = registry::supervisorAlive(record);
@@ -169,7 +163,7 @@ void Supervisor::spawn(bool freshLog) {
     if (const auto problem = udpPortProblem(m_start.address, m_start.port))
         throw TervaneError(*problem);
     const QString& log = m_start.logFile;
-    auto* process = new ServerChild(m_start.process, {log, freshLog, m_logLimit},
+    auto* process = new ServerChild(m_start.process, {log, freshLog, m_start.logLimit},
                                     registry::inputFor(m_start.port), m_grace, this);
     try {
         watch(process, process->logStart());
@@ -242,10 +236,7 @@ void Supervisor::restart() {
             return;
         }
     }
-    m_restarts = 0;
-    m_refusals = 0;
-    m_gaveUp = false;
-    m_lastDelay.reset();
+    m_policy = RestartPolicy(m_start.restartIfCrashed, m_timing);
     if (m_state == State::Running || m_state == State::Stopping) {
         m_restartWhenEnded = true;
         stop();
@@ -297,12 +288,12 @@ void Supervisor::processFinished(int waitStatus) {
                   : ending.signalled ? WTERMSIG(waitStatus)
                                      : WEXITSTATUS(waitStatus);
     ending.at = QDateTime::currentDateTime();
-    const std::chrono::milliseconds ranFor{m_runTime.elapsed()};
-    ending.refused = ending.stop == ServerEnding::Stop::None && ending.failed() &&
-                     ranFor < m_timing.refusedWithin;
+    const RestartPolicy::Decision next =
+        m_policy.afterRun({ending.stop != ServerEnding::Stop::None, ending.failed(),
+                           std::chrono::milliseconds(m_runTime.elapsed())});
+    ending.refused = next.refused;
     if (ending.refused)
         ending.reason = m_lastOutput;
-    m_refusals = ending.refused ? m_refusals + 1 : 0;
     m_ending = ending;
     dropProcess();
     reportLeftovers(group);
@@ -310,40 +301,42 @@ void Supervisor::processFinished(int waitStatus) {
     if (std::exchange(m_restartWhenEnded, false)) {
         note(tr("Server %1. Restarting.").arg(describeEnding(ending)));
         spawnOrEnd();
-    } else if (ending.stop == ServerEnding::Stop::None && m_start.restartIfCrashed &&
-               ending.failed()) {
-        if (m_refusals >= m_timing.refusalsBeforeGivingUp) {
-            m_gaveUp = true;
-            note(tr("Server %1. It failed to start %2 times in a row: no more restarts.")
-                     .arg(describeEnding(ending))
-                     .arg(m_refusals));
-            m_record->refused(ending.reason.isEmpty() ? describeEnding(ending) : ending.reason);
-            endRun();
-            return;
-        }
-        m_lastDelay = restartDelay(m_lastDelay, ranFor, m_timing);
-        ++m_restarts;
+        return;
+    }
+    switch (next.next) {
+    case RestartPolicy::Next::GiveUp:
+        note(tr("Server %1. It failed to start %2 times in a row: no more restarts.")
+                 .arg(describeEnding(ending))
+                 .arg(m_policy.refusals()));
+        m_record->refused(ending.reason.isEmpty() ? describeEnding(ending) : ending.reason);
+        endRun();
+        return;
+    case RestartPolicy::Next::Restart:
         note(tr("Server %1. Restart %2 in %3 s.")
                  .arg(describeEnding(ending))
-                 .arg(m_restarts)
-                 .arg(seconds(*m_lastDelay)));
-        m_restartTimer->start(*m_lastDelay);
-        m_record->restarting(m_refusals);
+                 .arg(m_policy.restarts())
+                 .arg(seconds(next.delay)));
+        m_restartTimer->start(next.delay);
+        m_record->restarting(m_policy.refusals());
         setState(State::WaitingToRestart);
-    } else if (ending.refused) {
+        return;
+    case RestartPolicy::Next::Refused:
         note(tr("Server %1, within %2 s of its start: it failed to start.")
                  .arg(describeEnding(ending), seconds(m_timing.refusedWithin)));
         m_record->refused(ending.reason.isEmpty() ? describeEnding(ending) : ending.reason);
-        endRun();
-    } else {
+        break;
+    case RestartPolicy::Next::Stopped:
+        note(tr("Server %1.").arg(describeEnding(ending)));
+        m_record->stopped(describeEnding(ending));
+        break;
+    case RestartPolicy::Next::Ended:
         note(tr("Server %1.").arg(describeEnding(ending)));
         // A found server's own supervisor, when it has one, records how it ended.
-        if (ending.stop != ServerEnding::Stop::None)
-            m_record->stopped(describeEnding(ending));
-        else if (!m_adopted || !m_adoptedSupervised)
+        if (!m_adopted || !m_adoptedSupervised)
             m_record->ended(describeEnding(ending), ending.exitStatus());
-        endRun();
+        break;
     }
+    endRun();
 }
 
 // A server started by a script, or one that forks, may leave processes behind: after a
@@ -430,15 +423,17 @@ QString Supervisor::statusText() const {
     case State::WaitingToRestart:
         return tr("%1; restart %2 in %3 s")
             .arg(endingText())
-            .arg(m_restarts)
-            .arg(seconds(*m_lastDelay));
+            .arg(m_policy.restarts())
+            .arg(seconds(m_policy.delay()));
     case State::Ended:
         break;
     }
     if (!m_failure.isEmpty())
         return tr("Not running: %1").arg(m_failure);
-    if (m_gaveUp)
-        return tr("Gave up after %1 failed starts in a row. %2").arg(m_refusals).arg(endingText());
+    if (m_policy.gaveUp())
+        return tr("Gave up after %1 failed starts in a row. %2")
+            .arg(m_policy.refusals())
+            .arg(endingText());
     return endingText();
 }
 

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QtCore/qtestsupport_core.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -508,7 +509,13 @@ TEST_F(RegistrySupervisorTest, AServerStartedByOneSupervisorIsFoundAndStoppedByA
 
     Supervisor second;
     second.adopt(*record);
-    EXPECT_TRUE(second.adopted());
+    // Watched as found, not started again.
+    const QString found =
+        QStringLiteral("-- Found running: process %1, port %2, started %3 by another Tervane.")
+            .arg(record->pid)
+            .arg(record->port)
+            .arg(record->startedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    EXPECT_EQ(std::count(second.lines().cbegin(), second.lines().cend(), found), 1);
     EXPECT_TRUE(waitForLine(second, QStringLiteral("standin started")));
     second.sendLine(QStringLiteral("from the second"));
     EXPECT_TRUE(waitForLine(second, QStringLiteral("echo: from the second")));
@@ -517,8 +524,12 @@ TEST_F(RegistrySupervisorTest, AServerStartedByOneSupervisorIsFoundAndStoppedByA
     second.stop();
     ASSERT_TRUE(waitForEnd(second));
     ASSERT_TRUE(waitForEnd(first));
-    EXPECT_EQ(first.restartCount(), 0);
-    EXPECT_EQ(first.lastEnding()->stop, ServerEnding::Stop::Term);
+    EXPECT_EQ(std::count_if(first.lines().cbegin(), first.lines().cend(),
+                            [](const QString& line) { return line.contains(". Restart "); }),
+              0);
+    // Said only of a server that ended after SIGTERM from a Stop.
+    EXPECT_TRUE(first.statusText().startsWith(QStringLiteral("Stopped")))
+        << first.statusText().toStdString();
     EXPECT_EQ(registry::state(*registry::find(start.port)), ServerState::Stopped);
 }
 
@@ -563,7 +574,8 @@ TEST_F(RegistrySupervisorTest, ACrashLoopEndsRefusedWithTheReason) {
     const SupervisedStart start = startOf({QStringLiteral("exit"), QStringLiteral("255")}, true);
     supervisor.start(start);
     ASSERT_TRUE(waitForEnd(supervisor));
-    EXPECT_TRUE(supervisor.gaveUp());
+    EXPECT_TRUE(supervisor.statusText().startsWith(QStringLiteral("Gave up after 3 failed starts")))
+        << supervisor.statusText().toStdString();
     const ServerRecord record = *registry::find(start.port);
     EXPECT_EQ(record.phase, ServerRecord::Phase::Refused);
     EXPECT_EQ(registry::state(record), ServerState::Refused);

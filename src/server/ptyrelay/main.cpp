@@ -15,7 +15,7 @@
 //   -s FD  "P<pid>\n" is written to FD once the server runs, or "E<errno>\n" when it could
 //          not be started; FD is closed then.
 //   -c FD  the owner's end: "d" lets the server run on alone; end of file without it
-//          stops the server (SIGTERM to its group, SIGKILL after -g MS, 10000 by default).
+//          stops the server (SIGTERM to its group, SIGKILL after -g MS, kStopGrace by default).
 #include "logwriter.h"
 #include "relay.h"
 
