@@ -1,7 +1,8 @@
 #include "cli/foregroundrun.h"
 
+#include "platform/descriptor_linux.h"
 #include "platform/errors.h"
-#include "platform/privatefile.h"
+#include "platform/relaystart.h"
 #include "server/consolelog.h"
 #include "server/processgroup.h"
 #include "server/serverlist.h"
@@ -16,17 +17,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utility>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -69,106 +63,25 @@ class BlockedSignals {
     sigset_t m_original;
 };
 
-QString cannotStart(const ProcessStart& process, int error) {
-    return tr("Server program \"%1\" could not be started in \"%2\": %3")
-        .arg(process.program, process.workingDirectory,
-             QString::fromLocal8Bit(std::strerror(error)));
-}
-
-// The relay's fds for its start report and for the copy of the output.
-constexpr int kStatusFd = 3;
+// The relay's fd for the copy of the output, besides its status fd.
 constexpr int kEchoFd = 4;
-
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    void close() { ::close(std::exchange(fd, -1)); }
-};
-
-struct Spawned {
-    pid_t relay = 0;
-    qint64 server = 0;
-};
 
 // A server writing to a pipe or a file (the journal of a service) holds its output back
 // until a buffer is full; on a terminal of its own it writes each line as it comes.
-QStringList relayWords(const ProcessStart& process, const std::optional<ForegroundRecord>& record,
-                       const QString& input) {
-    const char* relayName = "tervane-pty";
-    const std::optional<QByteArray> relay = privateFilePath(relayName);
-    if (!relay)
-        throw TervaneError(tr("The helper \"%1\" is in none of the program's library folders: "
-                              "the installation is incomplete.")
-                               .arg(QLatin1String(relayName)));
-    QStringList words{QFile::decodeName(*relay), QStringLiteral("-s"), QString::number(kStatusFd)};
-    if (record)
-        words << QStringLiteral("-l") << record->logFile << QStringLiteral("-e")
-              << QString::number(kEchoFd) << QStringLiteral("-i") << input;
-    return words << QStringLiteral("--") << process.program << process.arguments;
-}
-
-Spawned spawn(const ProcessStart& server, const sigset_t& mask,
-              const std::optional<ForegroundRecord>& record, bool freshLog) {
-    QString input;
-    Fd log;
-    if (record) {
-        input = registry::inputFor(record->port);
-        log.fd = openConsoleLog(record->logFile, freshLog);
-    }
-    std::vector<QByteArray> words;
-    for (const QString& word : relayWords(server, record, input))
-        words.push_back(QFile::encodeName(word));
-    std::vector<char*> argv;
-    for (QByteArray& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const QByteArray dir = QFile::encodeName(server.workingDirectory);
-
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0)
-        throw TervaneError(cannotStart(server, errno));
-    Fd reportRead{report[0]};
-    Fd reportWrite{report[1]};
-    // Each source above the fds they land on, so that no dup2 overwrites another's source.
-    Fd reportRaised{fcntl(reportWrite.fd, F_DUPFD_CLOEXEC, kEchoFd + 1)};
-    Fd echoRaised;
-    Fd logRaised;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.constData());
-    posix_spawn_file_actions_adddup2(&actions, reportRaised.fd, kStatusFd);
-    if (record) {
-        echoRaised.fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, kEchoFd + 1);
-        logRaised.fd = fcntl(log.fd, F_DUPFD_CLOEXEC, kEchoFd + 1);
-        posix_spawn_file_actions_adddup2(&actions, echoRaised.fd, kEchoFd);
-        posix_spawn_file_actions_adddup2(&actions, logRaised.fd, STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, logRaised.fd, STDERR_FILENO);
-    }
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setsigmask(&attributes, &mask);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
-        throw TervaneError(cannotStart(server, error));
-    reportWrite.close();
-    reportRaised.close();
-    // "P<pid>" once the server runs, "E<errno>" when it could not start.
-    char text[32] = {};
-    ssize_t got = 0;
-    while ((got = ::read(reportRead.fd, text, sizeof text - 1)) < 0 && errno == EINTR) {
-    }
-    if (got > 0 && text[0] == 'P')
-        return {pid, std::atoll(text + 1)};
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    throw TervaneError(cannotStart(server, got > 0 ? std::atoi(text + 1) : ECHILD));
+RelayChild spawn(const ProcessStart& server, const sigset_t& mask,
+                 const std::optional<ForegroundRecord>& record, bool freshLog) {
+    RelayStart relay;
+    relay.server = server;
+    relay.mask = &mask;
+    if (!record)
+        return startRelay(relay);
+    const QString input = registry::inputFor(record->port);
+    const textfile::Descriptor log(openConsoleLog(record->logFile, freshLog));
+    relay.options = {"-l", QFile::encodeName(record->logFile),
+                     "-e", QByteArray::number(kEchoFd),
+                     "-i", QFile::encodeName(input)};
+    relay.fds = {{kEchoFd, STDOUT_FILENO}, {STDOUT_FILENO, log.fd()}, {STDERR_FILENO, log.fd()}};
+    return startRelay(relay);
 }
 
 struct Ending {
@@ -186,7 +99,7 @@ timespec until(Clock::time_point end) {
 
 // A signal passed on gives the server's group `grace` to end, as the window's Stop does; then
 // the group is killed.
-Ending waitForEnd(const Spawned& spawned, const BlockedSignals& blocked, milliseconds grace) {
+Ending waitForEnd(const RelayChild& spawned, const BlockedSignals& blocked, milliseconds grace) {
     int stopSignal = 0;
     std::optional<Clock::time_point> killAt;
     for (;;) {
@@ -204,7 +117,7 @@ Ending waitForEnd(const Spawned& spawned, const BlockedSignals& blocked, millise
             kill(-static_cast<pid_t>(spawned.server), SIGKILL);
         } else if (signal == SIGCHLD) {
             int waitStatus = 0;
-            if (waitpid(spawned.relay, &waitStatus, WNOHANG) != spawned.relay)
+            if (waitpid(static_cast<pid_t>(spawned.relay), &waitStatus, WNOHANG) != spawned.relay)
                 continue;
             return {WIFSIGNALED(waitStatus) ? 128 + WTERMSIG(waitStatus) : WEXITSTATUS(waitStatus),
                     stopSignal};
@@ -215,7 +128,7 @@ Ending waitForEnd(const Spawned& spawned, const BlockedSignals& blocked, millise
             stopSignal = signal;
             // A positive code is the kernel's: the terminal, which signals the relay too.
             if (info.si_code <= 0)
-                kill(spawned.relay, signal);
+                kill(static_cast<pid_t>(spawned.relay), signal);
         }
     }
 }
@@ -267,7 +180,7 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
     };
     RestartPolicy policy(restartIfCrashed, timing);
     for (bool first = true;; first = false) {
-        Spawned spawned;
+        RelayChild spawned;
         try {
             spawned = spawn(process, blocked.original(), record, first);
         } catch (const TervaneError& error) {
