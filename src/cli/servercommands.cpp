@@ -66,8 +66,8 @@ QList<StatusRow> statusRows() {
             row.state += tr(" (the folder no longer exists)");
         const std::optional<QString> unit = userservice::unitFor(record.folder);
         const bool atLogin = unit && userservice::isEnabled(*unit);
-        row.missing = state != ServerState::Running &&
-                      (record.phase != ServerRecord::Phase::Stopped || atLogin);
+        row.missing =
+            state != ServerState::Running && (record.phase != ServerState::Stopped || atLogin);
         folders.append(QDir::cleanPath(record.folder));
         rows.append(row);
     }

@@ -5,6 +5,8 @@
 #include "server/consolelog.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -244,4 +246,16 @@ bool meaningfulLine(const QString& line) {
     if (line.startsWith(QStringLiteral("-- ")))
         return false;
     return std::any_of(line.begin(), line.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+QString lastMeaningfulLine(const QStringList& lines) {
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line)
+        if (meaningfulLine(*line))
+            return line->trimmed();
+    return {};
+}
+
+void rewatchLog(QFileSystemWatcher& watcher, const QString& logFile) {
+    if (!watcher.files().contains(logFile) && QFileInfo::exists(logFile))
+        watcher.addPath(logFile);
 }

@@ -33,26 +33,27 @@ QString systemReason(int error) {
 
 const QString kRecordName = QStringLiteral("record");
 
-QString phaseWord(ServerRecord::Phase phase) {
+QString phaseWord(ServerState phase) {
     switch (phase) {
-    case ServerRecord::Phase::Running:
+    case ServerState::Running:
         return QStringLiteral("running");
-    case ServerRecord::Phase::Restarting:
+    case ServerState::Restarting:
         return QStringLiteral("restarting");
-    case ServerRecord::Phase::Refused:
+    case ServerState::Refused:
         return QStringLiteral("refused");
-    case ServerRecord::Phase::Ended:
+    case ServerState::Failed:
+        return QStringLiteral("failed");
+    case ServerState::Ended:
         return QStringLiteral("ended");
-    case ServerRecord::Phase::Stopped:
+    case ServerState::Stopped:
         break;
     }
     return QStringLiteral("stopped");
 }
 
-std::optional<ServerRecord::Phase> phaseOf(const QString& word) {
-    for (const auto phase :
-         {ServerRecord::Phase::Running, ServerRecord::Phase::Restarting,
-          ServerRecord::Phase::Refused, ServerRecord::Phase::Stopped, ServerRecord::Phase::Ended})
+std::optional<ServerState> phaseOf(const QString& word) {
+    for (const auto phase : {ServerState::Running, ServerState::Restarting, ServerState::Refused,
+                             ServerState::Stopped, ServerState::Failed, ServerState::Ended})
         if (phaseWord(phase) == word)
             return phase;
     return std::nullopt;
@@ -174,7 +175,7 @@ ServerRecord readRecord(const QByteArray& text, const QString& origin) {
     record.startedAt = QDateTime::fromString(values.value("started"), Qt::ISODate);
     record.supervisorPid = static_cast<qint64>(number("supervisor", 1u << 30));
     record.supervisorStart = number("supervisorStart", ~quint64(0));
-    const std::optional<ServerRecord::Phase> phase = phaseOf(values.value("phase"));
+    const std::optional<ServerState> phase = phaseOf(values.value("phase"));
     if (!phase)
         throw TervaneError(
             tr("\"%1\": the phase \"%2\" is unknown.").arg(origin, values.value("phase")));
@@ -285,14 +286,16 @@ ServerState state(const ServerRecord& record) {
         return ServerState::Running;
     const bool supervised = supervisorAlive(record);
     switch (record.phase) {
-    case ServerRecord::Phase::Refused:
+    case ServerState::Refused:
         return ServerState::Refused;
-    case ServerRecord::Phase::Restarting:
+    case ServerState::Restarting:
         return supervised ? ServerState::Restarting : ServerState::Stopped;
-    case ServerRecord::Phase::Ended:
+    case ServerState::Ended:
         return record.exitStatus > 0 ? ServerState::Failed : ServerState::Ended;
-    case ServerRecord::Phase::Running:
-    case ServerRecord::Phase::Stopped:
+    case ServerState::Failed:
+        return ServerState::Failed;
+    case ServerState::Running:
+    case ServerState::Stopped:
         break;
     }
     return ServerState::Stopped;
@@ -408,28 +411,28 @@ void RecordKeeper::started(qint64 pid) {
     m_record.refusals = 0;
     m_record.note.clear();
     m_record.exitStatus = -1;
-    save(ServerRecord::Phase::Running);
+    save(ServerState::Running);
 }
 
 void RecordKeeper::restarting(int refusals) {
     m_record.refusals = refusals;
-    save(ServerRecord::Phase::Restarting);
+    save(ServerState::Restarting);
 }
 
 void RecordKeeper::refused(const QString& reason) {
     m_record.note = reason;
-    save(ServerRecord::Phase::Refused);
+    save(ServerState::Refused);
 }
 
 void RecordKeeper::stopped(const QString& how) {
     m_record.note = how;
-    save(ServerRecord::Phase::Stopped);
+    save(ServerState::Stopped);
 }
 
 void RecordKeeper::ended(const QString& how, int exitStatus) {
     m_record.note = how;
     m_record.exitStatus = exitStatus;
-    save(ServerRecord::Phase::Ended);
+    save(ServerState::Ended);
 }
 
 void RecordKeeper::released() {
@@ -438,7 +441,7 @@ void RecordKeeper::released() {
     save(m_record.phase);
 }
 
-void RecordKeeper::save(ServerRecord::Phase phase) {
+void RecordKeeper::save(ServerState phase) {
     m_record.phase = phase;
     try {
         registry::write(m_record);

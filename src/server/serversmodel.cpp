@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/userservice.h"
+#include "server/outputtail.h"
 #include "settings/folderstore.h"
 
 #include <QDir>
@@ -234,7 +235,6 @@ void ServersModel::logChanged(const QString& path) {
 
 void ServersModel::readDirtyLogs() {
     const QSet<QString> dirty = std::exchange(m_dirtyLogs, {});
-    QStringList rewatch;
     for (int i = 0; i < m_rows.size(); ++i) {
         ServerRow& row = m_rows[i];
         if (!row.record || !dirty.contains(row.record->logFile))
@@ -243,13 +243,8 @@ void ServersModel::readDirtyLogs() {
         row.logFiles = serverLogFiles(row.folder, row.facts.logKinds);
         emit dataChanged(index(i, LastLine), index(i, LastLine));
         emit dataChanged(index(i, Logs), index(i, Logs));
-        // Renamed away when it rotated: the new file is watched instead.
-        if (!m_watcher->files().contains(row.record->logFile))
-            rewatch.append(row.record->logFile);
+        rewatchLog(*m_watcher, row.record->logFile);
     }
-    for (const QString& path : std::as_const(rewatch))
-        if (QFileInfo::exists(path))
-            m_watcher->addPath(path);
 }
 
 int ServersModel::find(const QString& folder, int port) const {

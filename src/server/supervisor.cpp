@@ -370,18 +370,13 @@ void Supervisor::readOutput() {
     addOutput(m_tail.readSome(kReadSlice));
     if (m_tail.hasUnread())
         QMetaObject::invokeMethod(this, &Supervisor::readOutput, Qt::QueuedConnection);
-    // A log renamed away at its limit drops the watch on the name: watch the new file.
-    if (m_process && !m_watcher->files().contains(m_start.logFile))
-        m_watcher->addPath(m_start.logFile);
+    if (m_process)
+        rewatchLog(*m_watcher, m_start.logFile);
 }
 
 void Supervisor::addOutput(const QStringList& lines) {
-    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
-        if (meaningfulLine(*line)) {
-            m_lastOutput = line->trimmed();
-            break;
-        }
-    }
+    if (const QString last = lastMeaningfulLine(lines); !last.isEmpty())
+        m_lastOutput = last;
     addLines(lines);
 }
 

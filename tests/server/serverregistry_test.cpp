@@ -67,7 +67,7 @@ TEST_F(RegistryTest, ARecordReadsBackAsWritten) {
     record.logFile = QStringLiteral("/srv/my dm/zserv-console-10666.log");
     record.supervisorPid = 42;
     record.supervisorStart = 4242;
-    record.phase = ServerRecord::Phase::Refused;
+    record.phase = ServerState::Refused;
     record.refusals = 2;
     record.note = QStringLiteral("You need to specify at least the gametype");
     registry::write(record);
@@ -84,7 +84,7 @@ TEST_F(RegistryTest, ARecordReadsBackAsWritten) {
     EXPECT_EQ(back->startedAt.toSecsSinceEpoch(), record.startedAt.toSecsSinceEpoch());
     EXPECT_EQ(back->supervisorPid, 42);
     EXPECT_EQ(back->supervisorStart, 4242u);
-    EXPECT_EQ(back->phase, ServerRecord::Phase::Refused);
+    EXPECT_EQ(back->phase, ServerState::Refused);
     EXPECT_EQ(back->refusals, 2);
     EXPECT_EQ(back->note, record.note);
     EXPECT_EQ(back->exitStatus, -1);
@@ -95,16 +95,16 @@ TEST_F(RegistryTest, ARecordReadsBackAsWritten) {
 // a record from before the exit status was kept still reads.
 TEST_F(RegistryTest, HowAServerEndedGivesItsState) {
     const struct {
-        ServerRecord::Phase phase;
+        ServerState phase;
         int exitStatus;
         ServerState state;
         const char* name;
     } cases[] = {
-        {ServerRecord::Phase::Ended, 255, ServerState::Failed, "failed"},
-        {ServerRecord::Phase::Ended, 139, ServerState::Failed, "failed"},
-        {ServerRecord::Phase::Ended, 0, ServerState::Ended, "ended"},
-        {ServerRecord::Phase::Ended, -1, ServerState::Ended, "ended"},
-        {ServerRecord::Phase::Stopped, 143, ServerState::Stopped, "stopped"},
+        {ServerState::Ended, 255, ServerState::Failed, "failed"},
+        {ServerState::Ended, 139, ServerState::Failed, "failed"},
+        {ServerState::Ended, 0, ServerState::Ended, "ended"},
+        {ServerState::Ended, -1, ServerState::Ended, "ended"},
+        {ServerState::Stopped, 143, ServerState::Stopped, "stopped"},
     };
     for (const auto& c : cases) {
         ServerRecord record = liveRecord();
@@ -180,13 +180,13 @@ INSTANTIATE_TEST_SUITE_P(
                       StateCase{"RefusedAndGone",
                                 [](ServerRecord& r) {
                                     kDead(r);
-                                    r.phase = ServerRecord::Phase::Refused;
+                                    r.phase = ServerState::Refused;
                                 },
                                 ServerState::Refused},
                       StateCase{"RestartingUnderALiveSupervisor",
                                 [](ServerRecord& r) {
                                     kDead(r);
-                                    r.phase = ServerRecord::Phase::Restarting;
+                                    r.phase = ServerState::Restarting;
                                     r.supervisorPid = ::getpid();
                                     r.supervisorStart = registry::processStart(::getpid());
                                 },
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StateCase{"RestartingUnderAGoneSupervisor",
                                 [](ServerRecord& r) {
                                     kDead(r);
-                                    r.phase = ServerRecord::Phase::Restarting;
+                                    r.phase = ServerState::Restarting;
                                     r.supervisorPid = ::getpid();
                                     r.supervisorStart = registry::processStart(::getpid()) + 1;
                                 },
@@ -577,7 +577,7 @@ TEST_F(RegistrySupervisorTest, ACrashLoopEndsRefusedWithTheReason) {
     EXPECT_TRUE(supervisor.statusText().startsWith(QStringLiteral("Gave up after 3 failed starts")))
         << supervisor.statusText().toStdString();
     const ServerRecord record = *registry::find(start.port);
-    EXPECT_EQ(record.phase, ServerRecord::Phase::Refused);
+    EXPECT_EQ(record.phase, ServerState::Refused);
     EXPECT_EQ(registry::state(record), ServerState::Refused);
     EXPECT_EQ(record.note, QStringLiteral("standin started"));
 }

@@ -141,7 +141,7 @@ TEST_F(SupervisorTest, TheRecordTellsAnEndingByItselfFromAStop) {
     ASSERT_TRUE(waitForEnd());
     std::optional<ServerRecord> record = registry::find(failing.port);
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->phase, ServerRecord::Phase::Ended);
+    EXPECT_EQ(record->phase, ServerState::Ended);
     EXPECT_EQ(record->exitStatus, 255);
     EXPECT_EQ(registry::state(*record), ServerState::Failed);
     EXPECT_TRUE(record->note.startsWith(QStringLiteral("exited with code 255 at ")))
@@ -154,7 +154,7 @@ TEST_F(SupervisorTest, TheRecordTellsAnEndingByItselfFromAStop) {
     ASSERT_TRUE(waitForEnd());
     record = registry::find(stopped.port);
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->phase, ServerRecord::Phase::Stopped);
+    EXPECT_EQ(record->phase, ServerState::Stopped);
     EXPECT_EQ(registry::state(*record), ServerState::Stopped);
 }
 
