@@ -2,6 +2,8 @@
 
 #include "platform/descriptor_linux.h"
 #include "platform/errors.h"
+#include "platform/heldsignals.h"
+#include "platform/processes.h"
 #include "platform/relaystart.h"
 #include "server/consolelog.h"
 #include "server/processgroup.h"
@@ -12,14 +14,10 @@
 #include <QDateTime>
 #include <QFile>
 
-#include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <optional>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -34,34 +32,6 @@ QString tr(const char* text) {
 void say(const QString& text) {
     std::fprintf(stderr, "tervane: %s\n", qPrintable(text));
 }
-
-// The signals this program waits for instead of taking their default action.
-class BlockedSignals {
-  public:
-    BlockedSignals() {
-        sigemptyset(&m_set);
-        for (const int signal : {SIGINT, SIGTERM, SIGCHLD})
-            sigaddset(&m_set, signal);
-        sigprocmask(SIG_BLOCK, &m_set, &m_original);
-    }
-    ~BlockedSignals() {
-        // What came after the last run was answered already; it must not strike now.
-        siginfo_t info;
-        const timespec now{0, 0};
-        while (sigtimedwait(&m_set, &info, &now) > 0) {
-        }
-        sigprocmask(SIG_SETMASK, &m_original, nullptr);
-    }
-    BlockedSignals(const BlockedSignals&) = delete;
-    BlockedSignals& operator=(const BlockedSignals&) = delete;
-
-    const sigset_t& set() const { return m_set; }
-    const sigset_t& original() const { return m_original; }
-
-  private:
-    sigset_t m_set;
-    sigset_t m_original;
-};
 
 // The relay's fd for the copy of the output, besides its status fd.
 constexpr int kEchoFd = 4;
@@ -89,46 +59,31 @@ struct Ending {
     int stopSignal; // the signal passed on, 0 when none
 };
 
-timespec until(Clock::time_point end) {
-    const auto left =
-        std::max(std::chrono::duration_cast<std::chrono::nanoseconds>(end - Clock::now()),
-                 std::chrono::nanoseconds(0));
-    return {static_cast<time_t>(left.count() / 1000000000),
-            static_cast<long>(left.count() % 1000000000)};
-}
-
 // A signal passed on gives the server's group `grace` to end, as the window's Stop does; then
 // the group is killed.
-Ending waitForEnd(const RelayChild& spawned, const BlockedSignals& blocked, milliseconds grace) {
+Ending waitForEnd(const RelayChild& spawned, HeldSignals& held, milliseconds grace) {
     int stopSignal = 0;
     std::optional<Clock::time_point> killAt;
     for (;;) {
-        siginfo_t info;
-        int signal = 0;
-        if (killAt) {
-            const timespec timeout = until(*killAt);
-            signal = sigtimedwait(&blocked.set(), &info, &timeout);
-        } else {
-            signal = sigwaitinfo(&blocked.set(), &info);
-        }
-        if (signal < 0 && errno == EAGAIN) {
+        const HeldSignals::Arrival arrival = held.wait(killAt);
+        const int signal = arrival.signal;
+        if (arrival.timedOut) {
             killAt.reset();
             say(killedAfterGraceText(grace));
-            kill(-static_cast<pid_t>(spawned.server), SIGKILL);
+            processes::signalGroup(spawned.server, SIGKILL);
         } else if (signal == SIGCHLD) {
-            int waitStatus = 0;
-            if (waitpid(static_cast<pid_t>(spawned.relay), &waitStatus, WNOHANG) != spawned.relay)
+            const std::optional<int> waitStatus = processes::reapChild(spawned.relay, false);
+            if (!waitStatus)
                 continue;
-            return {WIFSIGNALED(waitStatus) ? 128 + WTERMSIG(waitStatus) : WEXITSTATUS(waitStatus),
-                    stopSignal};
+            return {processes::exitOf(*waitStatus).shellStatus(), stopSignal};
         } else if (signal == SIGINT || signal == SIGTERM) {
             // The grace time runs from the first one.
             if (stopSignal == 0)
                 killAt = Clock::now() + grace;
             stopSignal = signal;
             // A positive code is the kernel's: the terminal, which signals the relay too.
-            if (info.si_code <= 0)
-                kill(static_cast<pid_t>(spawned.relay), signal);
+            if (!arrival.fromKernel)
+                processes::signalProcess(spawned.relay, signal);
         }
     }
 }
@@ -150,12 +105,10 @@ int endGroup(qint64 group, bool stopped, int status, const GroupStop& how) {
 }
 
 // Waits `delay`; false when SIGINT or SIGTERM came first.
-bool waitUnlessStopped(milliseconds delay, const BlockedSignals& blocked) {
+bool waitUnlessStopped(milliseconds delay, HeldSignals& held) {
     const Clock::time_point end = Clock::now() + delay;
     while (Clock::now() < end) {
-        const timespec timeout = until(end);
-        siginfo_t info;
-        const int signal = sigtimedwait(&blocked.set(), &info, &timeout);
+        const int signal = held.wait(end).signal;
         if (signal == SIGINT || signal == SIGTERM)
             return false;
     }
@@ -166,7 +119,7 @@ bool waitUnlessStopped(milliseconds delay, const BlockedSignals& blocked) {
 
 int runInForeground(const ProcessStart& process, bool restartIfCrashed, const RestartTiming& timing,
                     const std::optional<ForegroundRecord>& record, const GroupStop& stop) {
-    const BlockedSignals blocked;
+    HeldSignals held;
     std::optional<RecordKeeper> keeper;
     if (record)
         keeper.emplace(process.workingDirectory, record->port, process.program, process.arguments,
@@ -182,7 +135,7 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
     for (bool first = true;; first = false) {
         RelayChild spawned;
         try {
-            spawned = spawn(process, blocked.original(), record, first);
+            spawned = spawn(process, held.original(), record, first);
         } catch (const TervaneError& error) {
             say(error.message());
             keep([&](RecordKeeper& k) { k.stopped(error.message()); });
@@ -190,7 +143,7 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
         }
         keep([&](RecordKeeper& k) { k.started(spawned.server); });
         const Clock::time_point started = Clock::now();
-        const Ending ending = waitForEnd(spawned, blocked, stop.grace);
+        const Ending ending = waitForEnd(spawned, held, stop.grace);
         const QString ended = tr("Server ended with status %1.").arg(ending.status);
         // Stopped by another Tervane or --stop: on purpose, so not started again.
         const bool stopRequested = record && registry::takeStopRequest(record->port);
@@ -246,7 +199,7 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
                 .arg(policy.restarts())
                 .arg(static_cast<double>(next.delay.count()) / 1000));
         keep([&](RecordKeeper& k) { k.restarting(policy.refusals()); });
-        if (!waitUnlessStopped(next.delay, blocked)) {
+        if (!waitUnlessStopped(next.delay, held)) {
             say(tr("Restart cancelled."));
             keep([&](RecordKeeper& k) { k.stopped(tr("Restart cancelled.")); });
             return ending.status;

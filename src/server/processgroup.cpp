@@ -1,9 +1,8 @@
 #include "server/processgroup.h"
 
-#include "platform/processstat.h"
+#include "platform/processes.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 #include <csignal>
 #include <thread>
@@ -20,26 +19,11 @@ QString joined(const QStringList& members) {
 
 } // namespace
 
-QStringList processGroupMembers(qint64 group) {
-    QStringList members;
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString& pid : pids) {
-        bool number = false;
-        const qint64 id = pid.toLongLong(&number);
-        if (!number)
-            continue;
-        const std::optional<ProcessStat> stat = processStat(id);
-        if (stat && stat->state != 'Z' && stat->group == group)
-            members.append(QStringLiteral("%1 (%2)").arg(pid, stat->name));
-    }
-    return members;
-}
-
 QStringList killProcessGroup(qint64 group, const GroupStop& how) {
     QStringList left = how.members(group);
     if (left.isEmpty())
         return left;
-    ::kill(-static_cast<pid_t>(group), SIGKILL);
+    processes::signalGroup(group, SIGKILL);
     // A killed process leaves the group only once the kernel has torn it down.
     const auto end = std::chrono::steady_clock::now() + how.settle;
     while (!(left = how.members(group)).isEmpty() && std::chrono::steady_clock::now() < end)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/stoplimits.h"
+#include "platform/processes.h"
 
 #include <QList>
 #include <QString>
@@ -8,16 +9,13 @@
 #include <chrono>
 #include <functional>
 
-// The live processes of process group `group` (zombies left out), as "PID (name)".
-QStringList processGroupMembers(qint64 group);
-
 // How a stop treats a server's process group, in the window and in the commands alike:
 // SIGTERM to the group, SIGKILL to it after `grace`, and `settle` for the killed to go.
 // `members` reads what is in a group; a test stands in a process that SIGKILL cannot end.
 struct GroupStop {
     std::chrono::milliseconds grace = kStopGrace;
     std::chrono::milliseconds settle{2000};
-    std::function<QStringList(qint64 group)> members = processGroupMembers;
+    std::function<QStringList(qint64 group)> members = processes::groupMembers;
 };
 
 // SIGKILL to what is left of `group` once its leader ended: what is still there after

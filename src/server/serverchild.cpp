@@ -2,6 +2,7 @@
 
 #include "platform/descriptor_linux.h"
 #include "platform/errors.h"
+#include "platform/processes.h"
 #include "platform/relaystart.h"
 #include "server/consolelog.h"
 
@@ -13,8 +14,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -68,10 +67,10 @@ ServerChild::ServerChild(const ProcessStart& process, const ConsoleLogSpec& logS
     // The relay holds the FIFO open for reading by now, so this open does not fail for want
     // of a reader.
     m_input = ::open(QFile::encodeName(input).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    m_pidFd = static_cast<int>(::syscall(SYS_pidfd_open, child.relay, 0));
+    m_pidFd = processes::openEndWatch(child.relay);
     if (m_pidFd < 0) {
         const int reason = errno;
-        ::kill(-static_cast<pid_t>(m_pid), SIGKILL);
+        processes::signalGroup(m_pid, SIGKILL);
         reap();
         closeFds();
         throw TervaneError(tr("Server program \"%1\" could not be watched: %2")
@@ -79,20 +78,19 @@ ServerChild::ServerChild(const ProcessStart& process, const ConsoleLogSpec& logS
     }
     m_exitNotifier = new QSocketNotifier(m_pidFd, QSocketNotifier::Read, this);
     connect(m_exitNotifier, &QSocketNotifier::activated, this, [this] {
-        int status = 0;
-        const pid_t reaped = ::waitpid(static_cast<pid_t>(m_relay), &status, WNOHANG);
-        if (reaped == 0 || (reaped < 0 && errno == EINTR))
+        const std::optional<int> status = processes::reapChild(m_relay, false);
+        if (!status)
             return;
         m_exitNotifier->setEnabled(false);
         m_reaped = true;
         closeFds();
-        emit finished(status);
+        emit finished(*status);
     });
 }
 
 ServerChild::~ServerChild() {
     if (isRunning()) {
-        ::kill(-static_cast<pid_t>(m_pid), SIGKILL);
+        processes::signalGroup(m_pid, SIGKILL);
         reap();
     }
     closeFds();
@@ -100,7 +98,7 @@ ServerChild::~ServerChild() {
 
 void ServerChild::sendSignal(int signal) {
     if (isRunning())
-        ::kill(-static_cast<pid_t>(m_pid), signal);
+        processes::signalGroup(m_pid, signal);
 }
 
 void ServerChild::write(const QByteArray& bytes) {
@@ -126,9 +124,7 @@ void ServerChild::release() {
 }
 
 void ServerChild::reap() {
-    int status = 0;
-    while (::waitpid(static_cast<pid_t>(m_relay), &status, 0) < 0 && errno == EINTR) {
-    }
+    processes::reapChild(m_relay, true);
     m_reaped = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/ownfolder.h"
+#include "platform/processes.h"
 #include "platform/processstat.h"
 #include "platform/textfile.h"
 
@@ -354,7 +355,7 @@ void sendLine(const ServerRecord& record, const QByteArray& line) {
 bool signalServer(const ServerRecord& record, int signal) {
     if (!isLive(record))
         return false;
-    return ::kill(-static_cast<pid_t>(record.pid), signal) == 0;
+    return processes::signalGroup(record.pid, signal);
 }
 
 namespace {

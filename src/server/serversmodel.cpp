@@ -1,6 +1,7 @@
 #include "server/serversmodel.h"
 
 #include "platform/errors.h"
+#include "platform/processes.h"
 #include "platform/userservice.h"
 #include "server/outputtail.h"
 #include "settings/folderstore.h"
@@ -16,16 +17,13 @@
 #include <set>
 #include <utility>
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
 namespace {
 
 // Closes the pidfd with its notifier.
 class EndWatch : public QSocketNotifier {
   public:
     EndWatch(int fd, QObject* parent) : QSocketNotifier(fd, QSocketNotifier::Read, parent) {}
-    ~EndWatch() override { ::close(static_cast<int>(socket())); }
+    ~EndWatch() override { processes::closeDescriptor(static_cast<int>(socket())); }
 };
 
 QString logList(const QList<ServerLogFile>& files, const QString& separator) {
@@ -206,7 +204,7 @@ void ServersModel::watchEnd(const ServerRow& row) {
         if (!m_soon->isActive())
             m_soon->start();
     };
-    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(key.first), 0));
+    const int fd = processes::openEndWatch(key.first);
     if (fd < 0) {
         ended(); // already
         return;

@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
-#include <sys/wait.h>
 
 namespace {
 
@@ -283,10 +282,11 @@ void Supervisor::processFinished(int waitStatus) {
     ServerEnding ending;
     ending.stop = m_stopSent;
     ending.known = waitStatus != ServerProcess::kUnknownStatus;
-    ending.signalled = ending.known && WIFSIGNALED(waitStatus);
-    ending.code = !ending.known      ? 0
-                  : ending.signalled ? WTERMSIG(waitStatus)
-                                     : WEXITSTATUS(waitStatus);
+    if (ending.known) {
+        const processes::Exit exit = processes::exitOf(waitStatus);
+        ending.signalled = exit.signalled;
+        ending.code = exit.code;
+    }
     ending.at = QDateTime::currentDateTime();
     const RestartPolicy::Decision next =
         m_policy.afterRun({ending.stop != ServerEnding::Stop::None, ending.failed(),
@@ -342,12 +342,12 @@ void Supervisor::processFinished(int waitStatus) {
 // A server started by a script, or one that forks, may leave processes behind: after a
 // Stop they go too, otherwise they are named.
 void Supervisor::reportLeftovers(qint64 group) {
-    const QStringList left = processGroupMembers(group);
+    const QStringList left = processes::groupMembers(group);
     if (left.isEmpty())
         return;
     const bool stopped = m_stopSent != ServerEnding::Stop::None || m_restartWhenEnded;
     if (stopped)
-        ::kill(-static_cast<pid_t>(group), SIGKILL);
+        processes::signalGroup(group, SIGKILL);
     note(leftoversText(left, stopped));
 }
 
