@@ -1,6 +1,7 @@
 #include "server/serverregistry.h"
 
 #include "platform/errors.h"
+#include "platform/fifo.h"
 #include "platform/ownfolder.h"
 #include "platform/processes.h"
 #include "platform/processstat.h"
@@ -15,10 +16,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <pthread.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace registry {
 
@@ -115,19 +112,7 @@ QString entryFolder(int port) {
 }
 
 QString inputFor(int port) {
-    const OwnFolder entry = portFolder(port);
-    const QString path = entry.path() + QStringLiteral("/input");
-    const char* name = "input";
-    struct stat info {};
-    if (::fstatat(entry.fd(), name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
-        // Kept from an earlier run, so that a writer that holds it open reaches the new one.
-        if (S_ISFIFO(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0600)
-            return path;
-        ::unlinkat(entry.fd(), name, 0);
-    }
-    if (::mkfifoat(entry.fd(), name, 0600) != 0 || ::fchmodat(entry.fd(), name, 0600, 0) != 0)
-        throw IoError(path, tr("the server's input cannot be made: %1").arg(systemReason(errno)));
-    return path;
+    return fifo::make(portFolder(port), QStringLiteral("input"));
 }
 
 QByteArray recordText(const ServerRecord& record) {
@@ -324,32 +309,17 @@ void sendLine(const ServerRecord& record, const QByteArray& line) {
     if (!isLive(record))
         throw TervaneError(tr("The server on port %1 is not running.").arg(record.port));
     const QString path = folder() + QStringLiteral("/port-%1/input").arg(record.port);
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        throw TervaneError(
-            tr("The server on port %1 takes no commands: %2")
-                .arg(record.port)
-                .arg(errno == ENXIO ? tr("nothing reads its input") : systemReason(errno)));
-    const QByteArray bytes = line.endsWith('\n') ? line : line + '\n';
-    // A reader that goes between the open and the write must not end this program.
-    sigset_t pipeSignal;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    sigset_t before;
-    pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
-    const ssize_t written = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size()));
-    const int error = errno;
-    ::close(fd);
-    if (written < 0 && error == EPIPE) {
-        const timespec now{0, 0};
-        sigtimedwait(&pipeSignal, nullptr, &now);
-    }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    if (written != bytes.size())
-        throw TervaneError(tr("The server on port %1 takes no more commands: %2")
+    const fifo::Written written = fifo::write(path, line.endsWith('\n') ? line : line + '\n');
+    if (!written.opened)
+        throw TervaneError(tr("The server on port %1 takes no commands: %2")
                                .arg(record.port)
-                               .arg(written < 0 ? systemReason(error) : tr("its input is full")));
+                               .arg(written.error == ENXIO ? tr("nothing reads its input")
+                                                           : systemReason(written.error)));
+    if (!written.whole)
+        throw TervaneError(
+            tr("The server on port %1 takes no more commands: %2")
+                .arg(record.port)
+                .arg(written.error != 0 ? systemReason(written.error) : tr("its input is full")));
 }
 
 bool signalServer(const ServerRecord& record, int signal) {
