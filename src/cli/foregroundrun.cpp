@@ -88,22 +88,6 @@ Ending waitForEnd(const RelayChild& spawned, HeldSignals& held, milliseconds gra
     }
 }
 
-// What is left of the server's group once it ended: after a stop, killed as the window
-// kills it; otherwise named. The status is made non-zero when some of it outlived SIGKILL.
-int endGroup(qint64 group, bool stopped, int status, const GroupStop& how) {
-    const QStringList left = how.members(group);
-    if (left.isEmpty())
-        return status;
-    say(leftoversText(left, stopped));
-    if (!stopped)
-        return status;
-    const QStringList survivors = killProcessGroup(group, how);
-    if (survivors.isEmpty())
-        return status;
-    say(survivorsText(survivors));
-    return status != 0 ? status : 1;
-}
-
 // Waits `delay`; false when SIGINT or SIGTERM came first.
 bool waitUnlessStopped(milliseconds delay, HeldSignals& held) {
     const Clock::time_point end = Clock::now() + delay;
@@ -148,7 +132,9 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
         // Stopped by another Tervane or --stop: on purpose, so not started again.
         const bool stopRequested = record && registry::takeStopRequest(record->port);
         const bool stopped = ending.stopSignal != 0 || stopRequested;
-        const int status = endGroup(spawned.server, stopped, ending.status, stop);
+        // Some of the group outliving SIGKILL makes a status of 0 a failure.
+        const bool survived = !endProcessGroup(spawned.server, stopped, stop, say).isEmpty();
+        const int status = survived && ending.status == 0 ? 1 : ending.status;
         const auto ranFor = std::chrono::duration_cast<milliseconds>(Clock::now() - started);
         const RestartPolicy::Decision next = policy.afterRun({stopped, ending.status != 0, ranFor});
         switch (next.next) {

@@ -31,6 +31,20 @@ QStringList killProcessGroup(qint64 group, const GroupStop& how) {
     return left;
 }
 
+QStringList endProcessGroup(qint64 group, bool stopped, const GroupStop& how,
+                            const std::function<void(const QString&)>& say) {
+    const QStringList left = how.members(group);
+    if (left.isEmpty())
+        return {};
+    say(leftoversText(left, stopped));
+    if (!stopped)
+        return {};
+    const QStringList survivors = killProcessGroup(group, how);
+    if (!survivors.isEmpty())
+        say(survivorsText(survivors));
+    return survivors;
+}
+
 QString killedAfterGraceText(std::chrono::milliseconds grace) {
     return tr("The server did not end within %1 s: SIGKILL sent.")
         .arg(QString::number(grace.count() / 1000.0, 'g', 4));

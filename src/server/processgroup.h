@@ -22,6 +22,13 @@ struct GroupStop {
 // `how.settle` (nothing, unless a process cannot be killed).
 QStringList killProcessGroup(qint64 group, const GroupStop& how);
 
+// What is left of a server's group once its leader ended, for the window and --run alike: a
+// server started by a script, or one that forks, may leave processes behind. They are named
+// through `say`; after a stop they are killed, and what outlives SIGKILL is named too and
+// returned.
+QStringList endProcessGroup(qint64 group, bool stopped, const GroupStop& how,
+                            const std::function<void(const QString&)>& say);
+
 // What a stop says of the group, in the console and on the command line.
 QString killedAfterGraceText(std::chrono::milliseconds grace);
 QString leftoversText(const QStringList& members, bool killed);

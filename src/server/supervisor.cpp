@@ -339,16 +339,9 @@ void Supervisor::processFinished(int waitStatus) {
     endRun();
 }
 
-// A server started by a script, or one that forks, may leave processes behind: after a
-// Stop they go too, otherwise they are named.
 void Supervisor::reportLeftovers(qint64 group) {
-    const QStringList left = processes::groupMembers(group);
-    if (left.isEmpty())
-        return;
     const bool stopped = m_stopSent != ServerEnding::Stop::None || m_restartWhenEnded;
-    if (stopped)
-        processes::signalGroup(group, SIGKILL);
-    note(leftoversText(left, stopped));
+    endProcessGroup(group, stopped, {m_grace}, [this](const QString& text) { note(text); });
 }
 
 void Supervisor::endRun() {
