@@ -1,11 +1,11 @@
 #include "cli/foregroundrun.h"
 
+#include "platform/consolelog.h"
 #include "platform/descriptor_linux.h"
 #include "platform/errors.h"
 #include "platform/heldsignals.h"
 #include "platform/processes.h"
 #include "platform/relaystart.h"
-#include "server/consolelog.h"
 #include "server/processgroup.h"
 #include "server/serverlist.h"
 #include "server/serverregistry.h"

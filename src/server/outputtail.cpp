@@ -1,8 +1,8 @@
 #include "server/outputtail.h"
 
+#include "platform/consolelog.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
-#include "server/consolelog.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

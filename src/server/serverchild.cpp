@@ -1,10 +1,10 @@
 #include "server/serverchild.h"
 
+#include "platform/consolelog.h"
 #include "platform/descriptor_linux.h"
 #include "platform/errors.h"
 #include "platform/processes.h"
 #include "platform/relaystart.h"
-#include "server/consolelog.h"
 
 #include <QFile>
 #include <QSocketNotifier>

@@ -1,4 +1,4 @@
-#include "server/consolelog.h"
+#include "platform/consolelog.h"
 
 #include "platform/errors.h"
 
