@@ -63,27 +63,22 @@ struct Ending {
 // the group is killed.
 Ending waitForEnd(const RelayChild& spawned, HeldSignals& held, milliseconds grace) {
     int stopSignal = 0;
-    std::optional<Clock::time_point> killAt;
+    GroupStopper stopper([&spawned](int signal) { processes::signalGroup(spawned.server, signal); },
+                         grace);
     for (;;) {
-        const HeldSignals::Arrival arrival = held.wait(killAt);
+        const HeldSignals::Arrival arrival = held.wait(stopper.killAt());
         const int signal = arrival.signal;
         if (arrival.timedOut) {
-            killAt.reset();
-            say(killedAfterGraceText(grace));
-            processes::signalGroup(spawned.server, SIGKILL);
+            say(stopper.kill());
         } else if (signal == SIGCHLD) {
             const std::optional<int> waitStatus = processes::reapChild(spawned.relay, false);
             if (!waitStatus)
                 continue;
             return {processes::exitOf(*waitStatus).shellStatus(), stopSignal};
         } else if (signal == SIGINT || signal == SIGTERM) {
-            // The grace time runs from the first one.
-            if (stopSignal == 0)
-                killAt = Clock::now() + grace;
             stopSignal = signal;
-            // A positive code is the kernel's: the terminal, which signals the relay too.
-            if (!arrival.fromKernel)
-                processes::signalProcess(spawned.relay, signal);
+            // The kernel's is the terminal's, which signals the server's group too.
+            stopper.stop(signal, arrival.fromKernel);
         }
     }
 }

@@ -10,7 +10,6 @@ namespace processes {
 // Sends `signal` to every process of group `group`; false when none took it. No group below 2
 // is ever signalled: -1 would be every process, 0 this program's own group.
 bool signalGroup(qint64 group, int signal);
-bool signalProcess(qint64 pid, int signal);
 // The live processes of group `group` (zombies left out), as "PID (name)".
 QStringList groupMembers(qint64 group);
 

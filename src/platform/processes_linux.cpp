@@ -16,10 +16,6 @@ bool signalGroup(qint64 group, int signal) {
     return group > 1 && ::kill(-static_cast<pid_t>(group), signal) == 0;
 }
 
-bool signalProcess(qint64 pid, int signal) {
-    return pid > 1 && ::kill(static_cast<pid_t>(pid), signal) == 0;
-}
-
 QStringList groupMembers(qint64 group) {
     QStringList members;
     const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -18,6 +19,29 @@ QString joined(const QStringList& members) {
 }
 
 } // namespace
+
+GroupStopper::GroupStopper(Send send, std::chrono::milliseconds grace)
+    : m_send(std::move(send)), m_grace(grace) {}
+
+void GroupStopper::stop(int signal, bool delivered) {
+    if (!m_stopping)
+        m_first = std::chrono::steady_clock::now();
+    m_stopping = true;
+    if (!delivered)
+        m_send(signal);
+}
+
+std::optional<std::chrono::steady_clock::time_point> GroupStopper::killAt() const {
+    if (!m_stopping || m_killed)
+        return std::nullopt;
+    return m_first + m_grace;
+}
+
+QString GroupStopper::kill() {
+    m_killed = true;
+    m_send(SIGKILL);
+    return killedAfterGraceText(m_grace);
+}
 
 QStringList killProcessGroup(qint64 group, const GroupStop& how) {
     QStringList left = how.members(group);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 // How a stop treats a server's process group, in the window and in the commands alike:
 // SIGTERM to the group, SIGKILL to it after `grace`, and `settle` for the killed to go.
@@ -16,6 +17,32 @@ struct GroupStop {
     std::chrono::milliseconds grace = kStopGrace;
     std::chrono::milliseconds settle{2000};
     std::function<QStringList(qint64 group)> members = processes::groupMembers;
+};
+
+// One stop of a server's process group, the same for the window, --stop and --run: a signal
+// (SIGTERM, or the SIGINT passed on) to the group, then SIGKILL once `grace` has passed since
+// the first without its end. The caller waits in its own way for killAt().
+class GroupStopper {
+  public:
+    // Sends a signal to the server's process group.
+    using Send = std::function<void(int signal)>;
+    explicit GroupStopper(Send send, std::chrono::milliseconds grace = kStopGrace);
+
+    // `signal` to the group, unless it reached the group already (a terminal's Ctrl+C); the
+    // grace time runs from the first.
+    void stop(int signal, bool delivered = false);
+    bool stopping() const { return m_stopping; }
+    // When SIGKILL is due; none before a stop or once it was sent.
+    std::optional<std::chrono::steady_clock::time_point> killAt() const;
+    // SIGKILL to the group; returns what a stop says of it.
+    QString kill();
+
+  private:
+    Send m_send;
+    std::chrono::milliseconds m_grace;
+    bool m_stopping = false;
+    bool m_killed = false;
+    std::chrono::steady_clock::time_point m_first;
 };
 
 // SIGKILL to what is left of `group` once its leader ended: what is still there after

@@ -86,8 +86,7 @@ Supervisor::Supervisor(QObject* parent)
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &Supervisor::readOutput);
     connect(m_graceTimer, &QTimer::timeout, this, [this] {
         m_stopSent = ServerEnding::Stop::Kill;
-        note(killedAfterGraceText(m_grace));
-        m_process->sendSignal(SIGKILL);
+        note(m_stopper->kill());
     });
     connect(m_restartTimer, &QTimer::timeout, this, &Supervisor::spawnOrEnd);
 }
@@ -211,7 +210,8 @@ void Supervisor::stop() {
         registry::askToStop(m_start.port);
         m_stopSent = ServerEnding::Stop::Term;
         note(tr("Stop: SIGTERM sent to process %1.").arg(m_process->pid()));
-        m_process->sendSignal(SIGTERM);
+        m_stopper.emplace([this](int signal) { m_process->sendSignal(signal); }, m_grace);
+        m_stopper->stop(SIGTERM);
         m_graceTimer->start(m_grace);
         setState(State::Stopping);
     } else if (m_state == State::WaitingToRestart) {

@@ -143,6 +143,7 @@ class Supervisor : public QObject {
     QTimer* m_graceTimer = nullptr;
     QTimer* m_restartTimer = nullptr;
     std::chrono::milliseconds m_grace = kStopGrace;
+    std::optional<GroupStopper> m_stopper; // the stop of the run now
     RestartTiming m_timing;
     RestartPolicy m_policy;
     QDateTime m_startedAt;
