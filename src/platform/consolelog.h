@@ -12,6 +12,8 @@ inline constexpr int kRotatedLogs = 3;
 // wider log is narrowed, and refused when it cannot be. Returns the open descriptor
 // (close-on-exec).
 int openConsoleLog(const QString& path, bool fresh);
+// The size of the console log open as `fd`, where a run's output starts.
+qint64 consoleLogSize(int fd);
 
 // The log file renamed away at the `n`th rotation back: LOG.1 .. LOG.3.
 QString rotatedLog(const QString& path, int n);

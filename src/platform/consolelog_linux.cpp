@@ -77,3 +77,8 @@ int openConsoleLog(const QString& path, bool fresh) {
 QString rotatedLog(const QString& path, int n) {
     return path + QLatin1Char('.') + QString::number(n);
 }
+
+qint64 consoleLogSize(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 ? info.st_size : 0;
+}

@@ -23,4 +23,11 @@ struct Written {
 // open and the write does not end this program (no SIGPIPE reaches it).
 Written write(const QString& path, const QByteArray& bytes);
 
+// The writing end of the FIFO, without waiting: -1 when nothing reads it yet or it cannot be
+// opened. closeDescriptor (processes.h) closes it.
+int openForWriting(const QString& path);
+// Writes all of `bytes` to `fd`, resuming interrupted writes: 0, or the error number (EAGAIN:
+// the FIFO is full).
+int writeAll(int fd, const QByteArray& bytes);
+
 } // namespace fifo

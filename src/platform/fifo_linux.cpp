@@ -54,4 +54,21 @@ Written write(const QString& path, const QByteArray& bytes) {
     return {true, error, written == bytes.size()};
 }
 
+int openForWriting(const QString& path) {
+    return ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+int writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return errno;
+        done += written;
+    }
+    return 0;
+}
+
 } // namespace fifo

@@ -116,6 +116,20 @@ RelayChild startRelay(const RelayStart& start) {
 
     QList<std::pair<int, int>> fds = start.fds;
     fds.append({kRelayStatusFd, reportWrite.fd()});
+    std::optional<textfile::Descriptor> nullInput;
+    if (start.nullInput) {
+        nullInput.emplace(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+        if (!nullInput->isOpen())
+            throw IoError(QStringLiteral("/dev/null"), textfile::reason(errno));
+        fds.append({STDIN_FILENO, nullInput->fd()});
+    }
+    int control[2] = {-1, -1};
+    if (start.controlFd >= 0 && pipe2(control, O_CLOEXEC) != 0)
+        throw cannotStart(start.server, textfile::reason(errno));
+    textfile::Descriptor controlRead(control[0]);
+    textfile::Descriptor controlWrite(control[1]);
+    if (start.controlFd >= 0)
+        fds.append({start.controlFd, controlRead.fd()});
     int highest = 0;
     for (const auto& [target, source] : fds)
         highest = std::max(highest, target);
@@ -137,6 +151,8 @@ RelayChild startRelay(const RelayStart& start) {
     SpawnAttributes attributes(start.mask);
 
     QList<QByteArray> words{relay, "-s", QByteArray::number(kRelayStatusFd)};
+    if (start.controlFd >= 0)
+        words << "-c" << QByteArray::number(start.controlFd);
     words += start.options;
     words << "--" << QFile::encodeName(start.server.program);
     for (const QString& argument : start.server.arguments)
@@ -156,12 +172,23 @@ RelayChild startRelay(const RelayStart& start) {
     raised.clear();
 
     const QByteArray said = readStartReport(reportRead.fd());
-    if (said.startsWith('P'))
-        return {pid, said.mid(1).toLongLong()};
+    if (said.startsWith('P')) {
+        // A copy outlives the guard of the original.
+        const int owned =
+            controlWrite.isOpen() ? ::fcntl(controlWrite.fd(), F_DUPFD_CLOEXEC, 0) : -1;
+        return {pid, said.mid(1).toLongLong(), owned};
+    }
     reap(pid);
     const int reason = said.startsWith('E') ? said.mid(1).toInt() : 0;
     throw cannotStart(start.server,
                       reason != 0
                           ? textfile::reason(reason)
                           : tr("its terminal relay \"%1\" failed").arg(QFile::decodeName(relay)));
+}
+
+bool releaseRelay(int control) {
+    const bool told = control >= 0 && ::write(control, "d", 1) == 1;
+    if (control >= 0)
+        ::close(control);
+    return told;
 }

@@ -3,6 +3,7 @@
 #include "platform/consolelog.h"
 #include "platform/descriptor_linux.h"
 #include "platform/errors.h"
+#include "platform/fifo.h"
 #include "platform/processes.h"
 #include "platform/relaystart.h"
 
@@ -11,16 +12,10 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
-
-QString systemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // The relay's fd for its owner's end, besides its status fd.
 constexpr int kControlFd = 4;
@@ -30,43 +25,25 @@ constexpr int kControlFd = 4;
 ServerChild::ServerChild(const ProcessStart& process, const ConsoleLogSpec& logSpec,
                          const QString& input, std::chrono::milliseconds grace, QObject* parent)
     : ServerProcess(parent) {
-    textfile::Descriptor log(openConsoleLog(logSpec.file, logSpec.fresh));
-    struct stat logInfo {};
-    fstat(log.fd(), &logInfo);
-    m_logStart = logInfo.st_size;
-
-    textfile::Descriptor childInput(::open("/dev/null", O_RDONLY | O_CLOEXEC));
-    if (!childInput.isOpen())
-        throw IoError(QStringLiteral("/dev/null"), systemReason(errno));
-    int controlPipe[2];
-    if (pipe2(controlPipe, O_CLOEXEC) != 0)
-        throw TervaneError(systemReason(errno));
-    textfile::Descriptor controlRead(controlPipe[0]);
-    m_control = controlPipe[1];
+    const textfile::Descriptor log(openConsoleLog(logSpec.file, logSpec.fresh));
+    m_logStart = consoleLogSize(log.fd());
 
     RelayStart relay;
     relay.server = process;
     relay.options = {"-l", QFile::encodeName(logSpec.file),
                      "-r", QByteArray::number(logSpec.limit),
                      "-i", QFile::encodeName(input),
-                     "-c", QByteArray::number(kControlFd),
                      "-g", QByteArray::number(static_cast<qint64>(grace.count()))};
-    relay.fds = {{STDIN_FILENO, childInput.fd()},
-                 {STDOUT_FILENO, log.fd()},
-                 {STDERR_FILENO, log.fd()},
-                 {kControlFd, controlRead.fd()}};
-    RelayChild child;
-    try {
-        child = startRelay(relay);
-    } catch (...) {
-        closeFds();
-        throw;
-    }
+    relay.fds = {{STDOUT_FILENO, log.fd()}, {STDERR_FILENO, log.fd()}};
+    relay.nullInput = true;
+    relay.controlFd = kControlFd;
+    const RelayChild child = startRelay(relay);
     m_relay = child.relay;
+    m_control = child.control;
     m_pid = child.server;
     // The relay holds the FIFO open for reading by now, so this open does not fail for want
     // of a reader.
-    m_input = ::open(QFile::encodeName(input).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    m_input = fifo::openForWriting(input);
     m_pidFd = processes::openEndWatch(child.relay);
     if (m_pidFd < 0) {
         const int reason = errno;
@@ -74,7 +51,7 @@ ServerChild::ServerChild(const ProcessStart& process, const ConsoleLogSpec& logS
         reap();
         closeFds();
         throw TervaneError(tr("Server program \"%1\" could not be watched: %2")
-                               .arg(process.program, systemReason(reason)));
+                               .arg(process.program, textfile::reason(reason)));
     }
     m_exitNotifier = new QSocketNotifier(m_pidFd, QSocketNotifier::Read, this);
     connect(m_exitNotifier, &QSocketNotifier::activated, this, [this] {
@@ -102,22 +79,15 @@ void ServerChild::sendSignal(int signal) {
 }
 
 void ServerChild::write(const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (m_input >= 0 && done < bytes.size()) {
-        const ssize_t written = ::write(m_input, bytes.constData() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            throw TervaneError(
-                tr("The server takes no more commands: %1").arg(systemReason(errno)));
-        done += written;
-    }
     if (m_input < 0)
         throw TervaneError(tr("The server is not running."));
+    if (const int error = fifo::writeAll(m_input, bytes); error != 0)
+        throw TervaneError(
+            tr("The server takes no more commands: %1").arg(textfile::reason(error)));
 }
 
 void ServerChild::release() {
-    if (m_control >= 0 && ::write(m_control, "d", 1) != 1)
+    if (m_control >= 0 && !releaseRelay(std::exchange(m_control, -1)))
         qWarning("The terminal relay missed that the server goes on alone.");
     closeFds();
     m_reaped = true;
@@ -135,9 +105,6 @@ void ServerChild::closeFds() {
         m_exitNotifier->deleteLater();
         m_exitNotifier = nullptr;
     }
-    for (int* fd : {&m_pidFd, &m_input, &m_control}) {
-        if (*fd >= 0)
-            ::close(*fd);
-        *fd = -1;
-    }
+    for (int* fd : {&m_pidFd, &m_input, &m_control})
+        processes::closeDescriptor(std::exchange(*fd, -1));
 }

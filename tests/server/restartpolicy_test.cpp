@@ -8,11 +8,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using Next = RestartPolicy::Next;
-using Run = RestartPolicy::RunEnd;
+using RunEnd = RestartPolicy::RunEnd;
 
 // One run's end and what the policy must decide of it.
-struct Step {
-    Run run;
+struct PolicyStep {
+    RunEnd run;
     Next next;
     bool refused;
     std::chrono::milliseconds delay;
@@ -21,7 +21,7 @@ struct Step {
 struct PolicyCase {
     const char* name;
     bool restartIfCrashed;
-    std::vector<Step> steps;
+    std::vector<PolicyStep> steps;
     int restarts; // after the last step
     bool gaveUp;
 };
@@ -30,11 +30,11 @@ void PrintTo(const PolicyCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-const Run kRefusal{false, true, 1s};
-const Run kCrash{false, true, 10min};
-const Run kQuickCrash{false, true, 30s};
-const Run kCleanExit{false, false, 1s};
-const Run kStopped{true, true, 1s};
+const RunEnd kRefusal{false, true, 1s};
+const RunEnd kCrash{false, true, 10min};
+const RunEnd kQuickCrash{false, true, 30s};
+const RunEnd kCleanExit{false, false, 1s};
+const RunEnd kStopped{true, true, 1s};
 
 class RestartPolicyTest : public ::testing::TestWithParam<PolicyCase> {};
 
@@ -42,7 +42,7 @@ TEST_P(RestartPolicyTest, DecidesEachRunsSequel) {
     const PolicyCase& c = GetParam();
     RestartPolicy policy(c.restartIfCrashed, RestartTiming{2s, 60s, 60s, 5s, 3});
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
-        const Step& step = c.steps[i];
+        const PolicyStep& step = c.steps[i];
         EXPECT_EQ(policy.afterRun(step.run),
                   (RestartPolicy::Decision{step.next, step.refused, step.delay}))
             << "step " << i;
