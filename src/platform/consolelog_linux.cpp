@@ -82,3 +82,12 @@ qint64 consoleLogSize(int fd) {
     struct stat info {};
     return ::fstat(fd, &info) == 0 ? info.st_size : 0;
 }
+
+std::optional<bool> namesOpenFile(const QString& name, int fd) {
+    struct stat open {};
+    if (::fstat(fd, &open) != 0)
+        return std::nullopt;
+    struct stat named {};
+    return ::stat(QFile::encodeName(name).constData(), &named) == 0 &&
+           named.st_ino == open.st_ino && named.st_dev == open.st_dev;
+}
