@@ -1,8 +1,8 @@
 #include "app/firststart.h"
 
-#include "app/launchplan.h"
 #include "platform/errors.h"
 #include "platform/systemlauncher.h"
+#include "server/launchplan.h"
 #include "server/validation.h"
 #include "wads/standarddirs.h"
 #include "wads/wadscan.h"

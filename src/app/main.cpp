@@ -9,8 +9,8 @@
 #include "app/screenfit.h"
 #include "app/windowsetup.h"
 
-#include "app/launchplan.h"
 #include "platform/prompter.h"
+#include "server/launchplan.h"
 #include "server/serverconsole.h"
 #include "server/servercontrol.h"
 #include "serverfiles/saveguard.h"

@@ -4,10 +4,10 @@
 
 #include "app/pages/pagegroup.h"
 #include "app/pages/serverversiongroup.h"
-#include "app/statusmessages.h"
 #include "editors/cvargroup.h"
 #include "platform/systemlauncher.h"
 #include "server/serverprogram.h"
+#include "server/statusmessages.h"
 #include "serverfiles/forcedvalues.h"
 #include "serverfiles/serverversion.h"
 #include "settings/settingfields.h"

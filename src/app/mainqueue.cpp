@@ -1,10 +1,10 @@
 // The main window's side of the starts queued with the scheduler.
 #include "app/main.h"
 
-#include "app/statusmessages.h"
 #include "platform/errors.h"
 #include "platform/systemlauncher.h"
 #include "server/queuedstarts.h"
+#include "server/statusmessages.h"
 
 #include <QStatusBar>
 #include <QTimer>

@@ -8,7 +8,7 @@
 #include "app/aboutwindow.h"
 #include "app/firststart.h"
 #include "app/keyshelpwindow.h"
-#include "app/runserver.h"
+#include "app/programdata.h"
 #include "app/windowsetup.h"
 #include "editors/advrconwindow.h"
 #include "editors/banlistwindow.h"
@@ -22,8 +22,10 @@
 #include "ftp/remotebanswindow.h"
 #include "platform/prompter.h"
 #include "server/commandwindow.h"
+#include "server/runserver.h"
 #include "server/servercontrol.h"
 #include "server/serverswindow.h"
+#include "server/statusmessages.h"
 #include "server/supervisor.h"
 #include "serverfiles/saveguard.h"
 #include "settings/gametypes.h"
@@ -279,19 +281,19 @@ void TfrmMain::applyPresetChoice(Preset preset, const QString& name) {
 void TfrmMain::startServer() {
     // A server of this folder left running earlier is stopped or kept, not run twice.
     m_server->findRunning(m_startupDir, m_settings.sePort);
-    if (!m_server->readyToRun([this] { startServer(); }) || !checkBeforeRun())
+    if (!m_server->readyToRun([this] { runGuardedHandler(&TfrmMain::startServer); }) ||
+        !checkBeforeRun())
         return;
-    QString done;
-    QString job;
-    const bool close = runServer(
+    Supervisor& supervisor = m_server->supervisor();
+    const RunOutcome outcome = runServer(
         m_settings, m_startupDir, [this] { return confirmAndSave(); }, m_launcher, m_prompter,
-        &m_server->supervisor(), &done, &job);
-    if (!job.isEmpty())
-        sayOfQueue(job, done, false);
-    else if (!done.isEmpty())
-        statusBar()->showMessage(done);
-    if (!job.isEmpty() && frmServers)
+        [&supervisor](const SupervisedStart& start) { supervisor.start(start); });
+    if (!outcome.job.isEmpty())
+        sayOfQueue(outcome.job, outcome.done, false);
+    else if (!outcome.done.isEmpty())
+        statusBar()->showMessage(outcome.done);
+    if (!outcome.job.isEmpty() && frmServers)
         frmServers->fetchQueued();
-    if (close)
+    if (outcome.closeLauncher)
         this->close();
 }

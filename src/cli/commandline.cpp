@@ -3,9 +3,9 @@
 #include "cli/commands.h"
 #include "cli/savedfolder.h"
 #include "cli/servercommands.h"
-#include "cli/userservice.h"
 #include "platform/errors.h"
 #include "platform/systemlauncher.h"
+#include "platform/userservice.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #include "cli/commands.h"
 
-#include "app/launchplan.h"
 #include "cli/foregroundrun.h"
 #include "cli/savedfolder.h"
-#include "cli/userservice.h"
 #include "platform/errors.h"
+#include "platform/userservice.h"
+#include "server/launchplan.h"
 #include "server/portlock.h"
 #include "server/savedfilescheck.h"
 #include "server/serverprogram.h"

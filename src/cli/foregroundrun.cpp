@@ -1,9 +1,11 @@
 #include "cli/foregroundrun.h"
 
+#include "platform/consolelog.h"
 #include "platform/descriptor_linux.h"
 #include "platform/errors.h"
-#include "platform/privatefile.h"
-#include "server/consolelog.h"
+#include "platform/heldsignals.h"
+#include "platform/processes.h"
+#include "platform/relaystart.h"
 #include "server/processgroup.h"
 #include "server/serverlist.h"
 #include "server/serverregistry.h"
@@ -12,22 +14,11 @@
 #include <QDateTime>
 #include <QFile>
 
-#include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <optional>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-#include <utility>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -42,125 +33,25 @@ void say(const QString& text) {
     std::fprintf(stderr, "tervane: %s\n", qPrintable(text));
 }
 
-// The signals this program waits for instead of taking their default action.
-class BlockedSignals {
-  public:
-    BlockedSignals() {
-        sigemptyset(&m_set);
-        for (const int signal : {SIGINT, SIGTERM, SIGCHLD})
-            sigaddset(&m_set, signal);
-        sigprocmask(SIG_BLOCK, &m_set, &m_original);
-    }
-    ~BlockedSignals() {
-        // What came after the last run was answered already; it must not strike now.
-        siginfo_t info;
-        const timespec now{0, 0};
-        while (sigtimedwait(&m_set, &info, &now) > 0) {
-        }
-        sigprocmask(SIG_SETMASK, &m_original, nullptr);
-    }
-    BlockedSignals(const BlockedSignals&) = delete;
-    BlockedSignals& operator=(const BlockedSignals&) = delete;
-
-    const sigset_t& set() const { return m_set; }
-    const sigset_t& original() const { return m_original; }
-
-  private:
-    sigset_t m_set;
-    sigset_t m_original;
-};
-
-QString cannotStart(const ProcessStart& process, int error) {
-    return tr("Server program \"%1\" could not be started in \"%2\": %3")
-        .arg(process.program, process.workingDirectory,
-             QString::fromLocal8Bit(std::strerror(error)));
-}
-
-// The relay's fds for its start report and for the copy of the output.
-constexpr int kStatusFd = 3;
+// The relay's fd for the copy of the output, besides its status fd.
 constexpr int kEchoFd = 4;
-
-struct Spawned {
-    pid_t relay = 0;
-    qint64 server = 0;
-};
 
 // A server writing to a pipe or a file (the journal of a service) holds its output back
 // until a buffer is full; on a terminal of its own it writes each line as it comes.
-QStringList relayWords(const ProcessStart& process, const std::optional<ForegroundRecord>& record,
-                       const QString& input) {
-    const char* relayName = "tervane-pty";
-    const std::optional<QByteArray> relay = privateFilePath(relayName);
-    if (!relay)
-        throw TervaneError(tr("The helper \"%1\" is in none of the program's library folders: "
-                              "the installation is incomplete.")
-                               .arg(QLatin1String(relayName)));
-    QStringList words{QFile::decodeName(*relay), QStringLiteral("-s"), QString::number(kStatusFd)};
-    if (record)
-        words << QStringLiteral("-l") << record->logFile << QStringLiteral("-e")
-              << QString::number(kEchoFd) << QStringLiteral("-i") << input;
-    return words << QStringLiteral("--") << process.program << process.arguments;
-}
-
-Spawned spawn(const ProcessStart& server, const sigset_t& mask,
-              const std::optional<ForegroundRecord>& record, bool freshLog) {
-    QString input;
-    Fd log;
-    if (record) {
-        input = registry::inputFor(record->port);
-        log.fd = openConsoleLog(record->logFile, freshLog);
-    }
-    std::vector<QByteArray> words;
-    for (const QString& word : relayWords(server, record, input))
-        words.push_back(QFile::encodeName(word));
-    std::vector<char*> argv;
-    for (QByteArray& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const QByteArray dir = QFile::encodeName(server.workingDirectory);
-
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0)
-        throw TervaneError(cannotStart(server, errno));
-    Fd reportRead{report[0]};
-    Fd reportWrite{report[1]};
-    // Each source above the fds they land on, so that no dup2 overwrites another's source.
-    Fd reportRaised{fcntl(reportWrite.fd, F_DUPFD_CLOEXEC, kEchoFd + 1)};
-    Fd echoRaised;
-    Fd logRaised;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.constData());
-    posix_spawn_file_actions_adddup2(&actions, reportRaised.fd, kStatusFd);
-    if (record) {
-        echoRaised.fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, kEchoFd + 1);
-        logRaised.fd = fcntl(log.fd, F_DUPFD_CLOEXEC, kEchoFd + 1);
-        posix_spawn_file_actions_adddup2(&actions, echoRaised.fd, kEchoFd);
-        posix_spawn_file_actions_adddup2(&actions, logRaised.fd, STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, logRaised.fd, STDERR_FILENO);
-    }
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setsigmask(&attributes, &mask);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
-        throw TervaneError(cannotStart(server, error));
-    reportWrite.close();
-    reportRaised.close();
-    // "P<pid>" once the server runs, "E<errno>" when it could not start.
-    char text[32] = {};
-    ssize_t got = 0;
-    while ((got = ::read(reportRead.fd, text, sizeof text - 1)) < 0 && errno == EINTR) {
-    }
-    if (got > 0 && text[0] == 'P')
-        return {pid, std::atoll(text + 1)};
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    throw TervaneError(cannotStart(server, got > 0 ? std::atoi(text + 1) : ECHILD));
+RelayChild spawn(const ProcessStart& server, const sigset_t& mask,
+                 const std::optional<ForegroundRecord>& record, bool freshLog) {
+    RelayStart relay;
+    relay.server = server;
+    relay.mask = &mask;
+    if (!record)
+        return startRelay(relay);
+    const QString input = registry::inputFor(record->port);
+    const Fd log(openConsoleLog(record->logFile, freshLog));
+    relay.options = {"-l", QFile::encodeName(record->logFile),
+                     "-e", QByteArray::number(kEchoFd),
+                     "-i", QFile::encodeName(input)};
+    relay.fds = {{kEchoFd, STDOUT_FILENO}, {STDOUT_FILENO, log.fd}, {STDERR_FILENO, log.fd}};
+    return startRelay(relay);
 }
 
 struct Ending {
@@ -168,73 +59,35 @@ struct Ending {
     int stopSignal; // the signal passed on, 0 when none
 };
 
-timespec until(Clock::time_point end) {
-    const auto left =
-        std::max(std::chrono::duration_cast<std::chrono::nanoseconds>(end - Clock::now()),
-                 std::chrono::nanoseconds(0));
-    return {static_cast<time_t>(left.count() / 1000000000),
-            static_cast<long>(left.count() % 1000000000)};
-}
-
 // A signal passed on gives the server's group `grace` to end, as the window's Stop does; then
 // the group is killed.
-Ending waitForEnd(const Spawned& spawned, const BlockedSignals& blocked, milliseconds grace) {
+Ending waitForEnd(const RelayChild& spawned, HeldSignals& held, milliseconds grace) {
     int stopSignal = 0;
-    std::optional<Clock::time_point> killAt;
+    GroupStopper stopper([&spawned](int signal) { processes::signalGroup(spawned.server, signal); },
+                         grace);
     for (;;) {
-        siginfo_t info;
-        int signal = 0;
-        if (killAt) {
-            const timespec timeout = until(*killAt);
-            signal = sigtimedwait(&blocked.set(), &info, &timeout);
-        } else {
-            signal = sigwaitinfo(&blocked.set(), &info);
-        }
-        if (signal < 0 && errno == EAGAIN) {
-            killAt.reset();
-            say(killedAfterGraceText(grace));
-            kill(-static_cast<pid_t>(spawned.server), SIGKILL);
+        const HeldSignals::Arrival arrival = held.wait(stopper.killAt());
+        const int signal = arrival.signal;
+        if (arrival.timedOut) {
+            say(stopper.kill());
         } else if (signal == SIGCHLD) {
-            int waitStatus = 0;
-            if (waitpid(spawned.relay, &waitStatus, WNOHANG) != spawned.relay)
+            const std::optional<int> waitStatus = processes::reapChild(spawned.relay, false);
+            if (!waitStatus)
                 continue;
-            return {WIFSIGNALED(waitStatus) ? 128 + WTERMSIG(waitStatus) : WEXITSTATUS(waitStatus),
-                    stopSignal};
+            return {processes::exitOf(*waitStatus).shellStatus(), stopSignal};
         } else if (signal == SIGINT || signal == SIGTERM) {
-            // The grace time runs from the first one.
-            if (stopSignal == 0)
-                killAt = Clock::now() + grace;
             stopSignal = signal;
-            // A positive code is the kernel's: the terminal, which signals the relay too.
-            if (info.si_code <= 0)
-                kill(spawned.relay, signal);
+            // The kernel's is the terminal's, which signals the server's group too.
+            stopper.stop(signal, arrival.fromKernel);
         }
     }
 }
 
-// What is left of the server's group once it ended: after a stop, killed as the window
-// kills it; otherwise named. The status is made non-zero when some of it outlived SIGKILL.
-int endGroup(qint64 group, bool stopped, int status, const GroupStop& how) {
-    const QStringList left = how.members(group);
-    if (left.isEmpty())
-        return status;
-    say(leftoversText(left, stopped));
-    if (!stopped)
-        return status;
-    const QStringList survivors = killProcessGroup(group, how);
-    if (survivors.isEmpty())
-        return status;
-    say(survivorsText(survivors));
-    return status != 0 ? status : 1;
-}
-
 // Waits `delay`; false when SIGINT or SIGTERM came first.
-bool waitUnlessStopped(milliseconds delay, const BlockedSignals& blocked) {
+bool waitUnlessStopped(milliseconds delay, HeldSignals& held) {
     const Clock::time_point end = Clock::now() + delay;
     while (Clock::now() < end) {
-        const timespec timeout = until(end);
-        siginfo_t info;
-        const int signal = sigtimedwait(&blocked.set(), &info, &timeout);
+        const int signal = held.wait(end).signal;
         if (signal == SIGINT || signal == SIGTERM)
             return false;
     }
@@ -245,7 +98,7 @@ bool waitUnlessStopped(milliseconds delay, const BlockedSignals& blocked) {
 
 int runInForeground(const ProcessStart& process, bool restartIfCrashed, const RestartTiming& timing,
                     const std::optional<ForegroundRecord>& record, const GroupStop& stop) {
-    const BlockedSignals blocked;
+    HeldSignals held;
     std::optional<RecordKeeper> keeper;
     if (record)
         keeper.emplace(process.workingDirectory, record->port, process.program, process.arguments,
@@ -257,12 +110,11 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
         if (!keeper->failure().isEmpty())
             say(tr("Other Tervanes will not find this server: %1").arg(keeper->failure()));
     };
-    std::optional<milliseconds> delay;
-    int refusals = 0;
-    for (int restarts = 1;; ++restarts) {
-        Spawned spawned;
+    RestartPolicy policy(restartIfCrashed, timing);
+    for (bool first = true;; first = false) {
+        RelayChild spawned;
         try {
-            spawned = spawn(process, blocked.original(), record, restarts == 1);
+            spawned = spawn(process, held.original(), record, first);
         } catch (const TervaneError& error) {
             say(error.message());
             keep([&](RecordKeeper& k) { k.stopped(error.message()); });
@@ -270,15 +122,18 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
         }
         keep([&](RecordKeeper& k) { k.started(spawned.server); });
         const Clock::time_point started = Clock::now();
-        const Ending ending = waitForEnd(spawned, blocked, stop.grace);
+        const Ending ending = waitForEnd(spawned, held, stop.grace);
         const QString ended = tr("Server ended with status %1.").arg(ending.status);
         // Stopped by another Tervane or --stop: on purpose, so not started again.
         const bool stopRequested = record && registry::takeStopRequest(record->port);
         const bool stopped = ending.stopSignal != 0 || stopRequested;
-        const int status = endGroup(spawned.server, stopped, ending.status, stop);
+        // Some of the group outliving SIGKILL makes a status of 0 a failure.
+        const bool survived = !endProcessGroup(spawned.server, stopped, stop, say).isEmpty();
+        const int status = survived && ending.status == 0 ? 1 : ending.status;
         const auto ranFor = std::chrono::duration_cast<milliseconds>(Clock::now() - started);
-        const bool quick = !stopped && ending.status != 0 && ranFor < timing.refusedWithin;
-        if (quick && !restartIfCrashed) {
+        const RestartPolicy::Decision next = policy.afterRun({stopped, ending.status != 0, ranFor});
+        switch (next.next) {
+        case RestartPolicy::Next::Refused: {
             // The server's own last word says why, as the window's console says it.
             const QString reason = record ? lastLogLine(record->logFile) : QString();
             const QString failed =
@@ -293,11 +148,10 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
             });
             return status;
         }
-        if (stopped) {
+        case RestartPolicy::Next::Stopped:
             keep([&](RecordKeeper& k) { k.stopped(ended); });
             return status;
-        }
-        if (!restartIfCrashed || ending.status == 0) {
+        case RestartPolicy::Next::Ended: {
             // Ended by itself: --status tells it from a stop.
             const QString how = tr("exit status %1, at %2")
                                     .arg(ending.status)
@@ -306,12 +160,11 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
             keep([&](RecordKeeper& k) { k.ended(how, ending.status); });
             return status;
         }
-        refusals = quick ? refusals + 1 : 0;
-        if (refusals >= timing.refusalsBeforeGivingUp) {
+        case RestartPolicy::Next::GiveUp:
             say(tr("Server ended with status %1. It failed to start %2 times in a row (each "
                    "time within %3 s of its start): no more restarts.")
                     .arg(ending.status)
-                    .arg(refusals)
+                    .arg(policy.refusals())
                     .arg(static_cast<double>(timing.refusedWithin.count()) / 1000));
             // The server's own last word says why, as the window's console says it.
             keep([&](RecordKeeper& k) {
@@ -319,14 +172,15 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
                 k.refused(reason.isEmpty() ? ended : reason);
             });
             return ending.status;
+        case RestartPolicy::Next::Restart:
+            break;
         }
-        delay = restartDelay(delay, ranFor, timing);
         say(tr("Server ended with status %1. Restart %2 in %3 s.")
                 .arg(ending.status)
-                .arg(restarts)
-                .arg(static_cast<double>(delay->count()) / 1000));
-        keep([&](RecordKeeper& k) { k.restarting(refusals); });
-        if (!waitUnlessStopped(*delay, blocked)) {
+                .arg(policy.restarts())
+                .arg(static_cast<double>(next.delay.count()) / 1000));
+        keep([&](RecordKeeper& k) { k.restarting(policy.refusals()); });
+        if (!waitUnlessStopped(next.delay, held)) {
             say(tr("Restart cancelled."));
             keep([&](RecordKeeper& k) { k.stopped(tr("Restart cancelled.")); });
             return ending.status;

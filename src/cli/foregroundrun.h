@@ -2,7 +2,7 @@
 
 #include "platform/systemlauncher.h"
 #include "server/processgroup.h"
-#include "server/restartdelay.h"
+#include "server/restartpolicy.h"
 
 #include <optional>
 

@@ -1,10 +1,11 @@
 #include "cli/servercommands.h"
 
 #include "cli/commands.h"
-#include "cli/userservice.h"
 #include "common/visibletext.h"
 #include "platform/errors.h"
+#include "platform/standardinput.h"
 #include "platform/textfile.h"
+#include "platform/userservice.h"
 #include "server/serverregistry.h"
 #include "server/supervisor.h"
 #include "settings/folderstore.h"
@@ -15,10 +16,8 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 
-#include <cerrno>
 #include <cstdio>
 #include <optional>
-#include <unistd.h>
 
 namespace cli {
 namespace {
@@ -66,8 +65,8 @@ QList<StatusRow> statusRows() {
             row.state += tr(" (the folder no longer exists)");
         const std::optional<QString> unit = userservice::unitFor(record.folder);
         const bool atLogin = unit && userservice::isEnabled(*unit);
-        row.missing = state != ServerState::Running &&
-                      (record.phase != ServerRecord::Phase::Stopped || atLogin);
+        row.missing =
+            state != ServerState::Running && (record.phase != ServerState::Stopped || atLogin);
         folders.append(QDir::cleanPath(record.folder));
         rows.append(row);
     }
@@ -203,18 +202,15 @@ int attach(const QString& dir) {
                      [] { QCoreApplication::exit(0); });
 
     QByteArray typed;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QSocketNotifier input(standardinput::descriptor(), QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &supervisor, [&] {
-        char buffer[4096];
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            return;
-        if (got <= 0) {
+        const std::optional<QByteArray> got = standardinput::readSome();
+        if (!got) {
             input.setEnabled(false);
             QCoreApplication::exit(0);
             return;
         }
-        typed.append(buffer, got);
+        typed.append(*got);
         for (qsizetype end; (end = typed.indexOf('\n')) >= 0; typed.remove(0, end + 1)) {
             try {
                 supervisor.sendLine(textfile::decode(typed.left(end)));

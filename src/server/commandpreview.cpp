@@ -1,7 +1,7 @@
 #include "server/commandpreview.h"
 
-#include "app/launchplan.h"
 #include "platform/errors.h"
+#include "server/launchplan.h"
 #include "serverfiles/responsefile.h"
 #include "serverfiles/serverdialect.h"
 #include "settings/serversettings.h"

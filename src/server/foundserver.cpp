@@ -1,19 +1,15 @@
 #include "server/foundserver.h"
 
 #include "platform/errors.h"
+#include "platform/processes.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
-#include <cerrno>
-#include <cstring>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 FoundServer::FoundServer(const ServerRecord& record, QObject* parent)
     : ServerProcess(parent), m_record(record) {
     // Opened before the check, so that the process checked is the one watched.
-    m_pidFd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(record.pid), 0));
+    m_pidFd = processes::openEndWatch(record.pid);
     if (m_pidFd < 0 || !registry::isLive(record)) {
         closeWatch();
         throw TervaneError(
@@ -51,7 +47,6 @@ void FoundServer::closeWatch() {
         m_notifier->deleteLater();
         m_notifier = nullptr;
     }
-    if (m_pidFd >= 0)
-        ::close(m_pidFd);
+    processes::closeDescriptor(m_pidFd);
     m_pidFd = -1;
 }

@@ -1,15 +1,16 @@
 #include "server/outputtail.h"
 
+#include "platform/consolelog.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
-#include "server/consolelog.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <deque>
-#include <sys/stat.h>
 
 namespace {
 
@@ -146,28 +147,19 @@ void OutputTail::skipBacklog(Batch& batch) {
     batch.unread = true;
 }
 
-namespace {
-
-bool sameFile(const QString& name, const struct stat& open) {
-    struct stat named {};
-    return ::stat(QFile::encodeName(name).constData(), &named) == 0 &&
-           named.st_ino == open.st_ino && named.st_dev == open.st_dev;
-}
-
-} // namespace
-
 // True when reading goes on: the open file grew, or a newer one is open now.
 bool OutputTail::followRotation(Batch& batch) {
-    struct stat open {};
     if (m_next.empty()) {
-        if (::fstat(m_file->handle(), &open) != 0 || sameFile(m_fileName, open))
+        const int open = m_file->handle();
+        // Not renamed away (or not to be told): nothing newer to read.
+        if (const std::optional<bool> named = namesOpenFile(m_fileName, open); !named || *named)
             return false;
         // The rest of the file that was renamed away still comes first.
         if (!m_file->atEnd())
             return true;
         int ours = 0;
         for (int n = 1; n <= kRotatedLogs && ours == 0; ++n)
-            if (sameFile(rotatedLog(m_fileName, n), open))
+            if (namesOpenFile(rotatedLog(m_fileName, n), open).value_or(false))
                 ours = n;
         if (ours == 0)
             batch.add(tr("-- The log was started again faster than it could be read; some "
@@ -244,4 +236,16 @@ bool meaningfulLine(const QString& line) {
     if (line.startsWith(QStringLiteral("-- ")))
         return false;
     return std::any_of(line.begin(), line.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+QString lastMeaningfulLine(const QStringList& lines) {
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line)
+        if (meaningfulLine(*line))
+            return line->trimmed();
+    return {};
+}
+
+void rewatchLog(QFileSystemWatcher& watcher, const QString& logFile) {
+    if (!watcher.files().contains(logFile) && QFileInfo::exists(logFile))
+        watcher.addPath(logFile);
 }

@@ -11,6 +11,13 @@
 // A line of output that says something: not blank, not a rule of dashes, not a note of
 // Tervane's ("-- ...").
 bool meaningfulLine(const QString& line);
+// The last meaningful one of `lines`, trimmed; empty when there is none.
+QString lastMeaningfulLine(const QStringList& lines);
+
+class QFileSystemWatcher;
+// A log renamed away at its limit drops the watch on its name: the new file, once there, is
+// watched instead.
+void rewatchLog(QFileSystemWatcher& watcher, const QString& logFile);
 
 // Reads what a server appends to its log file, as whole lines. Text is taken as UTF-8
 // when it is valid UTF-8, else as the 8-bit code page, line by line. When the log is

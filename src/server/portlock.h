@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+
+class FileLock;
+
 // Held while a server is started and run on a UDP port, so that two launchers cannot both
 // find the port free and start a server each: an flock on
 // $XDG_RUNTIME_DIR/tervane/port-N.lock (else the same name in the user's state folder).
@@ -14,5 +18,5 @@ class PortLock {
     PortLock& operator=(const PortLock&) = delete;
 
   private:
-    int m_fd = -1;
+    std::unique_ptr<FileLock> m_lock;
 };

@@ -1,12 +1,12 @@
 #include "server/processgroup.h"
 
-#include "platform/processstat.h"
+#include "platform/processes.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 #include <csignal>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -20,31 +20,53 @@ QString joined(const QStringList& members) {
 
 } // namespace
 
-QStringList processGroupMembers(qint64 group) {
-    QStringList members;
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString& pid : pids) {
-        bool number = false;
-        const qint64 id = pid.toLongLong(&number);
-        if (!number)
-            continue;
-        const std::optional<ProcessStat> stat = processStat(id);
-        if (stat && stat->state != 'Z' && stat->group == group)
-            members.append(QStringLiteral("%1 (%2)").arg(pid, stat->name));
-    }
-    return members;
+GroupStopper::GroupStopper(Send send, std::chrono::milliseconds grace)
+    : m_send(std::move(send)), m_grace(grace) {}
+
+void GroupStopper::stop(int signal, bool delivered) {
+    if (!m_stopping)
+        m_first = std::chrono::steady_clock::now();
+    m_stopping = true;
+    if (!delivered)
+        m_send(signal);
+}
+
+std::optional<std::chrono::steady_clock::time_point> GroupStopper::killAt() const {
+    if (!m_stopping || m_killed)
+        return std::nullopt;
+    return m_first + m_grace;
+}
+
+QString GroupStopper::kill() {
+    m_killed = true;
+    m_send(SIGKILL);
+    return killedAfterGraceText(m_grace);
 }
 
 QStringList killProcessGroup(qint64 group, const GroupStop& how) {
     QStringList left = how.members(group);
     if (left.isEmpty())
         return left;
-    ::kill(-static_cast<pid_t>(group), SIGKILL);
+    processes::signalGroup(group, SIGKILL);
     // A killed process leaves the group only once the kernel has torn it down.
     const auto end = std::chrono::steady_clock::now() + how.settle;
     while (!(left = how.members(group)).isEmpty() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return left;
+}
+
+QStringList endProcessGroup(qint64 group, bool stopped, const GroupStop& how,
+                            const std::function<void(const QString&)>& say) {
+    const QStringList left = how.members(group);
+    if (left.isEmpty())
+        return {};
+    say(leftoversText(left, stopped));
+    if (!stopped)
+        return {};
+    const QStringList survivors = killProcessGroup(group, how);
+    if (!survivors.isEmpty())
+        say(survivorsText(survivors));
+    return survivors;
 }
 
 QString killedAfterGraceText(std::chrono::milliseconds grace) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/stoplimits.h"
 #include "platform/systemlauncher.h"
 #include "server/serverprocess.h"
 
@@ -11,11 +12,11 @@
 class QSocketNotifier;
 
 // Where a run's output goes: the console log, emptied first for a new run, and renamed
-// to LOG.1 (up to LOG.3) each time it reaches `limit` bytes (at most 10 MiB).
+// to LOG.1 (up to LOG.3) each time it reaches `limit` bytes (at most kConsoleLogLimit).
 struct ConsoleLogSpec {
     QString file;
     bool fresh = false;
-    qint64 limit = 10 * 1024 * 1024;
+    qint64 limit = kConsoleLogLimit;
 };
 
 // One run of the server, on a pseudo-terminal of its own that the relay tervane-pty holds:

@@ -1,7 +1,7 @@
 #include "server/servercontrol.h"
 
 #include "platform/errors.h"
-#include "server/quitsignals.h"
+#include "platform/quitsignals.h"
 #include "server/serverconsole.h"
 #include "server/serverregistry.h"
 #include "server/supervisedrun.h"

@@ -1,6 +1,6 @@
 #include "server/serverlist.h"
 
-#include "cli/userservice.h"
+#include "platform/userservice.h"
 #include "server/outputtail.h"
 #include "server/restartdelay.h"
 #include "settings/folderstore.h"
@@ -98,16 +98,13 @@ QString lastLogLine(const QString& logFile, qint64 most) {
         const qsizetype first = bytes.indexOf('\n');
         bytes = first < 0 ? QByteArray() : bytes.mid(first + 1);
     }
-    QList<QByteArray> lines = bytes.split('\n');
-    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
-        QByteArray text = *line;
-        if (text.endsWith('\r'))
-            text.chop(1);
-        const QString decoded = OutputTail::decodeLine(text);
-        if (meaningfulLine(decoded))
-            return decoded.trimmed();
+    QStringList lines;
+    for (QByteArray line : bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        lines.append(OutputTail::decodeLine(line));
     }
-    return {};
+    return lastMeaningfulLine(lines);
 }
 
 ServerList::ServerList() = default;

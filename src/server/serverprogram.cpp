@@ -1,8 +1,8 @@
 #include "server/serverprogram.h"
 
-#include "app/launchplan.h"
 #include "platform/errors.h"
 #include "platform/systemlauncher.h"
+#include "server/launchplan.h"
 #include "serverfiles/serverversion.h"
 #include "settings/serversettings.h"
 

@@ -1,7 +1,9 @@
 #include "server/serverregistry.h"
 
 #include "platform/errors.h"
+#include "platform/fifo.h"
 #include "platform/ownfolder.h"
+#include "platform/processes.h"
 #include "platform/processstat.h"
 #include "platform/textfile.h"
 
@@ -14,10 +16,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <pthread.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace registry {
 
@@ -29,26 +27,27 @@ QString tr(const char* text) {
 
 const QString kRecordName = QStringLiteral("record");
 
-QString phaseWord(ServerRecord::Phase phase) {
+QString phaseWord(ServerState phase) {
     switch (phase) {
-    case ServerRecord::Phase::Running:
+    case ServerState::Running:
         return QStringLiteral("running");
-    case ServerRecord::Phase::Restarting:
+    case ServerState::Restarting:
         return QStringLiteral("restarting");
-    case ServerRecord::Phase::Refused:
+    case ServerState::Refused:
         return QStringLiteral("refused");
-    case ServerRecord::Phase::Ended:
+    case ServerState::Failed:
+        return QStringLiteral("failed");
+    case ServerState::Ended:
         return QStringLiteral("ended");
-    case ServerRecord::Phase::Stopped:
+    case ServerState::Stopped:
         break;
     }
     return QStringLiteral("stopped");
 }
 
-std::optional<ServerRecord::Phase> phaseOf(const QString& word) {
-    for (const auto phase :
-         {ServerRecord::Phase::Running, ServerRecord::Phase::Restarting,
-          ServerRecord::Phase::Refused, ServerRecord::Phase::Stopped, ServerRecord::Phase::Ended})
+std::optional<ServerState> phaseOf(const QString& word) {
+    for (const auto phase : {ServerState::Running, ServerState::Restarting, ServerState::Refused,
+                             ServerState::Stopped, ServerState::Failed, ServerState::Ended})
         if (phaseWord(phase) == word)
             return phase;
     return std::nullopt;
@@ -109,19 +108,7 @@ QString entryFolder(int port) {
 }
 
 QString inputFor(int port) {
-    const OwnFolder entry = portFolder(port);
-    const QString path = entry.path() + QStringLiteral("/input");
-    const char* name = "input";
-    struct stat info {};
-    if (::fstatat(entry.fd(), name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
-        // Kept from an earlier run, so that a writer that holds it open reaches the new one.
-        if (S_ISFIFO(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0600)
-            return path;
-        ::unlinkat(entry.fd(), name, 0);
-    }
-    if (::mkfifoat(entry.fd(), name, 0600) != 0 || ::fchmodat(entry.fd(), name, 0600, 0) != 0)
-        throw IoError(path, tr("the server's input cannot be made: %1").arg(systemReason(errno)));
-    return path;
+    return fifo::make(portFolder(port), QStringLiteral("input"));
 }
 
 QByteArray recordText(const ServerRecord& record) {
@@ -170,7 +157,7 @@ ServerRecord readRecord(const QByteArray& text, const QString& origin) {
     record.startedAt = QDateTime::fromString(values.value("started"), Qt::ISODate);
     record.supervisorPid = static_cast<qint64>(number("supervisor", 1u << 30));
     record.supervisorStart = number("supervisorStart", ~quint64(0));
-    const std::optional<ServerRecord::Phase> phase = phaseOf(values.value("phase"));
+    const std::optional<ServerState> phase = phaseOf(values.value("phase"));
     if (!phase)
         throw TervaneError(
             tr("\"%1\": the phase \"%2\" is unknown.").arg(origin, values.value("phase")));
@@ -279,14 +266,16 @@ ServerState state(const ServerRecord& record) {
         return ServerState::Running;
     const bool supervised = supervisorAlive(record);
     switch (record.phase) {
-    case ServerRecord::Phase::Refused:
+    case ServerState::Refused:
         return ServerState::Refused;
-    case ServerRecord::Phase::Restarting:
+    case ServerState::Restarting:
         return supervised ? ServerState::Restarting : ServerState::Stopped;
-    case ServerRecord::Phase::Ended:
+    case ServerState::Ended:
         return record.exitStatus > 0 ? ServerState::Failed : ServerState::Ended;
-    case ServerRecord::Phase::Running:
-    case ServerRecord::Phase::Stopped:
+    case ServerState::Failed:
+        return ServerState::Failed;
+    case ServerState::Running:
+    case ServerState::Stopped:
         break;
     }
     return ServerState::Stopped;
@@ -314,38 +303,23 @@ void sendLine(const ServerRecord& record, const QByteArray& line) {
     if (!isLive(record))
         throw TervaneError(tr("The server on port %1 is not running.").arg(record.port));
     const QString path = folder() + QStringLiteral("/port-%1/input").arg(record.port);
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        throw TervaneError(
-            tr("The server on port %1 takes no commands: %2")
-                .arg(record.port)
-                .arg(errno == ENXIO ? tr("nothing reads its input") : systemReason(errno)));
-    const QByteArray bytes = line.endsWith('\n') ? line : line + '\n';
-    // A reader that goes between the open and the write must not end this program.
-    sigset_t pipeSignal;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    sigset_t before;
-    pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
-    const ssize_t written = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size()));
-    const int error = errno;
-    ::close(fd);
-    if (written < 0 && error == EPIPE) {
-        const timespec now{0, 0};
-        sigtimedwait(&pipeSignal, nullptr, &now);
-    }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    if (written != bytes.size())
-        throw TervaneError(tr("The server on port %1 takes no more commands: %2")
+    const fifo::Written written = fifo::write(path, line.endsWith('\n') ? line : line + '\n');
+    if (!written.opened)
+        throw TervaneError(tr("The server on port %1 takes no commands: %2")
                                .arg(record.port)
-                               .arg(written < 0 ? systemReason(error) : tr("its input is full")));
+                               .arg(written.error == ENXIO ? tr("nothing reads its input")
+                                                           : systemReason(written.error)));
+    if (!written.whole)
+        throw TervaneError(
+            tr("The server on port %1 takes no more commands: %2")
+                .arg(record.port)
+                .arg(written.error != 0 ? systemReason(written.error) : tr("its input is full")));
 }
 
 bool signalServer(const ServerRecord& record, int signal) {
     if (!isLive(record))
         return false;
-    return ::kill(-static_cast<pid_t>(record.pid), signal) == 0;
+    return processes::signalGroup(record.pid, signal);
 }
 
 namespace {
@@ -402,28 +376,28 @@ void RecordKeeper::started(qint64 pid) {
     m_record.refusals = 0;
     m_record.note.clear();
     m_record.exitStatus = -1;
-    save(ServerRecord::Phase::Running);
+    save(ServerState::Running);
 }
 
 void RecordKeeper::restarting(int refusals) {
     m_record.refusals = refusals;
-    save(ServerRecord::Phase::Restarting);
+    save(ServerState::Restarting);
 }
 
 void RecordKeeper::refused(const QString& reason) {
     m_record.note = reason;
-    save(ServerRecord::Phase::Refused);
+    save(ServerState::Refused);
 }
 
 void RecordKeeper::stopped(const QString& how) {
     m_record.note = how;
-    save(ServerRecord::Phase::Stopped);
+    save(ServerState::Stopped);
 }
 
 void RecordKeeper::ended(const QString& how, int exitStatus) {
     m_record.note = how;
     m_record.exitStatus = exitStatus;
-    save(ServerRecord::Phase::Ended);
+    save(ServerState::Ended);
 }
 
 void RecordKeeper::released() {
@@ -432,7 +406,7 @@ void RecordKeeper::released() {
     save(m_record.phase);
 }
 
-void RecordKeeper::save(ServerRecord::Phase phase) {
+void RecordKeeper::save(ServerState phase) {
     m_record.phase = phase;
     try {
         registry::write(m_record);

@@ -10,15 +10,17 @@
 
 class OwnFolder;
 
+// What a server is doing: as its supervisor last recorded it, or as found now on this
+// machine (registry::state). Failed and Ended: it ended by itself, with a failure or
+// without one (or how is not known); a record says Ended of both, with its exit status.
+enum class ServerState { Running, Restarting, Refused, Stopped, Failed, Ended };
+
 // A server started by Tervane (a window, --run, a service), as recorded for every Tervane of
 // this user to find: one record per UDP port, as one server serves each port. The records
 // live in "servers" beside the port locks ($XDG_RUNTIME_DIR/tervane, else the state
 // folder), a folder only the user can enter; each port has a folder of its own holding the
 // record and the FIFO that is the server's input (mode 0600).
 struct ServerRecord {
-    // What its supervisor last said of it. Ended: it ended by itself, not stopped.
-    enum class Phase { Running, Restarting, Refused, Stopped, Ended };
-
     QString folder; // the folder the server runs in
     int port = 0;
     QString program;
@@ -30,16 +32,12 @@ struct ServerRecord {
     QDateTime startedAt;
     qint64 supervisorPid = 0; // the Tervane that restarts it after a crash, 0 when none
     quint64 supervisorStart = 0;
-    Phase phase = Phase::Running;
-    int refusals = 0; // quick failures in a row, while restarting
-    QString note;     // why it was refused, or how it ended
+    ServerState phase = ServerState::Running; // what its supervisor last said of it
+    int refusals = 0;                         // quick failures in a row, while restarting
+    QString note;                             // why it was refused, or how it ended
     // How it ended, as a shell gives it (the exit code, or 128 + the signal); -1: not known.
     int exitStatus = -1;
 };
-
-// What a record's server is doing now, as found on this machine. Failed and Ended: it
-// ended by itself, with a failure or without one (or how is not known).
-enum class ServerState { Running, Restarting, Refused, Stopped, Failed, Ended };
 
 namespace registry {
 
@@ -125,7 +123,7 @@ class RecordKeeper {
     const QString& failure() const { return m_failure; }
 
   private:
-    void save(ServerRecord::Phase phase);
+    void save(ServerState phase);
 
     ServerRecord m_record;
     QString m_failure;

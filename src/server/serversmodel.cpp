@@ -1,7 +1,9 @@
 #include "server/serversmodel.h"
 
-#include "cli/userservice.h"
 #include "platform/errors.h"
+#include "platform/processes.h"
+#include "platform/userservice.h"
+#include "server/outputtail.h"
 #include "settings/folderstore.h"
 
 #include <QDir>
@@ -15,16 +17,13 @@
 #include <set>
 #include <utility>
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
 namespace {
 
 // Closes the pidfd with its notifier.
 class EndWatch : public QSocketNotifier {
   public:
     EndWatch(int fd, QObject* parent) : QSocketNotifier(fd, QSocketNotifier::Read, parent) {}
-    ~EndWatch() override { ::close(static_cast<int>(socket())); }
+    ~EndWatch() override { processes::closeDescriptor(static_cast<int>(socket())); }
 };
 
 QString logList(const QList<ServerLogFile>& files, const QString& separator) {
@@ -205,7 +204,7 @@ void ServersModel::watchEnd(const ServerRow& row) {
         if (!m_soon->isActive())
             m_soon->start();
     };
-    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(key.first), 0));
+    const int fd = processes::openEndWatch(key.first);
     if (fd < 0) {
         ended(); // already
         return;
@@ -234,7 +233,6 @@ void ServersModel::logChanged(const QString& path) {
 
 void ServersModel::readDirtyLogs() {
     const QSet<QString> dirty = std::exchange(m_dirtyLogs, {});
-    QStringList rewatch;
     for (int i = 0; i < m_rows.size(); ++i) {
         ServerRow& row = m_rows[i];
         if (!row.record || !dirty.contains(row.record->logFile))
@@ -243,13 +241,8 @@ void ServersModel::readDirtyLogs() {
         row.logFiles = serverLogFiles(row.folder, row.facts.logKinds);
         emit dataChanged(index(i, LastLine), index(i, LastLine));
         emit dataChanged(index(i, Logs), index(i, Logs));
-        // Renamed away when it rotated: the new file is watched instead.
-        if (!m_watcher->files().contains(row.record->logFile))
-            rewatch.append(row.record->logFile);
+        rewatchLog(*m_watcher, row.record->logFile);
     }
-    for (const QString& path : std::as_const(rewatch))
-        if (QFileInfo::exists(path))
-            m_watcher->addPath(path);
 }
 
 int ServersModel::find(const QString& folder, int port) const {

@@ -1,8 +1,9 @@
 #include "server/serverswindow.h"
 
-#include "cli/userservice.h"
 #include "platform/errors.h"
+#include "platform/userservice.h"
 #include "server/backgroundstart.h"
+#include "server/processgroup.h"
 #include "server/serverconsole.h"
 #include "server/serversmodel.h"
 #include "server/supervisor.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -332,8 +334,12 @@ void TfrmServers::stop(const ServerRow& row) {
     // Asked as a stop on purpose, so that its supervisor (a --run, another window) does not
     // start it again.
     const ServerRecord record = *row.record;
-    registry::requestStop(record);
-    QTimer::singleShot(m_setup.grace, this, [record] { registry::signalServer(record, SIGKILL); });
+    if (!registry::requestStop(record))
+        return;
+    const auto stopper = std::make_shared<GroupStopper>(
+        [record](int signal) { registry::signalServer(record, signal); }, m_setup.grace);
+    stopper->stop(SIGTERM, true);
+    QTimer::singleShot(m_setup.grace, this, [stopper] { stopper->kill(); });
 }
 
 void TfrmServers::btnStartClick() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/stoplimits.h"
 #include "platform/atqueue.h"
 
 #include <QHash>
@@ -34,7 +35,7 @@ struct ServersWindowSetup {
     // Shows the main window, for its own folder's settings.
     std::function<void()> showOwnSettings;
     // How long a stopped server may take before it is killed.
-    std::chrono::milliseconds grace{10000};
+    std::chrono::milliseconds grace = kStopGrace;
 };
 
 // Server > Servers: every server recorded on this machine and every saved folder, with

@@ -1,8 +1,8 @@
 #include "server/supervisedrun.h"
 
-#include "app/launchplan.h"
 #include "platform/errors.h"
 #include "platform/prompter.h"
+#include "server/launchplan.h"
 #include "server/portcheck.h"
 #include "settings/serversettings.h"
 

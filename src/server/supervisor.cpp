@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
-#include <sys/wait.h>
 
 namespace {
 
@@ -87,8 +86,7 @@ Supervisor::Supervisor(QObject* parent)
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &Supervisor::readOutput);
     connect(m_graceTimer, &QTimer::timeout, this, [this] {
         m_stopSent = ServerEnding::Stop::Kill;
-        note(killedAfterGraceText(m_grace));
-        m_process->sendSignal(SIGKILL);
+        note(m_stopper->kill());
     });
     connect(m_restartTimer, &QTimer::timeout, this, &Supervisor::spawnOrEnd);
 }
@@ -114,11 +112,8 @@ void Supervisor::start(const SupervisedStart& start) {
     // at the same moment must not find the port free too.
     m_portLock = std::make_unique<PortLock>(start.port);
     m_start = start;
-    m_restarts = 0;
-    m_refusals = 0;
-    m_gaveUp = false;
+    m_policy = RestartPolicy(start.restartIfCrashed, m_timing);
     m_adopted = false;
-    m_lastDelay.reset();
     m_record = std::make_unique<RecordKeeper>(start.process.workingDirectory, start.port,
                                               start.process.program, start.process.arguments,
                                               start.logFile);
@@ -141,11 +136,8 @@ void Supervisor::adopt(const ServerRecord& record) {
     m_start.process.workingDirectory = record.folder;
     m_start.logFile = record.logFile;
     m_start.port = record.port;
-    m_restarts = 0;
-    m_refusals = 0;
-    m_gaveUp = false;
+    m_policy = RestartPolicy(false, m_timing);
     m_adopted = true;
-    m_lastDelay.reset();
     m_record = std::make_unique<RecordKeeper>(record.folder, record.port, record.program,
                                               record.arguments, record.logFile);
     m_adoptedSupervised = registry::supervisorAlive(record);
@@ -169,7 +161,7 @@ void Supervisor::spawn(bool freshLog) {
     if (const auto problem = udpPortProblem(m_start.address, m_start.port))
         throw TervaneError(*problem);
     const QString& log = m_start.logFile;
-    auto* process = new ServerChild(m_start.process, {log, freshLog, m_logLimit},
+    auto* process = new ServerChild(m_start.process, {log, freshLog, m_start.logLimit},
                                     registry::inputFor(m_start.port), m_grace, this);
     try {
         watch(process, process->logStart());
@@ -218,7 +210,8 @@ void Supervisor::stop() {
         registry::askToStop(m_start.port);
         m_stopSent = ServerEnding::Stop::Term;
         note(tr("Stop: SIGTERM sent to process %1.").arg(m_process->pid()));
-        m_process->sendSignal(SIGTERM);
+        m_stopper.emplace([this](int signal) { m_process->sendSignal(signal); }, m_grace);
+        m_stopper->stop(SIGTERM);
         m_graceTimer->start(m_grace);
         setState(State::Stopping);
     } else if (m_state == State::WaitingToRestart) {
@@ -242,10 +235,7 @@ void Supervisor::restart() {
             return;
         }
     }
-    m_restarts = 0;
-    m_refusals = 0;
-    m_gaveUp = false;
-    m_lastDelay.reset();
+    m_policy = RestartPolicy(m_start.restartIfCrashed, m_timing);
     if (m_state == State::Running || m_state == State::Stopping) {
         m_restartWhenEnded = true;
         stop();
@@ -292,17 +282,18 @@ void Supervisor::processFinished(int waitStatus) {
     ServerEnding ending;
     ending.stop = m_stopSent;
     ending.known = waitStatus != ServerProcess::kUnknownStatus;
-    ending.signalled = ending.known && WIFSIGNALED(waitStatus);
-    ending.code = !ending.known      ? 0
-                  : ending.signalled ? WTERMSIG(waitStatus)
-                                     : WEXITSTATUS(waitStatus);
+    if (ending.known) {
+        const processes::Exit exit = processes::exitOf(waitStatus);
+        ending.signalled = exit.signalled;
+        ending.code = exit.code;
+    }
     ending.at = QDateTime::currentDateTime();
-    const std::chrono::milliseconds ranFor{m_runTime.elapsed()};
-    ending.refused = ending.stop == ServerEnding::Stop::None && ending.failed() &&
-                     ranFor < m_timing.refusedWithin;
+    const RestartPolicy::Decision next =
+        m_policy.afterRun({ending.stop != ServerEnding::Stop::None, ending.failed(),
+                           std::chrono::milliseconds(m_runTime.elapsed())});
+    ending.refused = next.refused;
     if (ending.refused)
         ending.reason = m_lastOutput;
-    m_refusals = ending.refused ? m_refusals + 1 : 0;
     m_ending = ending;
     dropProcess();
     reportLeftovers(group);
@@ -310,52 +301,47 @@ void Supervisor::processFinished(int waitStatus) {
     if (std::exchange(m_restartWhenEnded, false)) {
         note(tr("Server %1. Restarting.").arg(describeEnding(ending)));
         spawnOrEnd();
-    } else if (ending.stop == ServerEnding::Stop::None && m_start.restartIfCrashed &&
-               ending.failed()) {
-        if (m_refusals >= m_timing.refusalsBeforeGivingUp) {
-            m_gaveUp = true;
-            note(tr("Server %1. It failed to start %2 times in a row: no more restarts.")
-                     .arg(describeEnding(ending))
-                     .arg(m_refusals));
-            m_record->refused(ending.reason.isEmpty() ? describeEnding(ending) : ending.reason);
-            endRun();
-            return;
-        }
-        m_lastDelay = restartDelay(m_lastDelay, ranFor, m_timing);
-        ++m_restarts;
+        return;
+    }
+    switch (next.next) {
+    case RestartPolicy::Next::GiveUp:
+        note(tr("Server %1. It failed to start %2 times in a row: no more restarts.")
+                 .arg(describeEnding(ending))
+                 .arg(m_policy.refusals()));
+        m_record->refused(ending.reason.isEmpty() ? describeEnding(ending) : ending.reason);
+        endRun();
+        return;
+    case RestartPolicy::Next::Restart:
         note(tr("Server %1. Restart %2 in %3 s.")
                  .arg(describeEnding(ending))
-                 .arg(m_restarts)
-                 .arg(seconds(*m_lastDelay)));
-        m_restartTimer->start(*m_lastDelay);
-        m_record->restarting(m_refusals);
+                 .arg(m_policy.restarts())
+                 .arg(seconds(next.delay)));
+        m_restartTimer->start(next.delay);
+        m_record->restarting(m_policy.refusals());
         setState(State::WaitingToRestart);
-    } else if (ending.refused) {
+        return;
+    case RestartPolicy::Next::Refused:
         note(tr("Server %1, within %2 s of its start: it failed to start.")
                  .arg(describeEnding(ending), seconds(m_timing.refusedWithin)));
         m_record->refused(ending.reason.isEmpty() ? describeEnding(ending) : ending.reason);
-        endRun();
-    } else {
+        break;
+    case RestartPolicy::Next::Stopped:
+        note(tr("Server %1.").arg(describeEnding(ending)));
+        m_record->stopped(describeEnding(ending));
+        break;
+    case RestartPolicy::Next::Ended:
         note(tr("Server %1.").arg(describeEnding(ending)));
         // A found server's own supervisor, when it has one, records how it ended.
-        if (ending.stop != ServerEnding::Stop::None)
-            m_record->stopped(describeEnding(ending));
-        else if (!m_adopted || !m_adoptedSupervised)
+        if (!m_adopted || !m_adoptedSupervised)
             m_record->ended(describeEnding(ending), ending.exitStatus());
-        endRun();
+        break;
     }
+    endRun();
 }
 
-// A server started by a script, or one that forks, may leave processes behind: after a
-// Stop they go too, otherwise they are named.
 void Supervisor::reportLeftovers(qint64 group) {
-    const QStringList left = processGroupMembers(group);
-    if (left.isEmpty())
-        return;
     const bool stopped = m_stopSent != ServerEnding::Stop::None || m_restartWhenEnded;
-    if (stopped)
-        ::kill(-static_cast<pid_t>(group), SIGKILL);
-    note(leftoversText(left, stopped));
+    endProcessGroup(group, stopped, {m_grace}, [this](const QString& text) { note(text); });
 }
 
 void Supervisor::endRun() {
@@ -377,18 +363,13 @@ void Supervisor::readOutput() {
     addOutput(m_tail.readSome(kReadSlice));
     if (m_tail.hasUnread())
         QMetaObject::invokeMethod(this, &Supervisor::readOutput, Qt::QueuedConnection);
-    // A log renamed away at its limit drops the watch on the name: watch the new file.
-    if (m_process && !m_watcher->files().contains(m_start.logFile))
-        m_watcher->addPath(m_start.logFile);
+    if (m_process)
+        rewatchLog(*m_watcher, m_start.logFile);
 }
 
 void Supervisor::addOutput(const QStringList& lines) {
-    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
-        if (meaningfulLine(*line)) {
-            m_lastOutput = line->trimmed();
-            break;
-        }
-    }
+    if (const QString last = lastMeaningfulLine(lines); !last.isEmpty())
+        m_lastOutput = last;
     addLines(lines);
 }
 
@@ -430,15 +411,17 @@ QString Supervisor::statusText() const {
     case State::WaitingToRestart:
         return tr("%1; restart %2 in %3 s")
             .arg(endingText())
-            .arg(m_restarts)
-            .arg(seconds(*m_lastDelay));
+            .arg(m_policy.restarts())
+            .arg(seconds(m_policy.delay()));
     case State::Ended:
         break;
     }
     if (!m_failure.isEmpty())
         return tr("Not running: %1").arg(m_failure);
-    if (m_gaveUp)
-        return tr("Gave up after %1 failed starts in a row. %2").arg(m_refusals).arg(endingText());
+    if (m_policy.gaveUp())
+        return tr("Gave up after %1 failed starts in a row. %2")
+            .arg(m_policy.refusals())
+            .arg(endingText());
     return endingText();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "common/stoplimits.h"
 #include "platform/systemlauncher.h"
 #include "server/outputtail.h"
 #include "server/processgroup.h"
-#include "server/restartdelay.h"
+#include "server/restartpolicy.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -30,6 +31,9 @@ struct SupervisedStart {
     QString address;
     int port = 0;
     bool restartIfCrashed = false;
+    // The size at which the console log is renamed to LOG.1 and started again: the log and
+    // its old files hold at most four times that.
+    qint64 logLimit = kConsoleLogLimit;
 };
 
 // How one run of the server ended.
@@ -75,9 +79,6 @@ class Supervisor : public QObject {
     // How long a stopped server may take before it is killed.
     void setGraceTime(std::chrono::milliseconds grace) { m_grace = grace; }
     void setRestartTiming(const RestartTiming& timing) { m_timing = timing; }
-    // The size at which the console log is renamed to LOG.1 and started again, at most
-    // 10 MiB: the log and its old files hold at most four times that.
-    void setLogLimit(qint64 bytes) { m_logLimit = bytes; }
 
     // A new run; the log file starts empty. Throws TervaneError when the port is taken or
     // the program or the log cannot be used. Only while nothing is active.
@@ -88,8 +89,6 @@ class Supervisor : public QObject {
     // it ends is not known), its console showing the last lines of its log. Only while
     // nothing is active; throws TervaneError when it runs no more.
     void adopt(const ServerRecord& record);
-    // Whether the server watched was found rather than started here.
-    bool adopted() const { return m_adopted; }
     // Stops the server if it runs, then starts it again with the same start.
     void restart();
     // Sends the line to the server's standard input; throws when it cannot.
@@ -104,10 +103,6 @@ class Supervisor : public QObject {
     bool isActive() const;
     qint64 processId() const;
     const SupervisedStart& current() const { return m_start; }
-    int restartCount() const { return m_restarts; }
-    // Restarts ended because the server failed to start too many times in a row.
-    bool gaveUp() const { return m_gaveUp; }
-    const std::optional<ServerEnding>& lastEnding() const { return m_ending; }
     const std::deque<QString>& lines() const { return m_lines; }
     QString statusText() const;
 
@@ -148,16 +143,13 @@ class Supervisor : public QObject {
     QTimer* m_graceTimer = nullptr;
     QTimer* m_restartTimer = nullptr;
     std::chrono::milliseconds m_grace = kStopGrace;
-    qint64 m_logLimit = 10 * 1024 * 1024;
+    std::optional<GroupStopper> m_stopper; // the stop of the run now
     RestartTiming m_timing;
-    std::optional<std::chrono::milliseconds> m_lastDelay;
+    RestartPolicy m_policy;
     QDateTime m_startedAt;
     QElapsedTimer m_runTime;
     ServerEnding::Stop m_stopSent = ServerEnding::Stop::None;
     bool m_restartWhenEnded = false;
-    int m_restarts = 0;
-    int m_refusals = 0; // in a row
-    bool m_gaveUp = false;
     std::optional<ServerEnding> m_ending;
     QString m_failure;
     QString m_lastOutput; // this run's last meaningful line

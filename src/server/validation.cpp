@@ -1,7 +1,7 @@
 #include "server/validation.h"
 
-#include "app/launchplan.h"
 #include "platform/errors.h"
+#include "server/launchplan.h"
 #include "server/portcheck.h"
 #include "server/serverwads.h"
 #include "serverfiles/pwadlists.h"

@@ -1,7 +1,7 @@
-#include "app/launchplan.h"
 #include "cli/servercommands.h"
-#include "cli/userservice.h"
+#include "platform/userservice.h"
 #include "processwatch.h"
+#include "server/launchplan.h"
 #include "server/processgroup.h"
 #include "server/serverregistry.h"
 #include "serverfiles/saveload.h"
@@ -651,7 +651,7 @@ TEST_F(Commands, StopEndsTheServersWholeProcessGroupAsTheWindowDoes) {
         EXPECT_TRUE(processGone(childPid));
         if (!processGone(childPid))
             ::kill(childPid, SIGKILL);
-        const QStringList left = processGroupMembers(record->pid);
+        const QStringList left = processes::groupMembers(record->pid);
         EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral(", ")).toStdString();
 
         ASSERT_TRUE(tervane.waitForFinished(30000));
@@ -684,7 +684,7 @@ TEST_F(Commands, StopNamesWhatOutlivesSigkillAndFails) {
 
     GroupStop how{std::chrono::milliseconds(500), std::chrono::milliseconds(200)};
     how.members = [](qint64 group) {
-        return processGroupMembers(group) << QStringLiteral("4242 (stuck)");
+        return processes::groupMembers(group) << QStringLiteral("4242 (stuck)");
     };
     int status = -1;
     QString said;

@@ -225,7 +225,7 @@ TEST_F(TempDirTest, WhatOutlivesSigkillIsNamedAndFailsTheRun) {
     const QString log = path(QStringLiteral("console.log"));
     GroupStop stop{milliseconds(500), milliseconds(200)};
     stop.members = [](qint64 group) {
-        return processGroupMembers(group) << QStringLiteral("4242 (stuck)");
+        return processes::groupMembers(group) << QStringLiteral("4242 (stuck)");
     };
     int status = -1;
     QString said;

@@ -1,5 +1,5 @@
-#include "cli/userservice.h"
 #include "platform/errors.h"
+#include "platform/userservice.h"
 #include "support/tempdir.h"
 
 #include <QDir>

@@ -1,6 +1,5 @@
 // Every file the launcher writes, against the ways a disk or a folder fails: the write
 // reports the file by name, the old file keeps every byte, and no temporary file is left.
-#include "app/runserver.h"
 #include "editors/banlistfile.h"
 #include "editors/botfile.h"
 #include "ftp/ftpsettings.h"
@@ -8,6 +7,7 @@
 #include "ftp/remotebantext.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
+#include "server/runserver.h"
 #include "serverfiles/responsefile.h"
 #include "serverfiles/saveload.h"
 #include "serverfiles/settingsconfig.h"

@@ -1,4 +1,4 @@
-#include "app/launchplan.h"
+#include "server/launchplan.h"
 #include "settings/serversettings.h"
 #include "standin.h"
 #include "support/tempdir.h"
@@ -109,22 +109,23 @@ struct AtCase {
     const char* locale;
     const char* format;
     QTime time;
-    const char* command;
+    const char* at;
 };
 
-TEST(WindowsForms, AtCommandUsesTheLocalesLongTimeFormat) {
+TEST(WindowsForms, AtArgumentsUseTheLocalesLongTimeFormat) {
     const AtCase cases[] = {
-        {"C", "HH:mm:ss", QTime(21, 30, 0), "at 21:30:00 /interactive \"call myserver.bat\""},
-        {"en_US", "h:mm:ss AP", QTime(21, 30, 0),
-         "at 9:30:00 PM /interactive \"call myserver.bat\""},
-        {"en_US", "h:mm:ss AP", QTime(9, 5, 7), "at 9:05:07 AM /interactive \"call myserver.bat\""},
-        {"fi_FI", "H.mm.ss", QTime(7, 30, 0), "at 7.30.00 /interactive \"call myserver.bat\""},
+        {"C", "HH:mm:ss", QTime(21, 30, 0), "21:30:00"},
+        {"en_US", "h:mm:ss AP", QTime(21, 30, 0), "9:30:00 PM"},
+        {"en_US", "h:mm:ss AP", QTime(9, 5, 7), "9:05:07 AM"},
+        {"fi_FI", "H.mm.ss", QTime(7, 30, 0), "7.30.00"},
     };
     for (const AtCase& c : cases) {
         const QStringList arguments =
             windowsAtArguments(QStringLiteral("call myserver.bat"), c.time,
                                QLocale(QString::fromUtf8(c.locale)), QString::fromUtf8(c.format));
-        EXPECT_EQ(windowsAtCommand(arguments), QString::fromUtf8(c.command)) << c.format;
+        EXPECT_EQ(arguments, (QStringList{QString::fromUtf8(c.at), QStringLiteral("/interactive"),
+                                          QStringLiteral("call myserver.bat")}))
+            << c.format;
     }
 }
 
@@ -306,15 +307,6 @@ TEST_P(ShellRun, BatchScriptRunsFromAnyDirectory) {
     const QString script = path(QStringLiteral("elsewhere/run me.sh"));
     standin::writeScript(
         script, linuxBatchScript({program, {QLatin1Char('@') + response}, startupDir, false}));
-    runShell({script});
-    expectArrivedLiterally();
-}
-
-TEST_P(ShellRun, RestartingBatchScriptRunsFromAnyDirectory) {
-    const QString script = path(QStringLiteral("elsewhere/run me.sh"));
-    standin::writeScript(
-        script,
-        linuxBatchScript({program, {QLatin1Char('@') + response}, startupDir, false}, true));
     runShell({script});
     expectArrivedLiterally();
 }

@@ -1,5 +1,5 @@
-#include "app/runserver.h"
 #include "platform/systemlauncher.h"
+#include "server/runserver.h"
 #include "serverfiles/saveload.h"
 #include "serverfiles/scriptedloadcontext.h"
 #include "settings/preferences.h"
@@ -144,12 +144,13 @@ TEST_P(NamesRoundTrip, EveryNameArrivesAsItsBytesOnDiskAndLoadsBackAsItself) {
 
     const auto launcher = makeSystemLauncher();
     EXPECT_FALSE(runServer(
-        s, startupDir,
-        [&] {
-            serverfiles::WriteSettingsFiles(s, startupDir, waddir, dirs, zserv108());
-            return true;
-        },
-        *launcher, prompter));
+                     s, startupDir,
+                     [&] {
+                         serverfiles::WriteSettingsFiles(s, startupDir, waddir, dirs, zserv108());
+                         return true;
+                     },
+                     *launcher, prompter)
+                     .closeLauncher);
     EXPECT_TRUE(prompter.messages.isEmpty());
 
     const std::optional<standin::Record> arrived = standin::waitForRecord(record);

@@ -1,6 +1,6 @@
-#include "app/runserver.h"
 #include "platform/errors.h"
 #include "platform/systemlauncher.h"
+#include "server/runserver.h"
 #include "settings/serversettings.h"
 #include "standin.h"
 #include "support/recordinglauncher.h"
@@ -25,17 +25,27 @@ class RunServerTest : public TempDirTest {
         startupDir = m_dir.path();
     }
 
+    // As the window runs it: a failure is shown by the guard around the whole action.
     bool run() {
-        return runServer(
-            settings, startupDir,
-            [this] {
-                launcher.calls.append(QStringLiteral("save"));
-                if (saveFails)
-                    throw IoError(QStringLiteral("default.rsp"), QStringLiteral("Access denied"));
-                writeFile(QStringLiteral("default.rsp"), "-port 10666\r\n");
-                return saveGoesAhead;
-            },
-            launcher, prompter, nullptr, &done);
+        try {
+            const RunOutcome outcome = runServer(
+                settings, startupDir,
+                [this] {
+                    launcher.calls.append(QStringLiteral("save"));
+                    if (saveFails)
+                        throw IoError(QStringLiteral("default.rsp"),
+                                      QStringLiteral("Access denied"));
+                    writeFile(QStringLiteral("default.rsp"), "-port 10666\r\n");
+                    return saveGoesAhead;
+                },
+                launcher, prompter);
+            if (!outcome.done.isEmpty())
+                done = outcome.done;
+            return outcome.closeLauncher;
+        } catch (const TervaneError& error) {
+            prompter.message(Prompter::Kind::Error, error.message());
+            return false;
+        }
     }
 
     QString done; // what the status bar would say
@@ -414,7 +424,8 @@ TEST_F(RunServerTest, StartsTheRealProgramAndItsBatchScriptRunsFromElsewhere) {
 
     const auto real = makeSystemLauncher();
     EXPECT_TRUE(runServer(
-        settings, startupDir, [] { return true; }, *real, prompter));
+                    settings, startupDir, [] { return true; }, *real, prompter)
+                    .closeLauncher);
     EXPECT_TRUE(prompter.messages.isEmpty());
     const auto record = standin::waitForRecord(path(QStringLiteral("first.rec")));
     ASSERT_TRUE(record);

@@ -1,4 +1,4 @@
-#include "app/statusmessages.h"
+#include "server/statusmessages.h"
 #include "settings/serversettings.h"
 #include "support/dialects.h"
 

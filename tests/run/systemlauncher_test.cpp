@@ -1,6 +1,6 @@
-#include "app/launchplan.h"
 #include "platform/errors.h"
 #include "platform/systemlauncher.h"
+#include "server/launchplan.h"
 #include "standin.h"
 #include "support/atdaemon.h"
 #include "support/tempdir.h"

@@ -1,7 +1,7 @@
 #include "../run/standin.h"
-#include "app/runserver.h"
 #include "platform/systemlauncher.h"
 #include "server/commandpreview.h"
+#include "server/runserver.h"
 #include "serverfiles/saveload.h"
 #include "settings/serversettings.h"
 #include "support/dialects.h"

@@ -106,15 +106,16 @@ TEST_F(LiveConsole, LinesArriveAsTheServerPrintsThemAndCommandsReachIt) {
     QTest::keyClick(command, Qt::Key_Return);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return supervisor->state() == Supervisor::State::Ended; }, 10000));
-    EXPECT_EQ(supervisor->lastEnding()->code, 0);
+    EXPECT_TRUE(supervisor->statusText().startsWith(QStringLiteral("Exited with code 0 at ")))
+        << supervisor->statusText().toStdString();
 }
 
 TEST_F(LiveConsole, AFailedStartShowsTheServersReason) {
     start("hostname \"no game type\"\n");
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return supervisor->state() == Supervisor::State::Ended; }, 10000));
-    EXPECT_TRUE(status().startsWith(
-        QStringLiteral("Failed to start: the server exited with code 255 at ")))
+    EXPECT_TRUE(
+        status().startsWith(QStringLiteral("Failed to start: the server exited with code 255 at ")))
         << status().toStdString();
     EXPECT_TRUE(status().endsWith(
         QStringLiteral(": You need to specify at least the gametype before zserv will run.")))

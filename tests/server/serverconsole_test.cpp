@@ -329,7 +329,11 @@ TEST_F(ServerConsole, HiddenAndClosingRunsStayDetached) {
         bool cbCloseProgram;
         bool cbAutoRestart;
     } const runs[] = {{true, false, false}, {false, true, false}, {true, false, true}};
+    const QString runner = QStringLiteral("/usr/bin/tervane");
     for (const auto& run : runs) {
+        // The restarting start needs Tervane's own run, which only a runner gives.
+        if (run.cbAutoRestart)
+            launcher.runnerProgram = runner;
         ServerSettings& settings = window->settings();
         settings.cbBackground = run.cbBackground;
         settings.cbCloseProgram = run.cbCloseProgram;
@@ -342,9 +346,11 @@ TEST_F(ServerConsole, HiddenAndClosingRunsStayDetached) {
     ASSERT_EQ(launcher.started.size(), 3);
     EXPECT_EQ(launcher.started[0].program, standinServer());
     EXPECT_EQ(launcher.started[1].program, standinServer());
-    // Restart if crashed: the hidden start runs the server through the restart loop.
-    EXPECT_EQ(launcher.started[2].program, QStringLiteral("/bin/sh"));
-    EXPECT_TRUE(launcher.started[2].arguments.contains(standinServer()));
+    // Restart if crashed: the hidden start runs the server through Tervane's own run.
+    EXPECT_EQ(launcher.started[2].program, runner);
+    EXPECT_EQ(launcher.started[2].arguments,
+              (QStringList{QStringLiteral("--run"), QStringLiteral("--dir"),
+                           launcher.started[2].workingDirectory}));
     EXPECT_EQ(supervisor->state(), Supervisor::State::Idle);
 }
 
@@ -375,7 +381,9 @@ TEST_F(ServerConsole, QuittingCanStopTheServerFirst) {
     prompter.queueButton(Prompter::Button::Yes);
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000));
-    EXPECT_EQ(supervisor->lastEnding()->stop, ServerEnding::Stop::Term);
+    // Said only of a server that ended after SIGTERM from a Stop.
+    EXPECT_TRUE(supervisor->statusText().startsWith(QStringLiteral("Stopped")))
+        << supervisor->statusText().toStdString();
 }
 
 TEST_F(ServerConsole, QuittingCanLeaveTheServerRunningIntoItsNamedLog) {
@@ -480,7 +488,9 @@ TEST_F(ServerConsole, SigtermStopsTheServerBeforeTheLauncherEnds) {
     ASSERT_EQ(raise(SIGTERM), 0);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return supervisor->state() == Supervisor::State::Ended; }, 10000));
-    EXPECT_EQ(supervisor->lastEnding()->stop, ServerEnding::Stop::Term);
+    // Said only of a server that ended after SIGTERM from a Stop.
+    EXPECT_TRUE(supervisor->statusText().startsWith(QStringLiteral("Stopped")))
+        << supervisor->statusText().toStdString();
     EXPECT_TRUE(prompter.messages.isEmpty());
     EXPECT_NE(kill(pid, 0), 0);
 }

@@ -1,4 +1,4 @@
-#include "cli/userservice.h"
+#include "platform/userservice.h"
 #include "server/serverlist.h"
 #include "serverfiles/saveload.h"
 #include "serverfixture.h"
@@ -125,7 +125,7 @@ TEST_F(ServerListTest, StateComesFromTheProcessNowNotFromWhatTheRecordSays) {
          [&](ServerRecord& r) {
              r.pid = deadPid;
              r.pidStart = deadStart;
-             r.phase = ServerRecord::Phase::Refused;
+             r.phase = ServerState::Refused;
              r.note = QStringLiteral("Can't find 'zdaemon.wad'");
          },
          "failed to start: Can't find 'zdaemon.wad'"},
@@ -135,7 +135,7 @@ TEST_F(ServerListTest, StateComesFromTheProcessNowNotFromWhatTheRecordSays) {
              r.pidStart = deadStart;
              r.supervisorPid = ::getpid();
              r.supervisorStart = ownStart;
-             r.phase = ServerRecord::Phase::Restarting;
+             r.phase = ServerState::Restarting;
              r.refusals = 2;
          },
          "restarting 2 of 3"},
@@ -145,7 +145,7 @@ TEST_F(ServerListTest, StateComesFromTheProcessNowNotFromWhatTheRecordSays) {
              r.pidStart = deadStart;
              r.supervisorPid = deadPid;
              r.supervisorStart = deadStart;
-             r.phase = ServerRecord::Phase::Restarting;
+             r.phase = ServerState::Restarting;
              r.refusals = 1;
          },
          "stopped"},

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QtCore/qtestsupport_core.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -66,7 +67,7 @@ TEST_F(RegistryTest, ARecordReadsBackAsWritten) {
     record.logFile = QStringLiteral("/srv/my dm/zserv-console-10666.log");
     record.supervisorPid = 42;
     record.supervisorStart = 4242;
-    record.phase = ServerRecord::Phase::Refused;
+    record.phase = ServerState::Refused;
     record.refusals = 2;
     record.note = QStringLiteral("You need to specify at least the gametype");
     registry::write(record);
@@ -83,7 +84,7 @@ TEST_F(RegistryTest, ARecordReadsBackAsWritten) {
     EXPECT_EQ(back->startedAt.toSecsSinceEpoch(), record.startedAt.toSecsSinceEpoch());
     EXPECT_EQ(back->supervisorPid, 42);
     EXPECT_EQ(back->supervisorStart, 4242u);
-    EXPECT_EQ(back->phase, ServerRecord::Phase::Refused);
+    EXPECT_EQ(back->phase, ServerState::Refused);
     EXPECT_EQ(back->refusals, 2);
     EXPECT_EQ(back->note, record.note);
     EXPECT_EQ(back->exitStatus, -1);
@@ -94,16 +95,16 @@ TEST_F(RegistryTest, ARecordReadsBackAsWritten) {
 // a record from before the exit status was kept still reads.
 TEST_F(RegistryTest, HowAServerEndedGivesItsState) {
     const struct {
-        ServerRecord::Phase phase;
+        ServerState phase;
         int exitStatus;
         ServerState state;
         const char* name;
     } cases[] = {
-        {ServerRecord::Phase::Ended, 255, ServerState::Failed, "failed"},
-        {ServerRecord::Phase::Ended, 139, ServerState::Failed, "failed"},
-        {ServerRecord::Phase::Ended, 0, ServerState::Ended, "ended"},
-        {ServerRecord::Phase::Ended, -1, ServerState::Ended, "ended"},
-        {ServerRecord::Phase::Stopped, 143, ServerState::Stopped, "stopped"},
+        {ServerState::Ended, 255, ServerState::Failed, "failed"},
+        {ServerState::Ended, 139, ServerState::Failed, "failed"},
+        {ServerState::Ended, 0, ServerState::Ended, "ended"},
+        {ServerState::Ended, -1, ServerState::Ended, "ended"},
+        {ServerState::Stopped, 143, ServerState::Stopped, "stopped"},
     };
     for (const auto& c : cases) {
         ServerRecord record = liveRecord();
@@ -179,13 +180,13 @@ INSTANTIATE_TEST_SUITE_P(
                       StateCase{"RefusedAndGone",
                                 [](ServerRecord& r) {
                                     kDead(r);
-                                    r.phase = ServerRecord::Phase::Refused;
+                                    r.phase = ServerState::Refused;
                                 },
                                 ServerState::Refused},
                       StateCase{"RestartingUnderALiveSupervisor",
                                 [](ServerRecord& r) {
                                     kDead(r);
-                                    r.phase = ServerRecord::Phase::Restarting;
+                                    r.phase = ServerState::Restarting;
                                     r.supervisorPid = ::getpid();
                                     r.supervisorStart = registry::processStart(::getpid());
                                 },
@@ -193,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StateCase{"RestartingUnderAGoneSupervisor",
                                 [](ServerRecord& r) {
                                     kDead(r);
-                                    r.phase = ServerRecord::Phase::Restarting;
+                                    r.phase = ServerState::Restarting;
                                     r.supervisorPid = ::getpid();
                                     r.supervisorStart = registry::processStart(::getpid()) + 1;
                                 },
@@ -508,7 +509,13 @@ TEST_F(RegistrySupervisorTest, AServerStartedByOneSupervisorIsFoundAndStoppedByA
 
     Supervisor second;
     second.adopt(*record);
-    EXPECT_TRUE(second.adopted());
+    // Watched as found, not started again.
+    const QString found =
+        QStringLiteral("-- Found running: process %1, port %2, started %3 by another Tervane.")
+            .arg(record->pid)
+            .arg(record->port)
+            .arg(record->startedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    EXPECT_EQ(std::count(second.lines().cbegin(), second.lines().cend(), found), 1);
     EXPECT_TRUE(waitForLine(second, QStringLiteral("standin started")));
     second.sendLine(QStringLiteral("from the second"));
     EXPECT_TRUE(waitForLine(second, QStringLiteral("echo: from the second")));
@@ -517,8 +524,12 @@ TEST_F(RegistrySupervisorTest, AServerStartedByOneSupervisorIsFoundAndStoppedByA
     second.stop();
     ASSERT_TRUE(waitForEnd(second));
     ASSERT_TRUE(waitForEnd(first));
-    EXPECT_EQ(first.restartCount(), 0);
-    EXPECT_EQ(first.lastEnding()->stop, ServerEnding::Stop::Term);
+    EXPECT_EQ(std::count_if(first.lines().cbegin(), first.lines().cend(),
+                            [](const QString& line) { return line.contains(". Restart "); }),
+              0);
+    // Said only of a server that ended after SIGTERM from a Stop.
+    EXPECT_TRUE(first.statusText().startsWith(QStringLiteral("Stopped")))
+        << first.statusText().toStdString();
     EXPECT_EQ(registry::state(*registry::find(start.port)), ServerState::Stopped);
 }
 
@@ -563,9 +574,10 @@ TEST_F(RegistrySupervisorTest, ACrashLoopEndsRefusedWithTheReason) {
     const SupervisedStart start = startOf({QStringLiteral("exit"), QStringLiteral("255")}, true);
     supervisor.start(start);
     ASSERT_TRUE(waitForEnd(supervisor));
-    EXPECT_TRUE(supervisor.gaveUp());
+    EXPECT_TRUE(supervisor.statusText().startsWith(QStringLiteral("Gave up after 3 failed starts")))
+        << supervisor.statusText().toStdString();
     const ServerRecord record = *registry::find(start.port);
-    EXPECT_EQ(record.phase, ServerRecord::Phase::Refused);
+    EXPECT_EQ(record.phase, ServerState::Refused);
     EXPECT_EQ(registry::state(record), ServerState::Refused);
     EXPECT_EQ(record.note, QStringLiteral("standin started"));
 }

@@ -1,5 +1,5 @@
-#include "cli/userservice.h"
 #include "platform/systemlauncher.h"
+#include "platform/userservice.h"
 #include "server/serverconsole.h"
 #include "server/serversmodel.h"
 #include "server/serverswindow.h"
@@ -119,7 +119,7 @@ TEST_F(ServersWindow, AServerKilledWithItsSupervisorShowsStopped) {
     QTRY_VERIFY_WITH_TIMEOUT(!registry::supervisorAlive(record), 3000);
     ASSERT_TRUE(registry::signalServer(record, SIGKILL));
     QTRY_VERIFY_WITH_TIMEOUT(row().state == ServerState::Stopped, 2000);
-    EXPECT_EQ(registry::find(settings.sePort)->phase, ServerRecord::Phase::Running);
+    EXPECT_EQ(registry::find(settings.sePort)->phase, ServerState::Running);
 }
 
 TEST_F(ServersWindow, RestartStartsANewRunOnceTheOldHasEnded) {

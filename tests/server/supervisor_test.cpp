@@ -91,7 +91,8 @@ TEST_F(SupervisorTest, ALineSentReachesTheServer) {
     ASSERT_TRUE(waitForLine(QStringLiteral("echo: say hello there")));
     supervisor->sendLine(QStringLiteral("quit"));
     ASSERT_TRUE(waitForEnd());
-    EXPECT_EQ(supervisor->lastEnding()->code, 0);
+    EXPECT_TRUE(supervisor->statusText().startsWith(QStringLiteral("Exited with code 0 at ")))
+        << supervisor->statusText().toStdString();
     EXPECT_THROW(supervisor->sendLine(QStringLiteral("late")), TervaneError);
 }
 
@@ -140,7 +141,7 @@ TEST_F(SupervisorTest, TheRecordTellsAnEndingByItselfFromAStop) {
     ASSERT_TRUE(waitForEnd());
     std::optional<ServerRecord> record = registry::find(failing.port);
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->phase, ServerRecord::Phase::Ended);
+    EXPECT_EQ(record->phase, ServerState::Ended);
     EXPECT_EQ(record->exitStatus, 255);
     EXPECT_EQ(registry::state(*record), ServerState::Failed);
     EXPECT_TRUE(record->note.startsWith(QStringLiteral("exited with code 255 at ")))
@@ -153,7 +154,7 @@ TEST_F(SupervisorTest, TheRecordTellsAnEndingByItselfFromAStop) {
     ASSERT_TRUE(waitForEnd());
     record = registry::find(stopped.port);
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->phase, ServerRecord::Phase::Stopped);
+    EXPECT_EQ(record->phase, ServerState::Stopped);
     EXPECT_EQ(registry::state(*record), ServerState::Stopped);
 }
 
@@ -163,11 +164,8 @@ TEST_F(SupervisorTest, StopEndsTheServerWithSigterm) {
     supervisor->stop();
     EXPECT_EQ(supervisor->state(), Supervisor::State::Stopping);
     ASSERT_TRUE(waitForEnd());
-    const ServerEnding ending = *supervisor->lastEnding();
-    EXPECT_EQ(ending.stop, ServerEnding::Stop::Term);
-    EXPECT_TRUE(ending.signalled);
-    EXPECT_EQ(ending.code, SIGTERM);
-    EXPECT_TRUE(supervisor->statusText().contains(QStringLiteral("Stopped by SIGTERM at ")))
+    // Said only of a server that SIGTERM ended after a Stop.
+    EXPECT_TRUE(supervisor->statusText().startsWith(QStringLiteral("Stopped by SIGTERM at ")))
         << supervisor->statusText().toStdString();
 }
 
@@ -177,10 +175,11 @@ TEST_F(SupervisorTest, AServerIgnoringSigtermIsKilledAfterTheGraceTime) {
     ASSERT_TRUE(waitForLine(QStringLiteral("ready")));
     supervisor->stop();
     ASSERT_TRUE(waitForEnd());
-    const ServerEnding ending = *supervisor->lastEnding();
-    EXPECT_EQ(ending.stop, ServerEnding::Stop::Kill);
-    EXPECT_EQ(ending.code, SIGKILL);
-    EXPECT_TRUE(supervisor->statusText().contains(
+    EXPECT_EQ(kept()
+                  .filter(QStringLiteral("-- The server did not end within 0.3 s: SIGKILL sent."))
+                  .size(),
+              1);
+    EXPECT_TRUE(supervisor->statusText().startsWith(
         QStringLiteral("Killed by SIGKILL after the grace time, at ")))
         << supervisor->statusText().toStdString();
 }
@@ -189,14 +188,17 @@ TEST_F(SupervisorTest, ACrashRestartsWithGrowingDelaysUntilStopped) {
     // No run counts as refused here: the delays go on growing.
     supervisor->setRestartTiming({50ms, 200ms, 60s, 0ms});
     supervisor->start(startOf({QStringLiteral("crash"), QString::number(SIGSEGV)}, true));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return supervisor->restartCount() >= 5; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !kept().filter(QStringLiteral(". Restart 5 in ")).isEmpty(); }, 10000));
     const QStringList lines = kept();
     for (const char* wait : {"Restart 1 in 0.05 s.", "Restart 2 in 0.1 s.", "Restart 3 in 0.2 s.",
                              "Restart 4 in 0.2 s."})
         EXPECT_EQ(lines.filter(QLatin1String(wait)).size(), 1) << wait;
     EXPECT_GE(lines.count(QStringLiteral("standin started")), 4);
-    EXPECT_TRUE(supervisor->lastEnding()->signalled);
-    EXPECT_EQ(supervisor->lastEnding()->code, SIGSEGV);
+    const QStringList fifth = lines.filter(QStringLiteral(". Restart 5 in "));
+    ASSERT_EQ(fifth.size(), 1);
+    EXPECT_TRUE(fifth[0].startsWith(QStringLiteral("-- Server killed by signal %1 (").arg(SIGSEGV)))
+        << fifth[0].toStdString();
 
     supervisor->stop();
     ASSERT_TRUE(waitForEnd());
@@ -224,8 +226,7 @@ TEST_P(SupervisorEnd, OnlyACrashWithRestartOnStartsAgain) {
     const EndCase& c = GetParam();
     supervisor->start(startOf(c.words, c.restartIfCrashed));
     ASSERT_TRUE(waitForEnd());
-    EXPECT_EQ(supervisor->restartCount(), 0);
-    EXPECT_EQ(supervisor->lastEnding()->code, c.code);
+    EXPECT_TRUE(kept().filter(QStringLiteral(". Restart ")).isEmpty());
     EXPECT_TRUE(
         supervisor->statusText().contains(QStringLiteral("xited with code %1 at ").arg(c.code)))
         << supervisor->statusText().toStdString();
@@ -294,13 +295,11 @@ TEST_F(SupervisorTest, AFailedStartIsNamedAndRestartsGiveUpAfterThreeInARow) {
                              QStringLiteral("255")};
     supervisor->start(startOf(refuse, true));
     ASSERT_TRUE(waitForEnd());
-    EXPECT_TRUE(supervisor->gaveUp());
-    EXPECT_EQ(supervisor->restartCount(), 2);
+    EXPECT_EQ(kept().filter(QStringLiteral(". Restart 2 in ")).size(), 1);
+    EXPECT_TRUE(kept().filter(QStringLiteral(". Restart 3 in ")).isEmpty());
     EXPECT_EQ(kept().count(QStringLiteral("standin started")), 3);
-    const ServerEnding& ending = *supervisor->lastEnding();
-    EXPECT_TRUE(ending.refused);
-    // Written last, and to standard error: its order with standard output holds.
-    EXPECT_EQ(ending.reason, QStringLiteral("line 4"));
+    // Gave up on a refused run; its reason, written last and to standard error, ends the
+    // status: its order with standard output holds.
     const QString status = supervisor->statusText();
     EXPECT_TRUE(status.startsWith(QStringLiteral("Gave up after 3 failed starts in a row. Failed "
                                                  "to start: the server exited with code 255 at ")))
@@ -311,7 +310,6 @@ TEST_F(SupervisorTest, AFailedStartIsNamedAndRestartsGiveUpAfterThreeInARow) {
     // Without restarts, one failed start says the same.
     supervisor->start(startOf(refuse, false));
     ASSERT_TRUE(waitForEnd());
-    EXPECT_FALSE(supervisor->gaveUp());
     EXPECT_TRUE(supervisor->statusText().startsWith(QStringLiteral("Failed to start: ")));
     EXPECT_EQ(kept().filter(QStringLiteral("within 5 s of its start: it failed to start.")).size(),
               1);
@@ -322,7 +320,6 @@ TEST_F(SupervisorTest, ALateFailureIsNoRefusal) {
     supervisor->setRestartTiming({10ms, 40ms, 60s, 0ms, 3});
     supervisor->start(startOf({QStringLiteral("exit"), QStringLiteral("3")}));
     ASSERT_TRUE(waitForEnd());
-    EXPECT_FALSE(supervisor->lastEnding()->refused);
     EXPECT_TRUE(supervisor->statusText().startsWith(QStringLiteral("Exited with code 3 at ")))
         << supervisor->statusText().toStdString();
 }
@@ -420,8 +417,8 @@ TEST_F(SupervisorTest, TheConsoleLogIsNeverWrittenThroughALink) {
 TEST_F(SupervisorTest, TheConsoleLogRotatesAndIsFollowed) {
     constexpr qint64 kLimit = 24 * 1024;
     constexpr int kLines = 9000;
-    supervisor->setLogLimit(kLimit);
-    const SupervisedStart start = startOf({QStringLiteral("lines"), QString::number(kLines)});
+    SupervisedStart start = startOf({QStringLiteral("lines"), QString::number(kLines)});
+    start.logLimit = kLimit;
     supervisor->start(start);
     ASSERT_TRUE(waitForLine(QStringLiteral("ready"), 30000));
     QStringList expected;
@@ -461,8 +458,8 @@ TEST_F(SupervisorTest, TheConsoleLogAndItsOldFilesAreReadableByTheirOwnerAlone) 
         QFile::remove(start.logFile + QLatin1String(name));
     // Enough lines for three old files, and fewer than the four files' budget, so that none
     // is deleted before it is looked at.
-    supervisor->setLogLimit(4096);
     start = startOf({QStringLiteral("lines"), QStringLiteral("1600")});
+    start.logLimit = 4096;
     supervisor->start(start);
     ASSERT_TRUE(waitForLine(QStringLiteral("ready"), 30000));
     for (const char* name : {"", ".1", ".2", ".3"}) {

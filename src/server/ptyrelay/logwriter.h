@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/stoplimits.h"
 #include "common/terminaltext.h"
 
 #include <cstddef>
@@ -12,7 +13,7 @@
 // kMostInAll. A new log file is never opened through a link.
 class LogWriter {
   public:
-    static constexpr long long kDefaultLimit = 10LL * 1024 * 1024;
+    static constexpr long long kDefaultLimit = kConsoleLogLimit;
     static constexpr int kKeptOld = 3;
     static constexpr long long kMostInAll = (kKeptOld + 1) * kDefaultLimit;
 

@@ -5,7 +5,8 @@
 //
 // Standard input is copied to the server; what the server writes (standard output and
 // error in the order written) goes to standard output, or with -l to the log file LOG
-// that standard output is open on, started again at BYTES, at most 10 MiB (logwriter.h).
+// that standard output is open on, started again at BYTES, at most kConsoleLogLimit
+// (common/stoplimits.h).
 // The server runs in a session of its own with the terminal as its controlling terminal;
 // SIGTERM, SIGINT and SIGHUP are passed to its whole process group. The relay ends when the
 // server has ended and its output is drained, with the server's exit code or by its signal.
@@ -15,7 +16,7 @@
 //   -s FD  "P<pid>\n" is written to FD once the server runs, or "E<errno>\n" when it could
 //          not be started; FD is closed then.
 //   -c FD  the owner's end: "d" lets the server run on alone; end of file without it
-//          stops the server (SIGTERM to its group, SIGKILL after -g MS, 10000 by default).
+//          stops the server (SIGTERM to its group, SIGKILL after -g MS, kStopGrace by default).
 #include "logwriter.h"
 #include "relay.h"
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "common/stoplimits.h"
+
 class LogWriter;
 
 struct RelayOptions {
     int statusFd = -1;
     int controlFd = -1;
-    int graceMs = 10000;
+    int graceMs = static_cast<int>(kStopGrace.count());
     // A FIFO that any writer may send the server lines through, besides standard input.
     const char* inputFifo = nullptr;
 };

@@ -19,8 +19,6 @@ struct LaunchPlan {
     ProcessStart process;         // the server start: program, "@" + response file, ...
     QString batchFile;            // the batch file to write; empty when none is written
     std::optional<QTime> startAt; // the time of day of a scheduled start
-    // Starts outside the supervisor run the server through the restart loop.
-    bool restartIfCrashed = false;
     int port = 0; // the server's UDP port, which names a queued start with its folder
     // The Tervane program that a queued start and the batch file run as
     // "PROGRAM --run --dir DIR", which reads the saved files then; empty: they run the
@@ -48,14 +46,11 @@ QByteArray windowsBatchText(const ProcessStart& process);
 // `longTimeFormat` is the locale's long time format in Qt's notation.
 QStringList windowsAtArguments(const QString& task, QTime time, const QLocale& locale,
                                const QString& longTimeFormat);
-QString windowsAtCommand(const QStringList& atArguments);
 
 // Linux forms: every word quoted for the shell, so no text can change what runs.
 QString shellQuote(const QString& word);
 QString shellLaunchLine(const ProcessStart& process);
-// The shell lines that run the launch, through the restart loop when asked.
-QString shellRunText(const ProcessStart& process, bool restartIfCrashed);
-QByteArray linuxBatchScript(const ProcessStart& process, bool restartIfCrashed = false);
+QByteArray linuxBatchScript(const ProcessStart& process);
 
 // The dialog of "..." beside the custom server executable. Linux programs carry no ".exe":
 // there every file is offered first and no suffix is added to a typed name.

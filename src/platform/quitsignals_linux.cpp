@@ -1,4 +1,4 @@
-#include "server/quitsignals.h"
+#include "platform/quitsignals.h"
 
 #include <QSocketNotifier>
 

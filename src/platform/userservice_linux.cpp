@@ -1,4 +1,4 @@
-#include "cli/userservice.h"
+#include "platform/userservice.h"
 
 #include "platform/errors.h"
 #include "platform/textfile.h"

@@ -1,4 +1,4 @@
-#include "server/consolelog.h"
+#include "platform/consolelog.h"
 
 #include "platform/errors.h"
 
@@ -76,4 +76,18 @@ int openConsoleLog(const QString& path, bool fresh) {
 
 QString rotatedLog(const QString& path, int n) {
     return path + QLatin1Char('.') + QString::number(n);
+}
+
+qint64 consoleLogSize(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 ? info.st_size : 0;
+}
+
+std::optional<bool> namesOpenFile(const QString& name, int fd) {
+    struct stat open {};
+    if (::fstat(fd, &open) != 0)
+        return std::nullopt;
+    struct stat named {};
+    return ::stat(QFile::encodeName(name).constData(), &named) == 0 &&
+           named.st_ino == open.st_ino && named.st_dev == open.st_dev;
 }

@@ -1,7 +1,6 @@
-#include "app/launchplan.h"
+#include "server/launchplan.h"
 
 #include "platform/textfile.h"
-#include "server/restartloop.h"
 #include "settings/serversettings.h"
 
 #include <QCoreApplication>
@@ -55,7 +54,6 @@ LaunchPlan makeLaunchPlan(const ServerSettings& settings, const QString& startup
         plan.batchFile = settings.edtBatch;
     if (settings.cbDelay)
         plan.startAt = settings.dtpDelay;
-    plan.restartIfCrashed = settings.cbAutoRestart;
     plan.port = settings.sePort;
     return plan;
 }
@@ -70,7 +68,7 @@ QByteArray batchFileBytes(const LaunchPlan& plan) {
     if (!plan.runner.isEmpty())
         return QFile::encodeName(QStringLiteral("#!/bin/sh\n") + runnerLine(plan) +
                                  QLatin1Char('\n'));
-    return linuxBatchScript(plan.process, plan.restartIfCrashed);
+    return linuxBatchScript(plan.process);
 }
 
 SchedulerJob schedulerJob(const LaunchPlan& plan, QTime now) {
@@ -87,7 +85,7 @@ SchedulerJob schedulerJob(const LaunchPlan& plan, QTime now) {
     if (plan.batchFile.isEmpty() && !plan.runner.isEmpty())
         run = runnerLine(plan);
     else if (plan.batchFile.isEmpty())
-        run = shellRunText(plan.process, plan.restartIfCrashed);
+        run = shellLaunchLine(plan.process);
     const QString job = atqueue::markerLine(plan.process.workingDirectory, plan.port) +
                         QStringLiteral("sleep %1\n%2\n").arg(timing.sleepSeconds).arg(run);
     return {{timing.when}, QFile::encodeName(job)};
@@ -109,11 +107,6 @@ QStringList windowsAtArguments(const QString& task, QTime time, const QLocale& l
     return {locale.toString(time, longTimeFormat), QStringLiteral("/interactive"), task};
 }
 
-QString windowsAtCommand(const QStringList& atArguments) {
-    return QStringLiteral("at %1 %2 \"%3\"")
-        .arg(atArguments.value(0), atArguments.value(1), atArguments.value(2));
-}
-
 QString shellQuote(const QString& word) {
     QString quoted = word;
     quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
@@ -128,20 +121,9 @@ QString shellLaunchLine(const ProcessStart& process) {
     return words.join(QLatin1Char(' '));
 }
 
-QString shellRunText(const ProcessStart& process, bool restartIfCrashed) {
-    if (!restartIfCrashed)
-        return shellLaunchLine(process);
-    QStringList words{QStringLiteral("set --"), shellQuote(process.program)};
-    for (const QString& argument : process.arguments)
-        words.append(shellQuote(argument));
-    return QStringLiteral("cd -- ") + shellQuote(process.workingDirectory) +
-           QStringLiteral(" || exit 1\n") + words.join(QLatin1Char(' ')) + QLatin1Char('\n') +
-           restartLoopScript().chopped(1);
-}
-
-QByteArray linuxBatchScript(const ProcessStart& process, bool restartIfCrashed) {
-    return QFile::encodeName(QStringLiteral("#!/bin/sh\n") +
-                             shellRunText(process, restartIfCrashed) + QLatin1Char('\n'));
+QByteArray linuxBatchScript(const ProcessStart& process) {
+    return QFile::encodeName(QStringLiteral("#!/bin/sh\n") + shellLaunchLine(process) +
+                             QLatin1Char('\n'));
 }
 
 Prompter::FileDialog customExeDialog(Os os) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The old files of a console log: LOG.1 .. LOG.3.
 inline constexpr int kRotatedLogs = 3;
 
@@ -12,6 +14,12 @@ inline constexpr int kRotatedLogs = 3;
 // wider log is narrowed, and refused when it cannot be. Returns the open descriptor
 // (close-on-exec).
 int openConsoleLog(const QString& path, bool fresh);
+// The size of the console log open as `fd`, where a run's output starts.
+qint64 consoleLogSize(int fd);
+
+// Whether `name` names the very file open as `fd`: a log renamed away is open under its old
+// name still. None when `fd` cannot be looked at.
+std::optional<bool> namesOpenFile(const QString& name, int fd);
 
 // The log file renamed away at the `n`th rotation back: LOG.1 .. LOG.3.
 QString rotatedLog(const QString& path, int n);

@@ -1,4 +1,4 @@
-#include "app/statusmessages.h"
+#include "server/statusmessages.h"
 
 #include "serverfiles/serverdialect.h"
 #include "settings/preferences.h"
