@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
 
@@ -84,6 +85,8 @@ Supervisor::Supervisor(QObject* parent)
     m_graceTimer->setSingleShot(true);
     m_restartTimer->setSingleShot(true);
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &Supervisor::readOutput);
+    // A log renamed away is started again under its name: the folder tells when.
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &Supervisor::readOutput);
     connect(m_graceTimer, &QTimer::timeout, this, [this] {
         m_stopSent = ServerEnding::Stop::Kill;
         note(m_stopper->kill());
@@ -181,7 +184,9 @@ void Supervisor::watch(ServerProcess* process, qint64 logStart) {
     m_tail.open(m_start.logFile, logStart);
     m_process = process;
     connect(m_process, &ServerProcess::finished, this, &Supervisor::processFinished);
-    m_watcher->addPath(m_start.logFile);
+    m_watcher->addPaths({m_start.logFile, QFileInfo(m_start.logFile).absolutePath()});
+    // What the server wrote before the watch began is read once the start is noted.
+    QMetaObject::invokeMethod(this, &Supervisor::readOutput, Qt::QueuedConnection);
     m_runTime.start();
     m_stopSent = ServerEnding::Stop::None;
     m_failure.clear();
@@ -351,7 +356,7 @@ void Supervisor::endRun() {
 }
 
 void Supervisor::dropProcess() {
-    m_watcher->removePath(m_start.logFile);
+    m_watcher->removePaths({m_start.logFile, QFileInfo(m_start.logFile).absolutePath()});
     // This may run inside the process object's own signal.
     m_process->deleteLater();
     m_process = nullptr;
