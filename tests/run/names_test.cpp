@@ -8,6 +8,7 @@
 #include "support/dialects.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
+#include "support/udpport.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,6 +133,8 @@ TEST_P(NamesRoundTrip, EveryNameArrivesAsItsBytesOnDiskAndLoadsBackAsItself) {
     s.edtBatch = QString::fromUtf8("\u0437\u0430\u043f\u0443\u0441\u043a.sh");
     s.setCbBatch(false);
     s.cbBackground = true;
+    // Other tests may run a server on the default port meanwhile.
+    s.sePort = freeUdpPort();
     s.cbIWADItems = {QStringLiteral("DOOM 2: Hell on Earth"), QStringLiteral("TNT: Evilution"),
                      ServerSettings::kCustomItem};
     s.cbIWAD = int(c.title.isEmpty() ? s.cbIWADItems.indexOf(ServerSettings::kCustomItem)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/udpport.h"
+
 #include <QString>
 
 #include <ostream>
@@ -13,23 +15,6 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 inline QString standinServer() {
     return QStringLiteral(TERVANE_STANDIN_SERVER);
 }
-
-// Holds a UDP port on 127.0.0.1 as another server would, until destroyed.
-class HeldUdpPort {
-  public:
-    HeldUdpPort();
-    ~HeldUdpPort();
-    HeldUdpPort(const HeldUdpPort&) = delete;
-    HeldUdpPort& operator=(const HeldUdpPort&) = delete;
-    int port() const { return m_port; }
-
-  private:
-    int m_fd = -1;
-    int m_port = 0;
-};
-
-// A UDP port on 127.0.0.1 that nothing holds now.
-int freeUdpPort();
 
 // A child of the test that waits until it is killed and tells of every SIGTERM that reaches
 // it (it lives on). It leads a process group of its own, stays in the test's group, or joins
