@@ -8,7 +8,7 @@
 // "rate LINES_PER_SECOND SECONDS" or "flood BYTES".
 #include "app/dialogprompter.h"
 #include "loopstall.h"
-#include "server/serverconsole.h"
+#include "server/serverconsolewindow.h"
 #include "server/supervisor.h"
 #include "udpport.h"
 

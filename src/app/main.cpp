@@ -11,7 +11,7 @@
 
 #include "platform/prompter.h"
 #include "server/launchplan.h"
-#include "server/serverconsole.h"
+#include "server/serverconsolewindow.h"
 #include "server/servercontrol.h"
 #include "serverfiles/saveguard.h"
 #include "serverfiles/serverversion.h"

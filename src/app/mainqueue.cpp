@@ -3,7 +3,7 @@
 
 #include "platform/errors.h"
 #include "platform/systemlauncher.h"
-#include "server/queuedstarts.h"
+#include "server/queuedstartswindow.h"
 #include "server/statusmessages.h"
 
 #include <QStatusBar>

@@ -19,31 +19,31 @@ namespace {
 
 constexpr int kBadUsage = 2;
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("cli", text);
-}
-
 struct Options {
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
-                            tr("Displays this help.")};
+                            Texts::tr("Displays this help.")};
     QCommandLineOption dir{QStringLiteral("dir"),
-                           tr("Folder of the saved files (default: current one)."), tr("DIR")};
+                           Texts::tr("Folder of the saved files (default: current one)."),
+                           Texts::tr("DIR")};
     QCommandLineOption printCommand{QStringLiteral("print-command"),
-                                    tr("Print the server's start, quoted for the shell.")};
+                                    Texts::tr("Print the server's start, quoted for the shell.")};
     QCommandLineOption check{QStringLiteral("check"),
-                             tr("Check the WADs, the server and its configs.")};
-    QCommandLineOption run{QStringLiteral("run"), tr("Run the server in the foreground.")};
-    QCommandLineOption at{QStringLiteral("at"), tr("Queue the start with at; or: list, cancel N."),
-                          tr("HH:MM[:SS]")};
+                             Texts::tr("Check the WADs, the server and its configs.")};
+    QCommandLineOption run{QStringLiteral("run"), Texts::tr("Run the server in the foreground.")};
+    QCommandLineOption at{QStringLiteral("at"),
+                          Texts::tr("Queue the start with at; or: list, cancel N."),
+                          Texts::tr("HH:MM[:SS]")};
     QCommandLineOption install{QStringLiteral("install-service"),
-                               tr("Write the systemd user unit tervane-NAME.service."), tr("NAME")};
+                               Texts::tr("Write the systemd user unit tervane-NAME.service."),
+                               Texts::tr("NAME")};
     QCommandLineOption remove{QStringLiteral("remove-service"),
-                              tr("Remove the unit tervane-NAME.service written here."), tr("NAME")};
+                              Texts::tr("Remove the unit tervane-NAME.service written here."),
+                              Texts::tr("NAME")};
     QCommandLineOption status{QStringLiteral("status"),
-                              tr("List the servers Tervane started, with their state.")};
-    QCommandLineOption stop{QStringLiteral("stop"), tr("Stop the server of the folder.")};
+                              Texts::tr("List the servers Tervane started, with their state.")};
+    QCommandLineOption stop{QStringLiteral("stop"), Texts::tr("Stop the server of the folder.")};
     QCommandLineOption attach{QStringLiteral("attach"),
-                              tr("Show the server's output and send it typed lines.")};
+                              Texts::tr("Show the server's output and send it typed lines.")};
 
     QList<const QCommandLineOption*> commands() const {
         return {&printCommand, &check, &run, &at, &install, &remove, &status, &stop, &attach};
@@ -83,30 +83,32 @@ int runCommand(const QCommandLineParser& parser, const Options& o,
         static const QRegularExpression number(QStringLiteral("^\\d+$"));
         const QStringList rest = parser.positionalArguments();
         if (rest.size() != 1 || !number.match(rest.constFirst()).hasMatch())
-            return usageError(tr("--at cancel needs the number of one job, as --at list shows."),
-                              parser);
+            return usageError(
+                Texts::tr("--at cancel needs the number of one job, as --at list shows."), parser);
         return cancelQueued(*makeSystemLauncher(), rest.constFirst());
     }
     QTime time;
     if (&command == &o.at) {
         time = parseTimeOfDay(parser.value(o.at));
         if (!time.isValid())
-            return usageError(
-                tr("\"%1\" is not a time of day (HH:MM or HH:MM:SS).").arg(parser.value(o.at)),
-                parser);
+            return usageError(Texts::tr("\"%1\" is not a time of day (HH:MM or HH:MM:SS).")
+                                  .arg(parser.value(o.at)),
+                              parser);
     }
     for (const QCommandLineOption* service : {&o.install, &o.remove}) {
         if (&command == service && !userservice::isValidName(parser.value(*service)))
-            return usageError(tr("Service name \"%1\" is not valid: use letters, digits, \"_\", "
-                                 "\"-\" and \".\".")
-                                  .arg(parser.value(*service)),
-                              parser);
+            return usageError(
+                Texts::tr("Service name \"%1\" is not valid: use letters, digits, \"_\", "
+                          "\"-\" and \".\".")
+                    .arg(parser.value(*service)),
+                parser);
     }
     if (&command == &o.remove)
         return removeService(parser.value(o.remove));
     const QString dir = parser.isSet(o.dir) ? parser.value(o.dir) : QDir::currentPath();
     if (&command == &o.status)
-        return parser.isSet(o.dir) ? usageError(tr("--status takes no --dir."), parser) : status();
+        return parser.isSet(o.dir) ? usageError(Texts::tr("--status takes no --dir."), parser)
+                                   : status();
     if (&command == &o.stop)
         return stop(dir);
     if (&command == &o.attach)
@@ -137,9 +139,9 @@ std::optional<int> answerCommandLine(const QStringList& arguments) {
     const Options o;
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        tr("Launcher and configuration editor for the zserv dedicated server.\n"
-           "Without a command it opens its window; the commands need no display\n"
-           "and read the saved files of a folder without writing them."));
+        Texts::tr("Launcher and configuration editor for the zserv dedicated server.\n"
+                  "Without a command it opens its window; the commands need no display\n"
+                  "and read the saved files of a folder without writing them."));
     // Not addHelpOption(): its --help-all lists Qt's own options, which are refused here.
     parser.addOption(o.help);
     parser.addVersionOption();
@@ -151,7 +153,8 @@ std::optional<int> answerCommandLine(const QStringList& arguments) {
         return usageError(parser.errorText(), parser);
     if (!parser.positionalArguments().isEmpty() && !isCancel(parser, o))
         return usageError(
-            tr("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()), parser);
+            Texts::tr("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()),
+            parser);
     if (parser.isSet(o.help)) {
         std::fputs(qPrintable(helpText(parser)), stdout);
         return 0;
@@ -166,14 +169,15 @@ std::optional<int> answerCommandLine(const QStringList& arguments) {
             chosen.append(command);
     }
     if (chosen.size() > 1)
-        return usageError(tr("Give one command at a time."), parser);
+        return usageError(Texts::tr("Give one command at a time."), parser);
     if (chosen.isEmpty() && parser.isSet(o.dir))
-        return usageError(tr("--dir needs a command."), parser);
+        return usageError(Texts::tr("--dir needs a command."), parser);
     if (!chosen.isEmpty())
         return runCommand(parser, o, *chosen.constFirst());
     if (!hasDisplay()) {
-        complain(tr("no display to open a window on; see tervane --help for the commands that "
-                    "need none."));
+        complain(
+            Texts::tr("no display to open a window on; see tervane --help for the commands that "
+                      "need none."));
         return kBadUsage;
     }
     return std::nullopt;

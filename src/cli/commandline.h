@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <optional>
 
 namespace cli {
+
+// What this part says to the user, translated under its name.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(cli)
+};
 
 // Answers the command line before any window exists: --help, --version, a wrong option
 // (status 2, with the usage) and the headless commands, which need no display. Returns

@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "cli/commandline.h"
 #include "cli/foregroundrun.h"
 #include "cli/savedfolder.h"
 #include "platform/errors.h"
@@ -11,7 +12,6 @@
 #include "server/supervisedrun.h"
 #include "server/validation.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -20,10 +20,6 @@
 namespace cli {
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("cli", text);
-}
-
 void print(const QString& line) {
     std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
 }
@@ -31,7 +27,7 @@ void print(const QString& line) {
 // The notes of the load: what a window would have asked, and the answer taken.
 void showNotes(const SavedFolder& folder) {
     for (const QString& note : folder.notes)
-        complain(tr("note: %1").arg(note));
+        complain(cli::Texts::tr("note: %1").arg(note));
 }
 
 // The launch Run Server would start now, with the program as found.
@@ -52,7 +48,7 @@ int printCommand(const SavedFolder& folder, const SystemLauncher& launcher) {
     showNotes(folder);
     // A shell comment, so that the lines still paste as one command.
     print(QStringLiteral("# ") +
-          tr("files for zserv %1")
+          cli::Texts::tr("files for zserv %1")
               .arg(findDialect(folder.settings, folder.dir, launcher).dialect->name()));
     ProcessStart process = makeLaunchPlan(folder.settings, folder.dir, hostOs()).process;
     int status = 0;
@@ -80,9 +76,9 @@ int check(const SavedFolder& folder, const SystemLauncher& launcher) {
     for (const validation::Problem& problem : problems)
         print(problem.field + QStringLiteral(": ") + problem.message);
     for (const validation::Problem& warning : files.warnings)
-        print(tr("warning: ") + warning.field + QStringLiteral(": ") + warning.message);
+        print(cli::Texts::tr("warning: ") + warning.field + QStringLiteral(": ") + warning.message);
     if (problems.isEmpty())
-        print(tr("No problems found in \"%1\".").arg(folder.dir));
+        print(cli::Texts::tr("No problems found in \"%1\".").arg(folder.dir));
     return problems.isEmpty() ? 0 : 1;
 }
 
@@ -123,7 +119,7 @@ int at(const SavedFolder& folder, SystemLauncher& launcher, QTime time) {
         try {
             for (const atqueue::QueuedStart& start : atqueue::sameServer(
                      launcher.queuedStarts(), plan.process.workingDirectory, plan.port))
-                complain(tr("a start of this server is queued already: %1")
+                complain(cli::Texts::tr("a start of this server is queued already: %1")
                              .arg(atqueue::describe(start, QLocale::system())));
         } catch (const TervaneError&) {
         }
@@ -133,8 +129,9 @@ int at(const SavedFolder& folder, SystemLauncher& launcher, QTime time) {
         return 1;
     }
     const QString when = time.toString(QStringLiteral("HH:mm:ss"));
-    print(job.isEmpty() ? tr("Task added! The server starts at %1.").arg(when)
-                        : tr("Task added! The server starts at %1 (job %2).").arg(when, job));
+    print(job.isEmpty()
+              ? cli::Texts::tr("Task added! The server starts at %1.").arg(when)
+              : cli::Texts::tr("Task added! The server starts at %1 (job %2).").arg(when, job));
     return 0;
 }
 
@@ -142,7 +139,7 @@ int listQueued(SystemLauncher& launcher) {
     try {
         const QList<atqueue::QueuedStart> starts = launcher.queuedStarts();
         if (starts.isEmpty())
-            print(tr("No start is queued."));
+            print(cli::Texts::tr("No start is queued."));
         for (const atqueue::QueuedStart& start : starts)
             print(atqueue::describe(start, QLocale::system()));
     } catch (const TervaneError& error) {
@@ -159,7 +156,7 @@ int cancelQueued(SystemLauncher& launcher, const QString& number) {
         complain(error.message());
         return 1;
     }
-    print(tr("Cancelled job %1.").arg(number));
+    print(cli::Texts::tr("Cancelled job %1.").arg(number));
     return 0;
 }
 
@@ -167,7 +164,7 @@ int installService(const SavedFolder& folder, const QString& name, const QString
     showNotes(folder);
     try {
         const QString path = userservice::install(name, program, folder.dir);
-        print(tr("Wrote \"%1\". To start it now and at every boot:").arg(path));
+        print(cli::Texts::tr("Wrote \"%1\". To start it now and at every boot:").arg(path));
         print(QStringLiteral("    systemctl --user enable --now ") + userservice::unitName(name));
         print(QStringLiteral("    loginctl enable-linger"));
     } catch (const TervaneError& error) {
@@ -179,7 +176,7 @@ int installService(const SavedFolder& folder, const QString& name, const QString
 
 int removeService(const QString& name) {
     try {
-        print(tr("Removed \"%1\".").arg(userservice::remove(name)));
+        print(cli::Texts::tr("Removed \"%1\".").arg(userservice::remove(name)));
     } catch (const TervaneError& error) {
         complain(error.message());
         return 1;

@@ -1,5 +1,6 @@
 #include "cli/foregroundrun.h"
 
+#include "cli/commandline.h"
 #include "platform/consolelog.h"
 #include "platform/descriptor_linux.h"
 #include "platform/errors.h"
@@ -10,7 +11,6 @@
 #include "server/serverlist.h"
 #include "server/serverregistry.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 
@@ -24,10 +24,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("cli", text);
-}
 
 void say(const QString& text) {
     std::fprintf(stderr, "tervane: %s\n", qPrintable(text));
@@ -108,7 +104,8 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
             return;
         step(*keeper);
         if (!keeper->failure().isEmpty())
-            say(tr("Other Tervanes will not find this server: %1").arg(keeper->failure()));
+            say(cli::Texts::tr("Other Tervanes will not find this server: %1")
+                    .arg(keeper->failure()));
     };
     RestartPolicy policy(restartIfCrashed, timing);
     for (bool first = true;; first = false) {
@@ -123,7 +120,7 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
         keep([&](RecordKeeper& k) { k.started(spawned.server); });
         const Clock::time_point started = Clock::now();
         const Ending ending = waitForEnd(spawned, held, stop.grace);
-        const QString ended = tr("Server ended with status %1.").arg(ending.status);
+        const QString ended = cli::Texts::tr("Server ended with status %1.").arg(ending.status);
         // Stopped by another Tervane or --stop: on purpose, so not started again.
         const bool stopRequested = record && registry::takeStopRequest(record->port);
         const bool stopped = ending.stopSignal != 0 || stopRequested;
@@ -137,14 +134,15 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
             // The server's own last word says why, as the window's console says it.
             const QString reason = record ? lastLogLine(record->logFile) : QString();
             const QString failed =
-                tr("Server ended with status %1 within %2 s of its start: it failed to start")
+                cli::Texts::tr(
+                    "Server ended with status %1 within %2 s of its start: it failed to start")
                     .arg(ending.status)
                     .arg(static_cast<double>(timing.refusedWithin.count()) / 1000);
             say(reason.isEmpty() ? failed + QLatin1Char('.')
                                  : failed + QStringLiteral(": ") + reason);
-            const QString how = tr("exit status %1").arg(ending.status);
+            const QString how = cli::Texts::tr("exit status %1").arg(ending.status);
             keep([&](RecordKeeper& k) {
-                k.refused(reason.isEmpty() ? how : tr("%1 (%2)").arg(reason, how));
+                k.refused(reason.isEmpty() ? how : cli::Texts::tr("%1 (%2)").arg(reason, how));
             });
             return status;
         }
@@ -153,7 +151,7 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
             return status;
         case RestartPolicy::Next::Ended: {
             // Ended by itself: --status tells it from a stop.
-            const QString how = tr("exit status %1, at %2")
+            const QString how = cli::Texts::tr("exit status %1, at %2")
                                     .arg(ending.status)
                                     .arg(QDateTime::currentDateTime().toString(
                                         QStringLiteral("yyyy-MM-dd HH:mm:ss")));
@@ -161,8 +159,9 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
             return status;
         }
         case RestartPolicy::Next::GiveUp:
-            say(tr("Server ended with status %1. It failed to start %2 times in a row (each "
-                   "time within %3 s of its start): no more restarts.")
+            say(cli::Texts::tr(
+                    "Server ended with status %1. It failed to start %2 times in a row (each "
+                    "time within %3 s of its start): no more restarts.")
                     .arg(ending.status)
                     .arg(policy.refusals())
                     .arg(static_cast<double>(timing.refusedWithin.count()) / 1000));
@@ -175,14 +174,14 @@ int runInForeground(const ProcessStart& process, bool restartIfCrashed, const Re
         case RestartPolicy::Next::Restart:
             break;
         }
-        say(tr("Server ended with status %1. Restart %2 in %3 s.")
+        say(cli::Texts::tr("Server ended with status %1. Restart %2 in %3 s.")
                 .arg(ending.status)
                 .arg(policy.restarts())
                 .arg(static_cast<double>(next.delay.count()) / 1000));
         keep([&](RecordKeeper& k) { k.restarting(policy.refusals()); });
         if (!waitUnlessStopped(next.delay, held)) {
-            say(tr("Restart cancelled."));
-            keep([&](RecordKeeper& k) { k.stopped(tr("Restart cancelled.")); });
+            say(cli::Texts::tr("Restart cancelled."));
+            keep([&](RecordKeeper& k) { k.stopped(cli::Texts::tr("Restart cancelled.")); });
             return ending.status;
         }
     }

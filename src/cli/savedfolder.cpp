@@ -1,5 +1,6 @@
 #include "cli/savedfolder.h"
 
+#include "cli/commandline.h"
 #include "platform/errors.h"
 #include "platform/prompter.h"
 #include "platform/textfile.h"
@@ -10,15 +11,10 @@
 #include "wads/waddirs.h"
 #include "wads/wadlisting.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("cli", text);
-}
 
 // No one to ask: every question is answered No (else Cancel) and every message kept.
 class NoQuestions : public Prompter {
@@ -28,11 +24,12 @@ class NoQuestions : public Prompter {
     void message(Kind, const QString& text, const QString&) override { m_notes.append(text); }
     Button ask(Kind, const QString& text, int buttons, const QString&) override {
         const bool no = buttons & static_cast<int>(Button::No);
-        m_notes.append(text + QLatin1Char(' ') + (no ? tr("Answered No.") : tr("Cancelled.")));
+        m_notes.append(text + QLatin1Char(' ') +
+                       (no ? cli::Texts::tr("Answered No.") : cli::Texts::tr("Cancelled.")));
         return no ? Button::No : Button::Cancel;
     }
     int choose(Kind, const QString& text, const QStringList&, int, const QString&) override {
-        m_notes.append(text + QLatin1Char(' ') + tr("Cancelled."));
+        m_notes.append(text + QLatin1Char(' ') + cli::Texts::tr("Cancelled."));
         return -1;
     }
     void beep(Sound) override {}
@@ -64,11 +61,11 @@ class FolderContext : public LoadContext {
 SavedFolder loadSavedFolder(const QString& dir) {
     const QFileInfo info(dir);
     if (!info.isDir())
-        throw TervaneError(tr("Folder \"%1\" not found.").arg(dir));
+        throw TervaneError(cli::Texts::tr("Folder \"%1\" not found.").arg(dir));
     SavedFolder folder;
     folder.dir = info.canonicalFilePath();
     if (!QDir::setCurrent(folder.dir))
-        throw IoError(folder.dir, tr("The directory cannot be made current"));
+        throw IoError(folder.dir, cli::Texts::tr("The directory cannot be made current"));
 
     preferences::read(folder.settings);
     WadDirs dirs(qEnvironmentVariable("WADDIR"));
@@ -79,8 +76,8 @@ SavedFolder loadSavedFolder(const QString& dir) {
     const bool hasResponse = textfile::fileExists(response);
     const QString config = hasResponse ? QString() : serverfiles::standaloneConfig();
     if (!hasResponse && config.isEmpty())
-        throw TervaneError(
-            tr("Response file \"%1\" not found.").arg(QDir(folder.dir).absoluteFilePath(response)));
+        throw TervaneError(cli::Texts::tr("Response file \"%1\" not found.")
+                               .arg(QDir(folder.dir).absoluteFilePath(response)));
     folder.settings.cbServerVersion = serverversion::storedChoice(folder.dir);
     NoQuestions prompter(folder.notes);
     FolderContext context(dirs);

@@ -1,5 +1,6 @@
 #include "cli/servercommands.h"
 
+#include "cli/commandline.h"
 #include "cli/commands.h"
 #include "common/visibletext.h"
 #include "platform/errors.h"
@@ -21,10 +22,6 @@
 
 namespace cli {
 namespace {
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("cli", text);
-}
 
 QString uptime(const QDateTime& since) {
     qint64 left = std::max<qint64>(since.secsTo(QDateTime::currentDateTime()), 0);
@@ -62,7 +59,7 @@ QList<StatusRow> statusRows() {
             row.state += QStringLiteral(": ") + record.note;
         }
         if (!QFileInfo(record.folder).isDir())
-            row.state += tr(" (the folder no longer exists)");
+            row.state += cli::Texts::tr(" (the folder no longer exists)");
         const std::optional<QString> unit = userservice::unitFor(record.folder);
         const bool atLogin = unit && userservice::isEnabled(*unit);
         row.missing =
@@ -79,7 +76,7 @@ QList<StatusRow> statusRows() {
             continue;
         QString state = registry::stateName(ServerState::Stopped);
         if (!QFileInfo(folder).isDir())
-            state += tr(" (the folder no longer exists)");
+            state += cli::Texts::tr(" (the folder no longer exists)");
         rows.append(
             {folder, QStringLiteral("-"), state, QStringLiteral("-"), QStringLiteral("-"), true});
     }
@@ -92,7 +89,7 @@ QList<ServerRecord> runningIn(const QString& dir) {
         if (registry::state(record) == ServerState::Running)
             running.append(record);
     if (running.isEmpty())
-        complain(tr("no server started by Tervane runs in \"%1\".")
+        complain(cli::Texts::tr("no server started by Tervane runs in \"%1\".")
                      .arg(QDir::cleanPath(QDir(dir).absolutePath())));
     return running;
 }
@@ -127,7 +124,7 @@ bool stopServer(const ServerRecord& record, const GroupStop& how) {
         printLines({survivorsText(left)});
         return false;
     }
-    printLines({tr("Stopped the server of \"%1\" on port %2 (process %3).")
+    printLines({cli::Texts::tr("Stopped the server of \"%1\" on port %2 (process %3).")
                     .arg(record.folder)
                     .arg(record.port)
                     .arg(record.pid)});
@@ -144,7 +141,9 @@ int status() {
         complain(error.message());
         return 1;
     }
-    QList<StatusRow> table{{tr("FOLDER"), tr("PORT"), tr("STATE"), tr("PID"), tr("UPTIME")}};
+    QList<StatusRow> table{{cli::Texts::tr("FOLDER"), cli::Texts::tr("PORT"),
+                            cli::Texts::tr("STATE"), cli::Texts::tr("PID"),
+                            cli::Texts::tr("UPTIME")}};
     table += rows;
     int widths[4] = {};
     for (const StatusRow& row : table) {
@@ -164,7 +163,7 @@ int status() {
         printLines({line});
     }
     if (rows.isEmpty())
-        printLines({tr("No server started by Tervane is recorded.")});
+        printLines({cli::Texts::tr("No server started by Tervane is recorded.")});
     return allRun ? 0 : 3;
 }
 
@@ -196,7 +195,7 @@ int attach(const QString& dir) {
         return 1;
     }
     printLines(QStringList(supervisor.lines().begin(), supervisor.lines().end()));
-    complain(tr("attached: lines typed go to the server; Ctrl+D leaves it running."));
+    complain(cli::Texts::tr("attached: lines typed go to the server; Ctrl+D leaves it running."));
     QObject::connect(&supervisor, &Supervisor::linesAdded, &supervisor, &printLines);
     QObject::connect(&supervisor, &Supervisor::ended, &supervisor,
                      [] { QCoreApplication::exit(0); });

@@ -13,9 +13,10 @@
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("ConsoleLog", text);
-}
+// What this file says to the user.
+class ConsoleLogTexts {
+    Q_DECLARE_TR_FUNCTIONS(ConsoleLog)
+};
 
 // Narrows an open log file to its owner; false when it cannot be.
 bool keepToOwner(int fd, const struct stat& info) {
@@ -47,21 +48,23 @@ int openConsoleLog(const QString& path, bool fresh) {
                O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (errno == ELOOP)
-            throw IoError(path, tr("it is a symbolic link; the console log is never written "
-                                   "through a link"));
+            throw IoError(
+                path, ConsoleLogTexts::tr("it is a symbolic link; the console log is never written "
+                                          "through a link"));
         throw IoError(path, QString::fromLocal8Bit(std::strerror(errno)));
     }
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        throw IoError(path, tr("it is not a regular file"));
+        throw IoError(path, ConsoleLogTexts::tr("it is not a regular file"));
     }
     // The server echoes its arguments and answers with its settings: passwords among them.
     if (!keepToOwner(fd, info)) {
         const int error = errno;
         ::close(fd);
-        throw IoError(path, tr("it cannot be made readable by its owner alone (%1); the console "
-                               "log holds the server's passwords")
+        throw IoError(path, ConsoleLogTexts::tr(
+                                "it cannot be made readable by its owner alone (%1); the console "
+                                "log holds the server's passwords")
                                 .arg(QString::fromLocal8Bit(std::strerror(error))));
     }
     keepOldFilesToOwner(path);

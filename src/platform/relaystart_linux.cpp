@@ -18,26 +18,29 @@
 #include <unistd.h>
 #include <vector>
 
+// What this file says to the user.
+class RelayStartTexts {
+    Q_DECLARE_TR_FUNCTIONS(RelayStart)
+};
+
 extern char** environ;
 
 namespace {
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("RelayStart", text);
-}
 
 QByteArray relayProgram() {
     const char* name = "tervane-pty";
     if (const std::optional<QByteArray> path = privateFilePath(name))
         return *path;
-    throw TervaneError(tr("The helper \"%1\" is in none of the program's library folders: the "
-                          "installation is incomplete.")
-                           .arg(QLatin1String(name)));
+    throw TervaneError(
+        RelayStartTexts::tr("The helper \"%1\" is in none of the program's library folders: the "
+                            "installation is incomplete.")
+            .arg(QLatin1String(name)));
 }
 
 TervaneError cannotStart(const ProcessStart& server, const QString& why) {
-    return TervaneError(tr("Server program \"%1\" could not be started in \"%2\": %3")
-                            .arg(server.program, server.workingDirectory, why));
+    return TervaneError(
+        RelayStartTexts::tr("Server program \"%1\" could not be started in \"%2\": %3")
+            .arg(server.program, server.workingDirectory, why));
 }
 
 // "P<pid>" once the server runs, "E<errno>" when it could not start; nothing when the
@@ -140,8 +143,7 @@ RelayChild startRelay(const RelayStart& start) {
     const QByteArray directory = QFile::encodeName(start.server.workingDirectory);
     posix_spawn_file_actions_addchdir_np(actions.get(), directory.constData());
     for (const auto& [target, source] : fds) {
-        raised.push_back(
-            std::make_unique<Fd>(::fcntl(source, F_DUPFD_CLOEXEC, highest + 1)));
+        raised.push_back(std::make_unique<Fd>(::fcntl(source, F_DUPFD_CLOEXEC, highest + 1)));
         if (!raised.back()->isOpen())
             throw cannotStart(start.server, systemReason(errno));
         posix_spawn_file_actions_adddup2(actions.get(), raised.back()->fd, target);
@@ -174,16 +176,15 @@ RelayChild startRelay(const RelayStart& start) {
     const QByteArray said = readStartReport(reportRead.fd);
     if (said.startsWith('P')) {
         // A copy outlives the guard of the original.
-        const int owned =
-            controlWrite.isOpen() ? ::fcntl(controlWrite.fd, F_DUPFD_CLOEXEC, 0) : -1;
+        const int owned = controlWrite.isOpen() ? ::fcntl(controlWrite.fd, F_DUPFD_CLOEXEC, 0) : -1;
         return {pid, said.mid(1).toLongLong(), owned};
     }
     reap(pid);
     const int reason = said.startsWith('E') ? said.mid(1).toInt() : 0;
-    throw cannotStart(start.server,
-                      reason != 0
-                          ? systemReason(reason)
-                          : tr("its terminal relay \"%1\" failed").arg(QFile::decodeName(relay)));
+    throw cannotStart(start.server, reason != 0
+                                        ? systemReason(reason)
+                                        : RelayStartTexts::tr("its terminal relay \"%1\" failed")
+                                              .arg(QFile::decodeName(relay)));
 }
 
 bool releaseRelay(int control) {

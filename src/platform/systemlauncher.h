@@ -3,6 +3,7 @@
 #include "platform/atqueue.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,8 @@ struct SchedulerJob {
 // What the operating system does for Run Server. Every failure throws TervaneError with
 // a message naming the program at fault.
 class SystemLauncher {
+    Q_DECLARE_TR_FUNCTIONS(SystemLauncher)
+
   public:
     virtual ~SystemLauncher() = default;
 

@@ -17,10 +17,6 @@
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("SystemLauncher", text);
-}
-
 // A terminal can only open on a desktop; without one the server starts detached.
 QString terminalEmulator() {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
@@ -39,12 +35,15 @@ QString terminalEmulator() {
 // Says where the name was looked for and where else the user can name the program: in the
 // window, or in the file where the commands without a window read it.
 QString notFound(const QString& program) {
-    const QString choose = tr("choose the program in \"Custom ZServ executable\" on the "
-                              "Advanced page (line 2 of tervane.ini).");
+    const QString choose =
+        SystemLauncher::tr("choose the program in \"Custom ZServ executable\" on the "
+                           "Advanced page (line 2 of tervane.ini).");
     if (program.contains(QLatin1Char('/')))
-        return tr("Server program \"%1\" not found. Check the name, or %2").arg(program, choose);
-    return tr("Server program \"%1\" not found in the start-up directory or on the PATH. "
-              "Install it, or %2")
+        return SystemLauncher::tr("Server program \"%1\" not found. Check the name, or %2")
+            .arg(program, choose);
+    return SystemLauncher::tr(
+               "Server program \"%1\" not found in the start-up directory or on the PATH. "
+               "Install it, or %2")
         .arg(program, choose);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 
@@ -10,6 +11,11 @@
 // A systemd user unit "tervane-NAME.service" that runs "tervane --run --dir DIR", so the
 // system's service manager starts the server at boot and again after a failure.
 namespace userservice {
+
+// What this part says to the user, translated under its name.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(userservice)
+};
 
 // NAME: 1 to 200 letters, digits, "_", "-" and ".", not starting with "." or "-".
 bool isValidName(const QString& name);

@@ -3,7 +3,6 @@
 #include "platform/errors.h"
 #include "platform/textfile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,10 +10,6 @@
 
 namespace userservice {
 namespace {
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("cli", text);
-}
 
 // The first line of every unit this program writes; remove() takes no other file.
 const QByteArray kMark = "# Written by \"tervane --install-service\"";
@@ -93,11 +88,11 @@ QString install(const QString& name, const QString& program, const QString& dir)
         if (readWhole(path) == text)
             return path;
         throw TervaneError(
-            tr("A different unit \"%1\" exists; remove it first or choose another name.")
+            Texts::tr("A different unit \"%1\" exists; remove it first or choose another name.")
                 .arg(path));
     }
     if (!QDir().mkpath(unitDirectory()))
-        throw IoError(unitDirectory(), tr("The directory cannot be created"));
+        throw IoError(unitDirectory(), Texts::tr("The directory cannot be created"));
     textfile::writeBytes(path, text);
     return path;
 }
@@ -105,15 +100,15 @@ QString install(const QString& name, const QString& program, const QString& dir)
 QString remove(const QString& name) {
     const QString path = unitDirectory() + QLatin1Char('/') + unitName(name);
     if (!QFileInfo::exists(path))
-        throw TervaneError(tr("No unit \"%1\".").arg(path));
+        throw TervaneError(Texts::tr("No unit \"%1\".").arg(path));
     if (!readWhole(path).startsWith(kMark))
         throw TervaneError(
-            tr("Unit \"%1\" was not written by tervane; it is left as it is.").arg(path));
+            Texts::tr("Unit \"%1\" was not written by tervane; it is left as it is.").arg(path));
     const QDir units(unitDirectory());
     for (const QString& wants : units.entryList({QStringLiteral("*.wants")}, QDir::Dirs)) {
         if (QFileInfo(units.filePath(wants + QLatin1Char('/') + unitName(name))).isSymLink())
             throw TervaneError(
-                tr("Unit \"%1\" is enabled; first run: systemctl --user disable --now %2")
+                Texts::tr("Unit \"%1\" is enabled; first run: systemctl --user disable --now %2")
                     .arg(path, unitName(name)));
     }
     QFile file(path);
@@ -187,10 +182,10 @@ QString enableFor(const QString& dir, const QString& program) {
     if (!QFileInfo(link).isSymLink()) {
         const QString wants = QFileInfo(link).path();
         if (!QDir().mkpath(wants))
-            throw IoError(wants, tr("The directory cannot be created"));
+            throw IoError(wants, Texts::tr("The directory cannot be created"));
         const QString target = unitDirectory() + QLatin1Char('/') + unitName(*name);
         if (!QFile::link(target, link))
-            throw IoError(link, tr("The link to \"%1\" cannot be made").arg(target));
+            throw IoError(link, Texts::tr("The link to \"%1\" cannot be made").arg(target));
     }
     return *name;
 }
@@ -201,7 +196,7 @@ void disableFor(const QString& dir) {
         return;
     const QString link = wantsLink(*name);
     if (QFileInfo(link).isSymLink() && !QFile::remove(link))
-        throw IoError(link, tr("The link cannot be removed"));
+        throw IoError(link, Texts::tr("The link cannot be removed"));
     remove(*name);
 }
 

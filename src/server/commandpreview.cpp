@@ -9,16 +9,19 @@
 #include <QCoreApplication>
 #include <QDir>
 
-namespace {
+// What this file says to the user.
+class CommandPreviewTexts {
+    Q_DECLARE_TR_FUNCTIONS(CommandPreview)
+};
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("CommandPreview", text);
-}
+namespace {
 
 QString startText(const CommandPreview& preview) {
     if (preview.startAt)
-        return tr("scheduled at %1").arg(preview.startAt->toString(QStringLiteral("HH:mm:ss")));
-    return preview.process.hidden ? tr("now, hidden") : tr("now, in a console window");
+        return CommandPreviewTexts::tr("scheduled at %1")
+            .arg(preview.startAt->toString(QStringLiteral("HH:mm:ss")));
+    return preview.process.hidden ? CommandPreviewTexts::tr("now, hidden")
+                                  : CommandPreviewTexts::tr("now, in a console window");
 }
 
 } // namespace
@@ -45,18 +48,18 @@ CommandPreview makeCommandPreview(const ServerSettings& settings, const QString&
 
 QString previewText(const CommandPreview& preview) {
     QStringList lines;
-    lines << tr("Program: %1").arg(preview.process.program);
+    lines << CommandPreviewTexts::tr("Program: %1").arg(preview.process.program);
     if (!preview.programProblem.isEmpty())
         lines << QStringLiteral("  ") + preview.programProblem;
-    lines << tr("Working directory: %1").arg(preview.process.workingDirectory);
-    lines << tr("Arguments:");
+    lines << CommandPreviewTexts::tr("Working directory: %1").arg(preview.process.workingDirectory);
+    lines << CommandPreviewTexts::tr("Arguments:");
     for (const QString& argument : preview.process.arguments)
         lines << QStringLiteral("  ") + argument;
-    lines << tr("Start: %1").arg(startText(preview));
-    lines << tr("Server version: zserv %1").arg(preview.serverVersion);
+    lines << CommandPreviewTexts::tr("Start: %1").arg(startText(preview));
+    lines << CommandPreviewTexts::tr("Server version: zserv %1").arg(preview.serverVersion);
     if (!preview.batchFile.isEmpty())
-        lines << tr("Batch file: %1").arg(preview.batchFile);
-    lines << QString() << tr("Response file %1:").arg(preview.responseFile);
+        lines << CommandPreviewTexts::tr("Batch file: %1").arg(preview.batchFile);
+    lines << QString() << CommandPreviewTexts::tr("Response file %1:").arg(preview.responseFile);
     for (const QString& line : preview.responseLines)
         lines << QStringLiteral("  ") + line;
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');

@@ -4,7 +4,6 @@
 #include "platform/errors.h"
 #include "platform/textfile.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QStringDecoder>
@@ -21,10 +20,6 @@ constexpr qint64 kChunk = 1024 * 1024;
 constexpr qint64 kMostBacklog = 512 * 1024;
 // The step of the backward search for the start of the line the reading starts in.
 constexpr qint64 kBackStep = 64 * 1024;
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("OutputTail", text);
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 
@@ -27,6 +28,8 @@ void rewatchLog(QFileSystemWatcher& watcher, const QString& logFile);
 // most kMostChars characters of lines, the newest, after a note of how many were skipped. A
 // large backlog is not read at all: the reading starts near its end.
 class OutputTail {
+    Q_DECLARE_TR_FUNCTIONS(OutputTail)
+
   public:
     static constexpr qsizetype kLongestLine = 4096;
     static constexpr qsizetype kMostChars = 4 * 1024 * 1024;

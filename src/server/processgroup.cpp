@@ -2,17 +2,11 @@
 
 #include "platform/processes.h"
 
-#include <QCoreApplication>
-
 #include <csignal>
 #include <thread>
 #include <utility>
 
 namespace {
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("Supervisor", text);
-}
 
 QString joined(const QStringList& members) {
     return members.join(QStringLiteral(", "));
@@ -70,17 +64,20 @@ QStringList endProcessGroup(qint64 group, bool stopped, const GroupStop& how,
 }
 
 QString killedAfterGraceText(std::chrono::milliseconds grace) {
-    return tr("The server did not end within %1 s: SIGKILL sent.")
+    return GroupStopper::tr("The server did not end within %1 s: SIGKILL sent.")
         .arg(QString::number(grace.count() / 1000.0, 'g', 4));
 }
 
 QString leftoversText(const QStringList& members, bool killed) {
-    return killed ? tr("Still alive in the server's process group after it ended, now killed: %1.")
-                        .arg(joined(members))
-                  : tr("Still running in the server's process group after it ended: %1.")
-                        .arg(joined(members));
+    return killed
+               ? GroupStopper::tr(
+                     "Still alive in the server's process group after it ended, now killed: %1.")
+                     .arg(joined(members))
+               : GroupStopper::tr("Still running in the server's process group after it ended: %1.")
+                     .arg(joined(members));
 }
 
 QString survivorsText(const QStringList& members) {
-    return tr("Still in the server's process group after SIGKILL: %1.").arg(joined(members));
+    return GroupStopper::tr("Still in the server's process group after SIGKILL: %1.")
+        .arg(joined(members));
 }

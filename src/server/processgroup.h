@@ -3,6 +3,7 @@
 #include "common/stoplimits.h"
 #include "platform/processes.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 
@@ -23,6 +24,8 @@ struct GroupStop {
 // (SIGTERM, or the SIGINT passed on) to the group, then SIGKILL once `grace` has passed since
 // the first without its end. The caller waits in its own way for killAt().
 class GroupStopper {
+    Q_DECLARE_TR_FUNCTIONS(GroupStopper)
+
   public:
     // Sends a signal to the server's process group.
     using Send = std::function<void(int signal)>;

@@ -16,9 +16,10 @@
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("RunServer", text);
-}
+// What this file says to the user.
+class RunServerTexts {
+    Q_DECLARE_TR_FUNCTIONS(RunServer)
+};
 
 // The batch file is a program of its own: it gets run bits wherever it is readable.
 void writeBatchFile(const LaunchPlan& plan) {
@@ -52,7 +53,8 @@ bool confirmAnotherStart(SystemLauncher& launcher, Prompter& prompter, const Lau
     for (const atqueue::QueuedStart& start : same)
         jobs.append(atqueue::describe(start, QLocale::system()));
     return prompter.ask(Prompter::Kind::Warning,
-                        tr("A start of this server is queued already:\n%1\n\nQueue another one?")
+                        RunServerTexts::tr(
+                            "A start of this server is queued already:\n%1\n\nQueue another one?")
                             .arg(jobs.join(QLatin1Char('\n'))),
                         Prompter::Button::Yes | Prompter::Button::No) == Prompter::Button::Yes;
 }
@@ -64,8 +66,9 @@ RunOutcome runServer(const ServerSettings& settings, const QString& startupDir,
                      Prompter& prompter,
                      const std::function<void(const SupervisedStart&)>& supervise) {
     if (settings.cbBatch && settings.edtBatch.trimmed().isEmpty())
-        throw TervaneError(tr("Enter a name for the batch file, or turn off \"Create batch "
-                              "file on server start\"."));
+        throw TervaneError(
+            RunServerTexts::tr("Enter a name for the batch file, or turn off \"Create batch "
+                               "file on server start\"."));
     if (!save())
         return {};
     LaunchPlan plan = makeLaunchPlan(settings, startupDir, hostOs());
@@ -88,7 +91,7 @@ RunOutcome runServer(const ServerSettings& settings, const QString& startupDir,
     }
     if (notFound)
         throw *notFound;
-    RunOutcome outcome{settings.cbCloseProgram, tr("Server started"), {}};
+    RunOutcome outcome{settings.cbCloseProgram, RunServerTexts::tr("Server started"), {}};
     if (plan.startAt) {
         if (!confirmAnotherStart(launcher, prompter, plan))
             return {};

@@ -8,7 +8,6 @@
 #include "settings/servervariables.h"
 #include "wads/commandwords.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -17,10 +16,6 @@
 
 namespace validation {
 namespace {
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("Validation", text);
-}
 
 // One command of a config line: the line's commands are separated by ";" outside double
 // quotes, and a "//" comment ends them.
@@ -71,7 +66,8 @@ QString valueWarning(const servervariables::Variable& v, const QString& value) {
     if (value.isEmpty())
         return {};
     if (v.readOnly)
-        return tr("zserv 1.10 refuses a value for %1 (\"%1 is write protected.\").").arg(v.name);
+        return Texts::tr("zserv 1.10 refuses a value for %1 (\"%1 is write protected.\").")
+            .arg(v.name);
     if (!v.isNumber())
         return {};
     bool number = false;
@@ -79,16 +75,18 @@ QString valueWarning(const servervariables::Variable& v, const QString& value) {
     if (v.kind == Kind::Switch) {
         if (number || value == QLatin1String("true") || value == QLatin1String("false"))
             return {};
-        return tr("%1 \"%2\" is neither a number nor true or false: the server reads it as %3.")
-            .arg(v.name, value, servervariables::switchOn(value) ? tr("on") : tr("off"));
+        return Texts::tr(
+                   "%1 \"%2\" is neither a number nor true or false: the server reads it as %3.")
+            .arg(v.name, value,
+                 servervariables::switchOn(value) ? Texts::tr("on") : Texts::tr("off"));
     }
     if (v.kind == Kind::Decimal && !number)
-        return tr("%1 \"%2\" is no number (%3).").arg(v.name, value, v.rangeText());
+        return Texts::tr("%1 \"%2\" is no number (%3).").arg(v.name, value, v.rangeText());
     if (v.kind != Kind::Decimal) {
         bool whole = false;
         value.toLongLong(&whole);
         if (!whole)
-            return tr("%1 \"%2\" is no whole number: the server reads %3.")
+            return Texts::tr("%1 \"%2\" is no whole number: the server reads %3.")
                 .arg(v.name, value)
                 .arg(servervariables::wholeNumber(value));
     }
@@ -96,8 +94,9 @@ QString valueWarning(const servervariables::Variable& v, const QString& value) {
         return {};
     const bool bounded = (v.min && v.max) || v.zeroOrRange;
     const bool listed = v.kind == Kind::Choice && !v.choices.isEmpty();
-    QString text = bounded && !listed ? tr("%1 %2 is outside %3").arg(v.name, value, v.rangeText())
-                                      : tr("%1 takes %2, not %3").arg(v.name, v.rangeText(), value);
+    QString text = bounded && !listed
+                       ? Texts::tr("%1 %2 is outside %3").arg(v.name, value, v.rangeText())
+                       : Texts::tr("%1 takes %2, not %3").arg(v.name, v.rangeText(), value);
     QString runs;
     if (v.clamp && v.min && read < *v.min)
         runs = numberText(*v.min);
@@ -108,7 +107,7 @@ QString valueWarning(const servervariables::Variable& v, const QString& value) {
     else if (v.zeroOrRange)
         runs = QStringLiteral("0");
     if (!runs.isEmpty())
-        text += tr(": the server runs %1").arg(runs);
+        text += Texts::tr(": the server runs %1").arg(runs);
     return text + QLatin1Char('.');
 }
 
@@ -116,7 +115,7 @@ QString valueWarning(const servervariables::Variable& v, const QString& value) {
 QString withSuggestion(const QString& text, const QString& name) {
     const QString nearest = servervariables::nearest(name);
     return nearest.isEmpty() ? text + QLatin1Char('.')
-                             : text + tr("; did you mean %1?").arg(nearest);
+                             : text + Texts::tr("; did you mean %1?").arg(nearest);
 }
 
 struct Reading {
@@ -150,7 +149,7 @@ struct Reading {
     QString warning108(const Command& command) const {
         if (dialect.knowsCommand(command.name))
             return {};
-        return tr("zserv %1 does not know \"%2\" and skips the line.")
+        return Texts::tr("zserv %1 does not know \"%2\" and skips the line.")
             .arg(dialect.name(), command.name);
     }
 
@@ -160,14 +159,15 @@ struct Reading {
         const servervariables::Variable* setting = servervariables::find(command.name);
         if (command.set) {
             if (!setting)
-                return withSuggestion(tr("zserv 1.10 has no setting \"%1\": \"set\" makes it a "
-                                         "new variable and changes nothing")
-                                          .arg(command.name),
-                                      command.name);
+                return withSuggestion(
+                    Texts::tr("zserv 1.10 has no setting \"%1\": \"set\" makes it a "
+                              "new variable and changes nothing")
+                        .arg(command.name),
+                    command.name);
             if (command.bareWords)
-                return tr("\"set %1\" takes one value: zserv 1.10 answers \"usage: set "
-                          "<variable> <value>\" and sets nothing. Put \"%2\" between double "
-                          "quotes.")
+                return Texts::tr("\"set %1\" takes one value: zserv 1.10 answers \"usage: set "
+                                 "<variable> <value>\" and sets nothing. Put \"%2\" between double "
+                                 "quotes.")
                     .arg(command.name, command.value);
         }
         if (setting)
@@ -175,9 +175,9 @@ struct Reading {
         if (aliases.contains(command.name))
             return {};
         if (!dialect.knowsCommand(command.name))
-            return withSuggestion(
-                tr("zserv 1.10 does not know \"%1\" and skips the command").arg(command.name),
-                command.name);
+            return withSuggestion(Texts::tr("zserv 1.10 does not know \"%1\" and skips the command")
+                                      .arg(command.name),
+                                  command.name);
         return dialect.configNote(command.name);
     }
 };
@@ -202,22 +202,24 @@ void checkLine(const QString& where, const QString& line, const commandwords::Sp
                const std::optional<QStringList>& meant, FileCheck& check) {
     QStringList said;
     if (meant && split.words != *meant) {
-        said.append(tr("zserv splits \"%1\" into %2 arguments, %3, not the %4 the line stands "
-                       "for, %5.")
-                        .arg(shown(line))
-                        .arg(split.words.size())
-                        .arg(listed(split.words))
-                        .arg(meant->size())
-                        .arg(listed(*meant)));
+        said.append(
+            Texts::tr("zserv splits \"%1\" into %2 arguments, %3, not the %4 the line stands "
+                      "for, %5.")
+                .arg(shown(line))
+                .arg(split.words.size())
+                .arg(listed(split.words))
+                .arg(meant->size())
+                .arg(listed(*meant)));
         for (const QString& word : split.words) {
             if (word.startsWith(QLatin1Char('+')) && !meant->contains(word))
-                said.append(tr("It would run %1 as a command.").arg(shown(word)));
+                said.append(Texts::tr("It would run %1 as a command.").arg(shown(word)));
         }
     }
     if (split.quoteOpen)
-        said.append(tr("A double quote of \"%1\" is left open: zserv reads the lines after it "
-                       "into one argument.")
-                        .arg(shown(line)));
+        said.append(
+            Texts::tr("A double quote of \"%1\" is left open: zserv reads the lines after it "
+                      "into one argument.")
+                .arg(shown(line)));
     if (!said.isEmpty())
         check.problems.append({where, said.join(QLatin1Char(' '))});
 }
@@ -262,13 +264,14 @@ FileCheck checkSavedFiles(const QString& startupDir, const QString& responseFile
         return reading.check;
     if (!cfg) {
         reading.check.problems.append(
-            {responseFile, tr("has no -cfg line: zserv 1.10 starts no map without one.")});
+            {responseFile, Texts::tr("has no -cfg line: zserv 1.10 starts no map without one.")});
     }
     if (!reading.gameType) {
         reading.check.problems.append(
-            {tr("Gametype"), tr("No config sets \"gametype\": zserv 1.10 refuses to start (\"You "
-                                "need to specify at least the gametype before zserv will "
-                                "run.\").")});
+            {Texts::tr("Gametype"),
+             Texts::tr("No config sets \"gametype\": zserv 1.10 refuses to start (\"You "
+                       "need to specify at least the gametype before zserv will "
+                       "run.\").")});
     }
     return reading.check;
 }

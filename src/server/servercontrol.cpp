@@ -2,7 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/quitsignals.h"
-#include "server/serverconsole.h"
+#include "server/serverconsolewindow.h"
 #include "server/serverregistry.h"
 #include "server/supervisedrun.h"
 #include "server/supervisor.h"

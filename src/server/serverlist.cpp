@@ -5,7 +5,6 @@
 #include "server/restartdelay.h"
 #include "settings/folderstore.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,10 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("ServerList", text);
-}
 
 QString clock(const QDateTime& when, const QDateTime& now) {
     const QLocale locale;
@@ -53,35 +48,38 @@ ServerRow rowOf(const ServerRecord& record) {
 
 QString ServerRow::stateText(const QDateTime& now) const {
     const QString text = plainStateText(now);
-    return folderGone ? text + tr(" (the folder no longer exists)") : text;
+    return folderGone ? text + ServerList::tr(" (the folder no longer exists)") : text;
 }
 
 QString ServerRow::plainStateText(const QDateTime& now) const {
     switch (state) {
     case ServerState::Running:
         return record && record->startedAt.isValid()
-                   ? tr("running since %1").arg(clock(record->startedAt.toLocalTime(), now))
-                   : tr("running");
+                   ? ServerList::tr("running since %1")
+                         .arg(clock(record->startedAt.toLocalTime(), now))
+                   : ServerList::tr("running");
     case ServerState::Restarting:
         if (record && record->refusals > 0)
-            return tr("restarting %1 of %2")
+            return ServerList::tr("restarting %1 of %2")
                 .arg(record->refusals)
                 .arg(RestartTiming().refusalsBeforeGivingUp);
-        return tr("restarting");
+        return ServerList::tr("restarting");
     case ServerState::Refused:
-        return record && !record->note.isEmpty() ? tr("failed to start: %1").arg(record->note)
-                                                 : tr("failed to start");
+        return record && !record->note.isEmpty()
+                   ? ServerList::tr("failed to start: %1").arg(record->note)
+                   : ServerList::tr("failed to start");
     case ServerState::Failed:
-        return record && !record->note.isEmpty() ? tr("failed: %1").arg(record->note)
-                                                 : tr("failed");
+        return record && !record->note.isEmpty() ? ServerList::tr("failed: %1").arg(record->note)
+                                                 : ServerList::tr("failed");
     case ServerState::Ended:
-        return record && !record->note.isEmpty() ? tr("ended: %1").arg(record->note) : tr("ended");
+        return record && !record->note.isEmpty() ? ServerList::tr("ended: %1").arg(record->note)
+                                                 : ServerList::tr("ended");
     case ServerState::Stopped:
         break;
     }
     if (scheduledAt)
-        return tr("scheduled at %1").arg(clock(scheduledAt->toLocalTime(), now));
-    return tr("stopped");
+        return ServerList::tr("scheduled at %1").arg(clock(scheduledAt->toLocalTime(), now));
+    return ServerList::tr("stopped");
 }
 
 QString lastLogLine(const QString& logFile, qint64 most) {

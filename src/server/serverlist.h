@@ -4,6 +4,7 @@
 #include "server/folderfacts.h"
 #include "server/serverregistry.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -50,6 +51,8 @@ QString lastLogLine(const QString& logFile, qint64 most = 4096);
 // without one, each with what its folder's files say. Folder facts and the units are kept
 // between listings and read again only when their files change.
 class ServerList {
+    Q_DECLARE_TR_FUNCTIONS(ServerList)
+
   public:
     ServerList();
     ~ServerList();

@@ -7,7 +7,6 @@
 #include "platform/processstat.h"
 #include "platform/textfile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QUrl>
@@ -20,10 +19,6 @@
 namespace registry {
 
 namespace {
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("ServerRegistry", text);
-}
 
 const QString kRecordName = QStringLiteral("record");
 
@@ -141,8 +136,9 @@ ServerRecord readRecord(const QByteArray& text, const QString& origin) {
         bool ok = false;
         const quint64 value = values.value(key).toULongLong(&ok);
         if (!ok || value > most)
-            throw TervaneError(tr("\"%1\": the field \"%2\" is missing or no number: \"%3\".")
-                                   .arg(origin, QLatin1String(key), values.value(key)));
+            throw TervaneError(
+                Texts::tr("\"%1\": the field \"%2\" is missing or no number: \"%3\".")
+                    .arg(origin, QLatin1String(key), values.value(key)));
         return value;
     };
     ServerRecord record;
@@ -160,7 +156,7 @@ ServerRecord readRecord(const QByteArray& text, const QString& origin) {
     const std::optional<ServerState> phase = phaseOf(values.value("phase"));
     if (!phase)
         throw TervaneError(
-            tr("\"%1\": the phase \"%2\" is unknown.").arg(origin, values.value("phase")));
+            Texts::tr("\"%1\": the phase \"%2\" is unknown.").arg(origin, values.value("phase")));
     record.phase = *phase;
     record.refusals = static_cast<int>(number("refusals", 1000));
     record.note = values.value("note");
@@ -169,11 +165,11 @@ ServerRecord readRecord(const QByteArray& text, const QString& origin) {
         bool ok = false;
         record.exitStatus = values.value("exit").toInt(&ok);
         if (!ok || record.exitStatus < -1 || record.exitStatus > 255)
-            throw TervaneError(tr("\"%1\": the field \"exit\" is no exit status: \"%2\".")
+            throw TervaneError(Texts::tr("\"%1\": the field \"exit\" is no exit status: \"%2\".")
                                    .arg(origin, values.value("exit")));
     }
     if (record.folder.isEmpty())
-        throw TervaneError(tr("\"%1\": no folder.").arg(origin));
+        throw TervaneError(Texts::tr("\"%1\": no folder.").arg(origin));
     return record;
 }
 
@@ -284,36 +280,36 @@ ServerState state(const ServerRecord& record) {
 QString stateName(ServerState state) {
     switch (state) {
     case ServerState::Running:
-        return tr("running");
+        return Texts::tr("running");
     case ServerState::Restarting:
-        return tr("restarting");
+        return Texts::tr("restarting");
     case ServerState::Refused:
-        return tr("failed to start");
+        return Texts::tr("failed to start");
     case ServerState::Failed:
-        return tr("failed");
+        return Texts::tr("failed");
     case ServerState::Ended:
-        return tr("ended");
+        return Texts::tr("ended");
     case ServerState::Stopped:
         break;
     }
-    return tr("stopped");
+    return Texts::tr("stopped");
 }
 
 void sendLine(const ServerRecord& record, const QByteArray& line) {
     if (!isLive(record))
-        throw TervaneError(tr("The server on port %1 is not running.").arg(record.port));
+        throw TervaneError(Texts::tr("The server on port %1 is not running.").arg(record.port));
     const QString path = folder() + QStringLiteral("/port-%1/input").arg(record.port);
     const fifo::Written written = fifo::write(path, line.endsWith('\n') ? line : line + '\n');
     if (!written.opened)
-        throw TervaneError(tr("The server on port %1 takes no commands: %2")
+        throw TervaneError(Texts::tr("The server on port %1 takes no commands: %2")
                                .arg(record.port)
-                               .arg(written.error == ENXIO ? tr("nothing reads its input")
+                               .arg(written.error == ENXIO ? Texts::tr("nothing reads its input")
                                                            : systemReason(written.error)));
     if (!written.whole)
-        throw TervaneError(
-            tr("The server on port %1 takes no more commands: %2")
-                .arg(record.port)
-                .arg(written.error != 0 ? systemReason(written.error) : tr("its input is full")));
+        throw TervaneError(Texts::tr("The server on port %1 takes no more commands: %2")
+                               .arg(record.port)
+                               .arg(written.error != 0 ? systemReason(written.error)
+                                                       : Texts::tr("its input is full")));
 }
 
 bool signalServer(const ServerRecord& record, int signal) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -40,6 +41,11 @@ struct ServerRecord {
 };
 
 namespace registry {
+
+// What this part says to the user, translated under its name.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(registry)
+};
 
 // Tervane's folder for what lasts while the user is logged in: $XDG_RUNTIME_DIR/tervane, else
 // tervane in the state folder. The port locks and the records live there.

@@ -4,7 +4,7 @@
 #include "platform/userservice.h"
 #include "server/backgroundstart.h"
 #include "server/processgroup.h"
-#include "server/serverconsole.h"
+#include "server/serverconsolewindow.h"
 #include "server/serversmodel.h"
 #include "server/supervisor.h"
 #include "settings/folderstore.h"

@@ -6,16 +6,11 @@
 #include "wads/pwadlist.h"
 #include "wads/wadscan.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 namespace serverwads {
 namespace {
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("ServerWads", text);
-}
 
 Found lookIn(const QString& dir, const QString& name) {
     const QString path = QDir(dir).filePath(name);
@@ -83,19 +78,19 @@ QList<ServerWad> readServerWads(const ServerSettings& settings, const QString& s
 QString notFoundText(const Search& search, const QString& name, const Found& found) {
     QString text;
     if (name.isEmpty())
-        text = tr("No file is named.");
+        text = Texts::tr("No file is named.");
     else if (QDir::isAbsolutePath(name))
-        text = tr("\"%1\" was not found.").arg(name);
+        text = Texts::tr("\"%1\" was not found.").arg(name);
     else if (search.wadDirs.isEmpty())
-        text = tr("\"%1\" was not found in the start-up directory \"%2\".")
+        text = Texts::tr("\"%1\" was not found in the start-up directory \"%2\".")
                    .arg(name, search.startupDir);
     else
-        text = tr("\"%1\" was found neither in the start-up directory \"%2\" nor in \"%3\".")
+        text = Texts::tr("\"%1\" was found neither in the start-up directory \"%2\" nor in \"%3\".")
                    .arg(name, search.startupDir, search.wadDirs.join(QLatin1String("\", \"")));
     if (!found.caseOnly.isEmpty())
         text += QLatin1Char(' ') +
-                tr("\"%1\" differs only in letter case; the server opens the name as it is "
-                   "given.")
+                Texts::tr("\"%1\" differs only in letter case; the server opens the name as it is "
+                          "given.")
                     .arg(found.caseOnly);
     return text;
 }

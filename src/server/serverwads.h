@@ -2,6 +2,7 @@
 
 #include "wads/wadfile.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,11 @@ struct ServerSettings;
 // as written (a relative name against its working directory, the start-up directory), then
 // in each "-waddir" folder the response file passes.
 namespace serverwads {
+
+// What this part says to the user, translated under its name.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(serverwads)
+};
 
 // Where the server looks, besides the name as written.
 struct Search {

@@ -11,15 +11,18 @@
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("SupervisedRun", text);
-}
+// What this file says to the user.
+class SupervisedRunTexts {
+    Q_DECLARE_TR_FUNCTIONS(SupervisedRun)
+};
 
 QString whatRuns(const Supervisor& supervisor) {
     const int port = supervisor.current().port;
     if (supervisor.state() == Supervisor::State::WaitingToRestart)
-        return tr("The server started from here is about to restart (port %1).").arg(port);
-    return tr("The server started from here is still running (process %1, port %2).")
+        return SupervisedRunTexts::tr("The server started from here is about to restart (port %1).")
+            .arg(port);
+    return SupervisedRunTexts::tr(
+               "The server started from here is still running (process %1, port %2).")
         .arg(supervisor.processId())
         .arg(port);
 }
@@ -45,19 +48,20 @@ void checkPortFree(const ServerSettings& settings) {
 }
 
 bool askReplaceServer(Prompter& prompter, const Supervisor& supervisor) {
-    const QString text =
-        whatRuns(supervisor) + QStringLiteral("\n\n") + tr("Stop it and start the new one?");
+    const QString text = whatRuns(supervisor) + QStringLiteral("\n\n") +
+                         SupervisedRunTexts::tr("Stop it and start the new one?");
     return prompter.ask(Prompter::Kind::Confirmation, text,
                         Prompter::Button::Yes | Prompter::Button::Cancel) == Prompter::Button::Yes;
 }
 
 QuitAnswer askQuit(Prompter& prompter, const Supervisor& supervisor) {
     const QString text =
-        whatRuns(supervisor) + QStringLiteral("\n\n") + tr("Yes: stop the server and quit.") +
-        QLatin1Char('\n') +
-        tr("No: leave it running and quit; its output goes on into the log file \"%1\".")
+        whatRuns(supervisor) + QStringLiteral("\n\n") +
+        SupervisedRunTexts::tr("Yes: stop the server and quit.") + QLatin1Char('\n') +
+        SupervisedRunTexts::tr(
+            "No: leave it running and quit; its output goes on into the log file \"%1\".")
             .arg(supervisor.current().logFile) +
-        QLatin1Char('\n') + tr("Cancel: do not quit.");
+        QLatin1Char('\n') + SupervisedRunTexts::tr("Cancel: do not quit.");
     switch (prompter.ask(Prompter::Kind::Confirmation, text,
                          Prompter::Button::Yes | Prompter::Button::No | Prompter::Button::Cancel)) {
     case Prompter::Button::Yes:

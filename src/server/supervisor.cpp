@@ -21,10 +21,6 @@
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("Supervisor", text);
-}
-
 QString clock(const QDateTime& at) {
     return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
@@ -56,21 +52,22 @@ QString signalName(int signal) {
 QString describeEnding(const ServerEnding& ending) {
     const QString at = clock(ending.at);
     if (!ending.known)
-        return ending.stop == ServerEnding::Stop::None ? tr("ended at %1").arg(at)
-                                                       : tr("stopped at %1").arg(at);
-    const QString how = ending.signalled ? tr("killed by signal %1").arg(signalName(ending.code))
-                                         : tr("exited with code %1").arg(ending.code);
+        return ending.stop == ServerEnding::Stop::None ? Supervisor::tr("ended at %1").arg(at)
+                                                       : Supervisor::tr("stopped at %1").arg(at);
+    const QString how = ending.signalled
+                            ? Supervisor::tr("killed by signal %1").arg(signalName(ending.code))
+                            : Supervisor::tr("exited with code %1").arg(ending.code);
     switch (ending.stop) {
     case ServerEnding::Stop::Kill:
-        return tr("killed by SIGKILL after the grace time, at %1").arg(at);
+        return Supervisor::tr("killed by SIGKILL after the grace time, at %1").arg(at);
     case ServerEnding::Stop::Term:
         if (ending.signalled && ending.code == SIGTERM)
-            return tr("stopped by SIGTERM at %1").arg(at);
-        return tr("stopped: %1 after SIGTERM, at %2").arg(how, at);
+            return Supervisor::tr("stopped by SIGTERM at %1").arg(at);
+        return Supervisor::tr("stopped: %1 after SIGTERM, at %2").arg(how, at);
     case ServerEnding::Stop::None:
         break;
     }
-    return tr("%1 at %2").arg(how, at);
+    return Supervisor::tr("%1 at %2").arg(how, at);
 }
 
 int ServerEnding::exitStatus() const {

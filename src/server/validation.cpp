@@ -8,7 +8,6 @@
 #include "settings/serversettings.h"
 #include "wads/wadscan.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -16,17 +15,13 @@
 namespace validation {
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("Validation", text);
-}
-
 // Returns the program Run would start; empty when there is none.
 QString checkProgram(const ProcessStart& process, const SystemLauncher& launcher,
                      QList<Problem>& problems) {
     try {
         return launcher.findProgram(process.program, process.workingDirectory);
     } catch (const TervaneError& error) {
-        problems.append({tr("Server program"), error.message()});
+        problems.append({Texts::tr("Server program"), error.message()});
         return {};
     }
 }
@@ -38,8 +33,9 @@ bool checkWads(const QList<serverwads::ServerWad>& wads, QList<Problem>& problem
         if (wad.problem.isEmpty())
             continue;
         allRead = false;
-        problems.append({wad.role == serverwads::ServerWad::Role::Iwad ? tr("IWAD") : tr("PWADs"),
-                         wad.problem});
+        problems.append(
+            {wad.role == serverwads::ServerWad::Role::Iwad ? Texts::tr("IWAD") : Texts::tr("PWADs"),
+             wad.problem});
     }
     return allRead;
 }
@@ -53,8 +49,8 @@ void checkMaps(const ServerSettings& settings, const QList<serverwads::ServerWad
     }
     for (const QString& map : settings.lbMaps) {
         if (!known.contains(wadscan::asciiUpper(map)))
-            problems.append(
-                {tr("Map list"), tr("Map \"%1\" is in neither the IWAD nor a PWAD.").arg(map)});
+            problems.append({Texts::tr("Map list"),
+                             Texts::tr("Map \"%1\" is in neither the IWAD nor a PWAD.").arg(map)});
     }
 }
 
@@ -76,8 +72,8 @@ void checkAlternates(const ServerSettings& settings, const serverwads::Search& s
             }
             if (found.path.isEmpty())
                 problems.append(
-                    {tr("Alternate WADs"),
-                     tr("Alternate of \"%1\": %2")
+                    {Texts::tr("Alternate WADs"),
+                     Texts::tr("Alternate of \"%1\": %2")
                          .arg(names[0], serverwads::notFoundText(search, name, found))});
         }
     }
@@ -99,8 +95,8 @@ QString serverWadProblem(const ProcessStart& process, const QString& program,
             QDir::cleanPath(QDir(process.workingDirectory).absoluteFilePath(waddir));
         if (holds(dir))
             return {};
-        return tr("\"%1\" is not in the WAD folder \"%2\" (-waddir): the server stops with "
-                  "\"Can't find '%1'\". Put the %1 that comes with the server in \"%2\".")
+        return Texts::tr("\"%1\" is not in the WAD folder \"%2\" (-waddir): the server stops with "
+                         "\"Can't find '%1'\". Put the %1 that comes with the server in \"%2\".")
             .arg(name, dir);
     }
     // Without the program there is no telling where it looks; its absence is said already.
@@ -111,12 +107,14 @@ QString serverWadProblem(const ProcessStart& process, const QString& program,
     if (holds(beside) || holds(runsIn))
         return {};
     return beside == runsIn
-               ? tr("\"%1\" is not beside the server program in \"%2\": the server cannot start "
-                    "without it. Put the %1 that comes with the server in \"%2\".")
+               ? Texts::tr(
+                     "\"%1\" is not beside the server program in \"%2\": the server cannot start "
+                     "without it. Put the %1 that comes with the server in \"%2\".")
                      .arg(name, beside)
-               : tr("\"%1\" is neither beside the server program in \"%2\" nor in the folder it "
-                    "runs in, \"%3\": the server cannot start without it. Put the %1 that comes "
-                    "with the server in \"%2\".")
+               : Texts::tr(
+                     "\"%1\" is neither beside the server program in \"%2\" nor in the folder it "
+                     "runs in, \"%3\": the server cannot start without it. Put the %1 that comes "
+                     "with the server in \"%2\".")
                      .arg(name, beside, runsIn);
 }
 
@@ -127,9 +125,9 @@ QList<Problem> checkSettings(const ServerSettings& settings, const QString& star
     const ProcessStart process = makeLaunchPlan(settings, startupDir, hostOs()).process;
     const QString program = checkProgram(process, launcher, problems);
     if (const QString problem = serverWadProblem(process, program, waddir); !problem.isEmpty())
-        problems.append({tr("Server WAD"), problem});
+        problems.append({Texts::tr("Server WAD"), problem});
     if (const auto problem = udpPortProblem(settings.leLocalIP, settings.sePort))
-        problems.append({tr("Port"), *problem});
+        problems.append({Texts::tr("Port"), *problem});
     const auto wads = serverwads::readServerWads(settings, startupDir, waddir, wadDirs);
     const bool allRead = checkWads(wads, problems);
     // A map missing from what could be read may lie in a WAD that could not: only a

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 
@@ -10,6 +11,11 @@ struct ServerSettings;
 // What would keep the server from starting with these settings, found before it starts.
 // Nothing here stops a save: these are the server's needs, not the files'.
 namespace validation {
+
+// What this part says to the user, translated under its name.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(validation)
+};
 
 // The server's own WAD, which every server needs beside the IWAD.
 inline constexpr char kServerWad[] = "zdaemon.wad";

@@ -1,7 +1,7 @@
 // The console against a stand-in that behaves as zserv 1.10 does: its standard output is
 // buffered unless it writes to a terminal, so its lines reach the console while it runs
 // only because it runs on one.
-#include "server/serverconsole.h"
+#include "server/serverconsolewindow.h"
 #include "server/servercontrol.h"
 #include "server/serverregistry.h"
 #include "server/supervisor.h"

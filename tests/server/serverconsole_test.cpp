@@ -1,6 +1,6 @@
 #include "../app/modaldriver.h"
 #include "app/main.h"
-#include "server/serverconsole.h"
+#include "server/serverconsolewindow.h"
 #include "server/supervisor.h"
 #include "serverfixture.h"
 #include "support/recordinglauncher.h"

@@ -1,6 +1,6 @@
 #include "platform/systemlauncher.h"
 #include "platform/userservice.h"
-#include "server/serverconsole.h"
+#include "server/serverconsolewindow.h"
 #include "server/serversmodel.h"
 #include "server/serverswindow.h"
 #include "server/supervisor.h"

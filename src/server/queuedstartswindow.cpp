@@ -1,4 +1,4 @@
-#include "server/queuedstarts.h"
+#include "server/queuedstartswindow.h"
 
 #include "platform/errors.h"
 #include "platform/prompter.h"

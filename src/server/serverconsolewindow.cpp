@@ -1,4 +1,4 @@
-#include "server/serverconsole.h"
+#include "server/serverconsolewindow.h"
 
 #include "common/visibletext.h"
 #include "server/supervisor.h"
