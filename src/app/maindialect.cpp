@@ -8,6 +8,7 @@
 #include "platform/systemlauncher.h"
 #include "server/serverprogram.h"
 #include "serverfiles/forcedvalues.h"
+#include "serverfiles/serverdialect.h"
 #include "serverfiles/serverversion.h"
 #include "settings/settingfields.h"
 
@@ -80,7 +81,7 @@ void TfrmMain::showDialect() {
 
     const QString lacking = tr("zserv %1 does not have this setting.").arg(dialect.name());
     for (const settingfields::Field& field : settingfields::all()) {
-        if (field.versions == settingfields::AllVersions)
+        if (ServerDialect::inEveryVersion(field))
             continue;
         if (auto* control = findChild<QWidget*>(QLatin1String(field.name))) {
             control->setEnabled(dialect.has(field));

@@ -97,7 +97,7 @@ QString versionText(const QString& dir, const ServerSettings& settings, const QS
             return version.text;
     }
     if (const auto spoken = serverversion::configVersion(settings.loadedConfigLines))
-        return *spoken == ServerVersion::V110 ? QStringLiteral("1.10") : QStringLiteral("1.08");
+        return ServerDialect::of(*spoken).name();
     return {};
 }
 

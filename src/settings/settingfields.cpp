@@ -10,20 +10,18 @@ namespace {
 using S = ServerSettings;
 
 constexpr Field text(const char* name, QString S::*field, const char* command = nullptr,
-                     int length = 0, unsigned versions = AllVersions) {
-    return {name, Kind::Text, field, nullptr, nullptr, command, {0, 0, 0, length}, versions};
+                     int length = 0) {
+    return {name, Kind::Text, field, nullptr, nullptr, command, {0, 0, 0, length}};
 }
-constexpr Field quoted(const char* name, QString S::*field, const char* command, int length = 0,
-                       unsigned versions = AllVersions) {
-    return {name, Kind::QuotedText, field, nullptr, nullptr, command, {0, 0, 0, length}, versions};
+constexpr Field quoted(const char* name, QString S::*field, const char* command, int length = 0) {
+    return {name, Kind::QuotedText, field, nullptr, nullptr, command, {0, 0, 0, length}};
 }
 constexpr Field number(const char* name, int S::*field, NumberSpec range,
-                       const char* command = nullptr, unsigned versions = AllVersions) {
-    return {name, Kind::Number, nullptr, field, nullptr, command, range, versions};
+                       const char* command = nullptr) {
+    return {name, Kind::Number, nullptr, field, nullptr, command, range};
 }
-constexpr Field onOff(const char* name, bool S::*field, const char* command = nullptr,
-                      unsigned versions = AllVersions) {
-    return {name, Kind::Switch, nullptr, nullptr, field, command, {}, versions};
+constexpr Field onOff(const char* name, bool S::*field, const char* command = nullptr) {
+    return {name, Kind::Switch, nullptr, nullptr, field, command, {}};
 }
 constexpr Field choice(const char* name, int S::*field, int items, const char* command = nullptr) {
     return {name, Kind::Choice, nullptr, field, nullptr, command, {0, items - 1, 1, 0}};
@@ -43,16 +41,16 @@ const std::array kFields = {
     number("seDeathLimit", &S::seDeathLimit, {0, kNoLimit, 15, 9}, "sv_deathlimit "),
     number("seFraglimit", &S::seFraglimit, {0, kNoLimit, 5, 9}, "fraglimit "),
     number("seKillLimit", &S::seKillLimit, {0, kNoLimit, 5, 9}, "killlimit "),
-    number("seTeamKillLimit", &S::seTeamKillLimit, {0, kNoLimit, 1, 9}, "teamkilllimit ", V110),
+    number("seTeamKillLimit", &S::seTeamKillLimit, {0, kNoLimit, 1, 9}, "teamkilllimit "),
     number("seTimelimit", &S::seTimelimit, {0, kNoLimit, 3, 9}, "timelimit "),
-    number("seMaxLives", &S::seMaxLives, {1, 9999, 1, 4}, "maxlives ", V110),
-    number("seWarmupTime", &S::seWarmupTime, {0, 1000, 1, 4}, "warmup_timelimit ", V110),
+    number("seMaxLives", &S::seMaxLives, {1, 9999, 1, 4}, "maxlives "),
+    number("seWarmupTime", &S::seWarmupTime, {0, 1000, 1, 4}, "warmup_timelimit "),
     quoted("edtHostname", &S::edtHostname, "hostname ", 255),
     quoted("edtURL", &S::edtURL, "website "),
     quoted("edtEmail", &S::edtEmail, "email ", 255),
     choice("cbAd", &S::cbAd, 4, "master_advertise "),
     quoted("edtPass", &S::edtPass, "password ", 255),
-    quoted("edtJoinPassword", &S::edtJoinPassword, "join_password ", 255, V110),
+    quoted("edtJoinPassword", &S::edtJoinPassword, "join_password ", 255),
     quoted("edtRcon", &S::edtRcon, "rcon_password ", 255),
     quoted("edtACL", &S::edtACL, "acl "),
     choice("cbSkill", &S::cbSkill, 5, "skill "),
@@ -61,13 +59,13 @@ const std::array kFields = {
     onOff("cbOverTime", &S::cbOverTime, "overtime "),
     text("edtDMFlags", &S::edtDMFlags, "dmflags ", 8),
     text("edtDMFlags2", &S::edtDMFlags2, "dmflags2 ", 8),
-    text("edtDMFlags3", &S::edtDMFlags3, "dmflags3 ", 10, V110),
-    onOff("cbUnlag", &S::cbUnlag, "sv_unlag ", V108),
-    onOff("cbUnlagReport", &S::cbUnlagReport, "sv_unlag_report ", V108),
-    onOff("cbResend", &S::cbResend, "sv_resend ", V108),
+    text("edtDMFlags3", &S::edtDMFlags3, "dmflags3 ", 10),
+    onOff("cbUnlag", &S::cbUnlag, "sv_unlag "),
+    onOff("cbUnlagReport", &S::cbUnlagReport, "sv_unlag_report "),
+    onOff("cbResend", &S::cbResend, "sv_resend "),
     onOff("cbNoDisturb", &S::cbNoDisturb, "specs_dont_disturb_players "),
     onOff("cbRestart", &S::cbRestart, "restartemptymap "),
-    onOff("cbPain", &S::cbPain, "limitpainelemental ", V108),
+    onOff("cbPain", &S::cbPain, "limitpainelemental "),
     quoted("leBansURL", &S::leBansURL, "banlist_url "),
     onOff("cbMapReset", &S::cbMapReset, "sv_vote_reset "),
     onOff("cbChangeMap", &S::cbChangeMap, "sv_vote_map "),

@@ -12,13 +12,6 @@
 // rules of its own are not in the table and keep their own code.
 namespace settingfields {
 
-// The server versions whose settings config holds a line: a bit each.
-enum Versions : unsigned {
-    V110 = 1u << 0,
-    V108 = 1u << 1,
-    AllVersions = V110 | V108,
-};
-
 enum class Kind {
     Text,       // the line holds the text as it is
     QuotedText, // the line holds the text in double quotes
@@ -38,8 +31,6 @@ struct Field {
     // Number: the field's range. Choice: 0 up to the last item. Text: `len` is the most
     // characters typed, 0 for the control's own limit.
     NumberSpec range{};
-    // The server versions that know the command (Versions bits).
-    unsigned versions = AllVersions;
 };
 
 // In the settings config's order for the rows that have a command.

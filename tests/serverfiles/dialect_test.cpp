@@ -161,7 +161,7 @@ TEST_F(DialectTest, EveryGameTypeAndPresetStartsTheServerOfEachVersion) {
                 << what << ": " << line.toStdString();
         if (c.dialect->version() == ServerVersion::V110) {
             EXPECT_TRUE(record.contains(
-                QStringLiteral("gametype %1").arg(gametypes::serverNumber(c.settings.cbGtype))))
+                QStringLiteral("gametype %1").arg(gameTypeNumber(c.settings.cbGtype))))
                 << what;
         }
     }
