@@ -161,6 +161,8 @@ Apply simple(const settingfields::Field& f) {
         };
     case Kind::Switch:
         return [field = f.on](Reader& r, const Line& l) { r.s.*field = l.on(); };
+    case Kind::List: // a list has no line
+        break;
     }
     Q_UNREACHABLE();
 }
@@ -280,6 +282,8 @@ QString simpleValue(const settingfields::Field& f, const ServerSettings& s,
         return QString::number(s.*f.number);
     case Kind::Switch:
         return switchText(s.*f.on);
+    case Kind::List: // a list has no line
+        break;
     }
     Q_UNREACHABLE();
 }
