@@ -181,7 +181,8 @@ struct ServerSettings {
     // What each setting of that file said once it was read, as a save would write it: a
     // save of a file Tervane did not write changes only the settings that differ from it.
     QHash<QString, QString> loadedConfigValues;
-    // Whether that file was laid out as Tervane writes it, every line in its place.
+    // Whether every line of that file stood where a save puts it: such a file is written
+    // anew, as nothing in it would be lost.
     bool loadedConfigOwnLayout = false;
     // Values a config or the Server Variables window gave that a field cannot show (outside
     // its range, a decimal a slider cannot hold), by setting name: `value` is saved in place

@@ -20,12 +20,9 @@ constexpr Field text(const char* name, QString S::*field, const char* start,
 }
 constexpr Field quoted(const char* name, QString S::*field, const char* start, const char* command,
                        int length = 0) {
-    return {.name = name,
-            .kind = Kind::QuotedText,
-            .text = field,
-            .command = command,
-            .range = {0, 0, 0, length},
-            .startText = start};
+    Field row = text(name, field, start, command, length);
+    row.kind = Kind::QuotedText;
+    return row;
 }
 constexpr Field number(const char* name, int S::*field, int start, NumberSpec range,
                        const char* command = nullptr) {
@@ -41,12 +38,9 @@ constexpr Field onOff(const char* name, bool S::*field, bool start, const char* 
 }
 constexpr Field choice(const char* name, int S::*field, int start, int items,
                        const char* command = nullptr) {
-    return {.name = name,
-            .kind = Kind::Choice,
-            .number = field,
-            .command = command,
-            .range = {0, items - 1, 1, 0},
-            .start = start};
+    Field row = number(name, field, start, {0, items - 1, 1, 0}, command);
+    row.kind = Kind::Choice;
+    return row;
 }
 constexpr Field list(const char* name, QStringList S::*field) {
     return {.name = name, .kind = Kind::List, .list = field};
@@ -57,7 +51,8 @@ constexpr Field unsaved(Field field) {
     return field;
 }
 
-// "Unlimited" and 1 up to the newest server's limit of 100; 1.08 offers up to 16.
+// "Unlimited", then 1 up to the most clients any version takes: one list serves every
+// version, each offering the items up to its own limit.
 constexpr int kClientItems = 101;
 constexpr int kIpLimitItems = 17;
 constexpr int kNoLimit = 999999999;
