@@ -4,8 +4,6 @@
 #include "settings/servervariables.h"
 #include "settings/settingfields.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <array>
 #include <span>
@@ -165,10 +163,6 @@ const ServerDialect::Form& ServerDialect::formOf(ServerVersion version) {
 }
 
 namespace {
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("serverfiles", text);
-}
 
 // The setting a field's line names: its command without the trailing space.
 QString commandName(const settingfields::Field& field) {

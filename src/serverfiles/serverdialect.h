@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -65,6 +66,7 @@ class ServerDialect {
     QString quotingProblem(const QString& text) const;
 
   private:
+    Q_DECLARE_TR_FUNCTIONS(serverfiles)
     struct Form; // one version's row of the table
     static const Form& formOf(ServerVersion version);
     explicit ServerDialect(ServerVersion version);
