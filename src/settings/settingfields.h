@@ -29,6 +29,7 @@ struct Field {
     bool ServerSettings::*on = nullptr;
     QStringList ServerSettings::*list = nullptr;
     // The settings config command with its trailing space; null when the file lacks it.
+    // Which versions know it is the settings table's to say (servervariables).
     const char* command = nullptr;
     // Number: the field's range. Choice: 0 up to the last item. Text: `len` is the most
     // characters typed, 0 for the control's own limit.
