@@ -183,7 +183,11 @@ QString commandName(const settingfields::Field& field) {
 
 } // namespace
 
-ServerDialect::ServerDialect(ServerVersion version) : m_form(&formOf(version)) {}
+ServerDialect::ServerDialect(ServerVersion version) : m_form(&formOf(version)) {
+    // Worked out once: windows and every save ask it of each field.
+    for (const settingfields::Field& field : settingfields::all())
+        m_holds.push_back(field.command == nullptr || knowsCommand(commandName(field)));
+}
 
 const ServerDialect& ServerDialect::of(ServerVersion version) {
     static const std::array dialects = {ServerDialect(ServerVersion::V110),
@@ -204,7 +208,7 @@ QString ServerDialect::name() const {
 }
 
 bool ServerDialect::has(const settingfields::Field& field) const {
-    return field.command == nullptr || knowsCommand(commandName(field));
+    return m_holds[static_cast<std::size_t>(&field - settingfields::all().data())];
 }
 
 bool ServerDialect::inEveryVersion(const settingfields::Field& field) {

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <vector>
+
 namespace settingfields {
 struct Field;
 }
@@ -24,7 +26,8 @@ class ServerDialect {
     ServerVersion version() const;
     QString name() const; // "1.10", "1.08"
 
-    // Whether the settings config of this version holds the field's line.
+    // Whether the settings config of this version holds the line of `field`, a row of the
+    // field table.
     bool has(const settingfields::Field& field) const;
     // Whether every version holds it, so that no version's controls need to say it lacks it.
     static bool inEveryVersion(const settingfields::Field& field);
@@ -71,4 +74,5 @@ class ServerDialect {
     static const Form& formOf(ServerVersion version);
     explicit ServerDialect(ServerVersion version);
     const Form* m_form;
+    std::vector<bool> m_holds; // has(), by the field's place in the field table
 };

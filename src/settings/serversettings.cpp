@@ -5,7 +5,7 @@
 #include <QLocale>
 
 const QString ServerSettings::kHostname =
-    QString::fromUtf8(settingfields::named("edtHostname").startText);
+    settingfields::startText(settingfields::named("edtHostname"));
 const QString ServerSettings::kCustomItem = QStringLiteral("Custom...");
 
 namespace {

@@ -3,13 +3,14 @@
 #include <QtGlobal>
 
 #include <array>
+#include <string>
 
 namespace settingfields {
 namespace {
 
 using S = ServerSettings;
 
-constexpr Field text(const char* name, QString S::*field, const char* start,
+constexpr Field text(const char* name, QString S::*field, const char16_t* start,
                      const char* command = nullptr, int length = 0) {
     return {.name = name,
             .kind = Kind::Text,
@@ -18,8 +19,8 @@ constexpr Field text(const char* name, QString S::*field, const char* start,
             .range = {0, 0, 0, length},
             .startText = start};
 }
-constexpr Field quoted(const char* name, QString S::*field, const char* start, const char* command,
-                       int length = 0) {
+constexpr Field quoted(const char* name, QString S::*field, const char16_t* start,
+                       const char* command, int length = 0) {
     Field row = text(name, field, start, command, length);
     row.kind = Kind::QuotedText;
     return row;
@@ -70,28 +71,28 @@ const std::array kFields = {
     number("seTimelimit", &S::seTimelimit, 15, {0, kNoLimit, 3, 9}, "timelimit "),
     number("seMaxLives", &S::seMaxLives, 1, {1, 9999, 1, 4}, "maxlives "),
     number("seWarmupTime", &S::seWarmupTime, 5, {0, 1000, 1, 4}, "warmup_timelimit "),
-    quoted("edtHostname", &S::edtHostname, "ZDaemon Server", "hostname ", 255),
-    quoted("edtURL", &S::edtURL, "http://", "website "),
-    quoted("edtEmail", &S::edtEmail, "", "email ", 255),
+    quoted("edtHostname", &S::edtHostname, u"ZDaemon Server", "hostname ", 255),
+    quoted("edtURL", &S::edtURL, u"http://", "website "),
+    quoted("edtEmail", &S::edtEmail, u"", "email ", 255),
     choice("cbAd", &S::cbAd, 1, 4, "master_advertise "),
-    quoted("edtPass", &S::edtPass, "", "password ", 255),
-    quoted("edtJoinPassword", &S::edtJoinPassword, "", "join_password ", 255),
-    quoted("edtRcon", &S::edtRcon, "", "rcon_password ", 255),
-    quoted("edtACL", &S::edtACL, "", "acl "),
+    quoted("edtPass", &S::edtPass, u"", "password ", 255),
+    quoted("edtJoinPassword", &S::edtJoinPassword, u"", "join_password ", 255),
+    quoted("edtRcon", &S::edtRcon, u"", "rcon_password ", 255),
+    quoted("edtACL", &S::edtACL, u"", "acl "),
     choice("cbSkill", &S::cbSkill, 4, 5, "skill "),
-    text("edtGravity", &S::edtGravity, "800.00", "sv_gravity ", 20),
+    text("edtGravity", &S::edtGravity, u"800.00", "sv_gravity ", 20),
     number("seScorelimit", &S::seScorelimit, 0, {0, kNoLimit, 5, 9}, "teamscorelimit "),
     onOff("cbOverTime", &S::cbOverTime, false, "overtime "),
-    text("edtDMFlags", &S::edtDMFlags, "283652", "dmflags ", 8),
-    text("edtDMFlags2", &S::edtDMFlags2, "1048576", "dmflags2 ", 8),
-    text("edtDMFlags3", &S::edtDMFlags3, "0", "dmflags3 ", 10),
+    text("edtDMFlags", &S::edtDMFlags, u"283652", "dmflags ", 8),
+    text("edtDMFlags2", &S::edtDMFlags2, u"1048576", "dmflags2 ", 8),
+    text("edtDMFlags3", &S::edtDMFlags3, u"0", "dmflags3 ", 10),
     onOff("cbUnlag", &S::cbUnlag, true, "sv_unlag "),
     onOff("cbUnlagReport", &S::cbUnlagReport, false, "sv_unlag_report "),
     onOff("cbResend", &S::cbResend, true, "sv_resend "),
     onOff("cbNoDisturb", &S::cbNoDisturb, false, "specs_dont_disturb_players "),
     onOff("cbRestart", &S::cbRestart, false, "restartemptymap "),
     onOff("cbPain", &S::cbPain, false, "limitpainelemental "),
-    quoted("leBansURL", &S::leBansURL, "http://", "banlist_url "),
+    quoted("leBansURL", &S::leBansURL, u"http://", "banlist_url "),
     onOff("cbMapReset", &S::cbMapReset, false, "sv_vote_reset "),
     onOff("cbChangeMap", &S::cbChangeMap, false, "sv_vote_map "),
     onOff("cbkick", &S::cbkick, false, "sv_vote_kick "),
@@ -104,10 +105,10 @@ const std::array kFields = {
     // Shown and kept, but written by the other files or by lines of their own.
     choice("cbGtype", &S::cbGtype, 1, 8),
     number("sePort", &S::sePort, 10666, {0, 99999, 1, 5}),
-    text("leOutput", &S::leOutput, "zserv.cfg"),
-    text("leResponse", &S::leResponse, "default.rsp"),
-    text("leConfig", &S::leConfig, "default.cfg"),
-    text("leAddParam", &S::leAddParam, "", nullptr, 255),
+    text("leOutput", &S::leOutput, u"zserv.cfg"),
+    text("leResponse", &S::leResponse, u"default.rsp"),
+    text("leConfig", &S::leConfig, u"default.cfg"),
+    text("leAddParam", &S::leAddParam, u"", nullptr, 255),
     choice("cbMaxteams", &S::cbMaxteams, 0, 3),
     choice("cbBalance", &S::cbBalance, 0, 3),
     choice("cbPlayersPerTeam", &S::cbPlayersPerTeam, 1, 8),
@@ -123,23 +124,23 @@ const std::array kFields = {
     onOff("cbAutoRestart", &S::cbAutoRestart, false),
     onOff("cbUPNP", &S::cbUPNP, false),
     onOff("cbBackground", &S::cbBackground, false),
-    text("leLocalIP", &S::leLocalIP, ""),
-    text("edtBatch", &S::edtBatch, "myserver.bat"),
-    text("leCustomExe", &S::leCustomExe, ""),
+    text("leLocalIP", &S::leLocalIP, u""),
+    text("edtBatch", &S::edtBatch, u"myserver.bat"),
+    text("leCustomExe", &S::leCustomExe, u""),
     onOff("cbDelay", &S::cbDelay, false),
     onOff("cbCloseProgram", &S::cbCloseProgram, false),
     unsaved(choice("cbServerVersion", &S::cbServerVersion, 0, 3)),
 
     // What the windows keep beside the settings: the state of a control, a scan's offer,
     // a line being typed. No Save writes them.
-    unsaved(text("cbPWADSText", &S::cbPWADSText, "")),
-    unsaved(text("pwadDialogFile", &S::pwadDialogFile, "")),
+    unsaved(text("cbPWADSText", &S::cbPWADSText, u"")),
+    unsaved(text("pwadDialogFile", &S::pwadDialogFile, u"")),
     unsaved(onOff("btnMaplistEnabled", &S::btnMaplistEnabled, false)),
     unsaved(onOff("cbPlayersPerTeamEnabled", &S::cbPlayersPerTeamEnabled, false)),
     unsaved(onOff("cbAutoRestartEnabled", &S::cbAutoRestartEnabled, true)),
-    unsaved(text("leCvarMap", &S::leCvarMap, "")),
-    unsaved(text("leCvarCvar", &S::leCvarCvar, "")),
-    unsaved(text("leCvarValue", &S::leCvarValue, "")),
+    unsaved(text("leCvarMap", &S::leCvarMap, u"")),
+    unsaved(text("leCvarCvar", &S::leCvarCvar, u"")),
+    unsaved(text("leCvarValue", &S::leCvarValue, u"")),
     unsaved(list("cbMainWadsItems", &S::cbMainWadsItems)),
     unsaved(choice("cbMainWads", &S::cbMainWads, -1, 0)),
     unsaved(list("mAltWads", &S::mAltWads)),
@@ -159,9 +160,17 @@ const Field& named(std::string_view name) {
     qFatal("No setting named %.*s", int(name.size()), name.data());
 }
 
+QString startText(const Field& field) {
+    if (*field.startText == u'\0')
+        return {};
+    // The rows live as long as the program: the text is shared, not copied.
+    return QString::fromRawData(reinterpret_cast<const QChar*>(field.startText),
+                                qsizetype(std::char_traits<char16_t>::length(field.startText)));
+}
+
 void setStart(ServerSettings& settings, const Field& field) {
     if (field.text)
-        settings.*field.text = QString::fromUtf8(field.startText);
+        settings.*field.text = startText(field);
     else if (field.number)
         settings.*field.number = field.start;
     else if (field.on)

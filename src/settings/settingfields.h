@@ -37,7 +37,7 @@ struct Field {
     // The value a new ServerSettings holds: `startText` for a text, `start` for a number or
     // a choice, 0 or 1 for a switch; a list starts empty.
     int start = 0;
-    const char* startText = "";
+    const char16_t* startText = u"";
     // Whether a Save writes the field, so that a change of it is a change to save.
     bool saved = true;
 };
@@ -46,6 +46,8 @@ struct Field {
 std::span<const Field> all();
 // The row of the control `name`; the name must be in the table.
 const Field& named(std::string_view name);
+// A text field's start value.
+QString startText(const Field& field);
 // Sets the field of `settings` to the row's start value.
 void setStart(ServerSettings& settings, const Field& field);
 
