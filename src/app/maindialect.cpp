@@ -9,6 +9,7 @@
 #include "server/serverprogram.h"
 #include "server/statusmessages.h"
 #include "serverfiles/forcedvalues.h"
+#include "serverfiles/serverdialect.h"
 #include "serverfiles/serverversion.h"
 #include "settings/settingfields.h"
 
@@ -56,7 +57,7 @@ void TfrmMain::showDialect() {
     const ServerDialect& dialect = *m_dialect;
     const QString lacking = PageGroup::lackingTip(dialect);
     for (const settingfields::Field& field : settingfields::all()) {
-        if (field.versions == settingfields::AllVersions)
+        if (ServerDialect::inEveryVersion(field))
             continue;
         if (auto* control = findChild<QWidget*>(QLatin1String(field.name))) {
             control->setEnabled(dialect.has(field));

@@ -39,7 +39,7 @@ bool offeredIn(const Variable& variable, const ServerDialect& dialect) {
     if (variable.internal())
         return false;
     // The older server's full list is not known: it offers what the pages hold and it runs.
-    if (dialect.version() == ServerVersion::V108)
+    if (!dialect.hasServerVariables())
         return serverfiles::hasPageField(variable.name) && dialect.knowsCommand(variable.name);
     return true;
 }
@@ -209,7 +209,7 @@ void ServerVariablesModel::build(const ServerDialect& dialect) {
 }
 
 void ServerVariablesModel::setDialect(const ServerDialect& dialect) {
-    if (dialect.version() == m_dialect->version())
+    if (&dialect == m_dialect)
         return;
     beginResetModel();
     build(dialect);

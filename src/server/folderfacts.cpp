@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/textfile.h"
+#include "server/serverprogram.h"
 #include "serverfiles/serverversion.h"
 #include "serverfiles/settingsconfig.h"
 #include "settings/folderstore.h"
@@ -79,26 +80,14 @@ void readResponse(const QDir& folder, const QString& response, ServerSettings& s
     }
 }
 
-QString versionText(const QString& dir, const ServerSettings& settings, const QString& program) {
-    switch (serverversion::storedChoice(dir)) {
-    case serverversion::Choose110:
-        return QStringLiteral("1.10");
-    case serverversion::Choose108:
-        return QStringLiteral("1.08");
-    default:
-        break;
-    }
-    if (!program.isEmpty()) {
-        // A wrapper script is not asked here; an answer it gave the main window counts.
-        serverversion::ProgramVersion version = serverversion::readProgramVersion(program);
-        if (version.text.isEmpty())
-            version = serverversion::keptAnswer(program).value_or(version);
-        if (!version.text.isEmpty())
-            return version.text;
-    }
-    if (const auto spoken = serverversion::configVersion(settings.loadedConfigLines))
-        return *spoken == ServerVersion::V110 ? QStringLiteral("1.10") : QStringLiteral("1.08");
-    return {};
+// The program's own version where it says one, else the version the files are written for;
+// empty when nothing tells. A wrapper script is not asked here; an answer it gave the main
+// window counts.
+QString versionText(const ServerSettings& settings, const QString& program) {
+    const FolderDialect found = findDialect(settings, program);
+    if (!found.programVersion.isEmpty())
+        return found.programVersion;
+    return found.guessed ? QString() : found.dialect->name();
 }
 
 Reading read(const QString& dir) {
@@ -125,7 +114,8 @@ Reading read(const QString& dir) {
     if (settings.cbGtype >= 0 && settings.cbGtype < static_cast<int>(types.size()))
         reading.facts.gameType = QCoreApplication::translate(
             "TfrmMain", types[static_cast<std::size_t>(settings.cbGtype)].caption);
-    reading.facts.serverVersion = versionText(dir, settings, reading.facts.program);
+    settings.cbServerVersion = serverversion::storedChoice(dir);
+    reading.facts.serverVersion = versionText(settings, reading.facts.program);
     return reading;
 }
 

@@ -137,9 +137,8 @@ struct Reading {
             for (const Command& command : commandsOf(lines.at(i))) {
                 if (command.name == QLatin1String("gametype"))
                     gameType = true;
-                const QString warning = dialect.version() == ServerVersion::V110
-                                            ? warning110(command)
-                                            : warning108(command);
+                const QString warning =
+                    dialect.hasServerVariables() ? warning110(command) : warning108(command);
                 if (!warning.isEmpty())
                     check.warnings.append({where, warning});
             }
@@ -260,7 +259,7 @@ FileCheck checkSavedFiles(const QString& startupDir, const QString& responseFile
                 reading.readConfig(path, name);
         }
     }
-    if (dialect.version() != ServerVersion::V110)
+    if (!dialect.needsGameType())
         return reading.check;
     if (!cfg) {
         reading.check.problems.append(

@@ -8,21 +8,22 @@
 
 #include <QFileInfo>
 
-FolderDialect findDialect(const ServerSettings& settings, const QString& startupDir,
-                          const SystemLauncher& launcher, Asking asking) {
+namespace {
+
+// The program is asked "--version" through `asker`, or left for later without one.
+FolderDialect dialectOf(const ServerSettings& settings, const QString& path,
+                        const SystemLauncher* asker) {
     std::optional<ServerVersion> program;
     FolderDialect found;
-    if (settings.cbServerVersion == serverversion::Automatic) {
+    if (settings.cbServerVersion == serverversion::Automatic && !path.isEmpty()) {
         try {
-            const QString name = makeLaunchPlan(settings, startupDir, hostOs()).process.program;
-            const QString path = launcher.findProgram(name, startupDir);
             serverversion::ProgramVersion version = serverversion::readProgramVersion(path);
             if (!version.version && QFileInfo(path).isFile()) {
                 if (const auto kept = serverversion::keptAnswer(path)) {
                     version = *kept;
-                } else if (asking == Asking::Now) {
-                    version = serverversion::versionFromAnswer(
-                        launcher.askVersion(path, kVersionAskLimit));
+                } else if (asker) {
+                    version =
+                        serverversion::versionFromAnswer(asker->askVersion(path, kVersionAskLimit));
                     serverversion::keepAnswer(path, version);
                 } else {
                     found.toAsk = path;
@@ -31,11 +32,31 @@ FolderDialect findDialect(const ServerSettings& settings, const QString& startup
             program = version.version;
             found.programVersion = version.text;
         } catch (const TervaneError&) {
+            // The program did not answer: the version comes from the files, or is the newest.
+        }
+    }
+    const auto config = serverversion::configVersion(settings.loadedConfigLines);
+    found.dialect = &serverversion::resolve(settings.cbServerVersion, program, config);
+    found.guessed = settings.cbServerVersion == serverversion::Automatic && !program && !config;
+    return found;
+}
+
+} // namespace
+
+FolderDialect findDialect(const ServerSettings& settings, const QString& startupDir,
+                          const SystemLauncher& launcher, Asking asking) {
+    QString path;
+    if (settings.cbServerVersion == serverversion::Automatic) {
+        try {
+            const QString name = makeLaunchPlan(settings, startupDir, hostOs()).process.program;
+            path = launcher.findProgram(name, startupDir);
+        } catch (const TervaneError&) {
             // No program: the version comes from the files, or is the newest.
         }
     }
-    found.dialect =
-        &serverversion::resolve(settings.cbServerVersion, program,
-                                serverversion::configVersion(settings.loadedConfigLines));
-    return found;
+    return dialectOf(settings, path, asking == Asking::Now ? &launcher : nullptr);
+}
+
+FolderDialect findDialect(const ServerSettings& settings, const QString& program) {
+    return dialectOf(settings, program, nullptr);
 }

@@ -16,6 +16,7 @@ struct FolderDialect {
     const ServerDialect* dialect = &ServerDialect::newest();
     QString programVersion; // what the program said, "1.10.13"; empty when unknown
     QString toAsk;          // a program to ask "--version", when asking was left for later
+    bool guessed = false;   // nothing told the version: the newest stands in
 };
 
 // How long a program asked "--version" may take; zserv 1.10 answers at once.
@@ -27,3 +28,6 @@ enum class Asking { Now, Later };
 
 FolderDialect findDialect(const ServerSettings& settings, const QString& startupDir,
                           const SystemLauncher& launcher, Asking asking = Asking::Now);
+// The same where the server program is known, `program` (absolute; empty for none), and
+// asking is left for later: for reading many folders at little cost.
+FolderDialect findDialect(const ServerSettings& settings, const QString& program);

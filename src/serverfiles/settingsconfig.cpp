@@ -9,6 +9,7 @@
 #include "serverfiles/pwadlists.h"
 #include "serverfiles/serverdialect.h"
 #include "serverfiles/serverversion.h"
+#include "settings/gametypes.h"
 #include "settings/serversettings.h"
 #include "settings/servervariables.h"
 #include "settings/settingfields.h"
@@ -160,6 +161,8 @@ Apply simple(const settingfields::Field& f) {
         };
     case Kind::Switch:
         return [field = f.on](Reader& r, const Line& l) { r.s.*field = l.on(); };
+    case Kind::List: // a list has no line
+        break;
     }
     Q_UNREACHABLE();
 }
@@ -187,7 +190,7 @@ std::vector<Row> buildRows() {
         {"ctf", [](Reader& r, const Line& l) { setFlag(r.ctf, l); }},
         {"gametype",
          [](Reader& r, const Line& l) {
-             const int index = gametypes::choiceIndex(l.number());
+             const int index = gameTypeIndex(l.number());
              if (index >= 0)
                  r.gametype = index;
          }},
@@ -279,6 +282,8 @@ QString simpleValue(const settingfields::Field& f, const ServerSettings& s,
         return QString::number(s.*f.number);
     case Kind::Switch:
         return switchText(s.*f.on);
+    case Kind::List: // a list has no line
+        break;
     }
     Q_UNREACHABLE();
 }
@@ -483,6 +488,13 @@ QStringList mergedLines(const ServerSettings& s, const Lines& generated,
     return out;
 }
 
+// Whether the file says the game type in the words of a version without the settings
+// table.
+bool inOlderWords(const QStringList& lines) {
+    const auto spoken = serverversion::configVersion(lines);
+    return spoken && !ServerDialect::of(*spoken).hasServerVariables();
+}
+
 } // namespace
 
 QStringList settingsConfigLines(const ServerSettings& s, const ServerDialect& dialect) {
@@ -490,8 +502,7 @@ QStringList settingsConfigLines(const ServerSettings& s, const ServerDialect& di
     // for the older server is said in the newer one's words, one of the newer one is only
     // edited.
     if (!s.loadedConfigLines.isEmpty() && dialect.hasServerVariables() &&
-        !s.loadedConfigOwnLayout &&
-        serverversion::configVersion(s.loadedConfigLines) != ServerVersion::V108)
+        !s.loadedConfigOwnLayout && !inOlderWords(s.loadedConfigLines))
         return editedConfigLines(s, dialect);
     const Lines generated = canonicalLines(s, dialect);
     if (!s.loadedConfigLines.isEmpty() && !s.loadedConfigOwnLayout)

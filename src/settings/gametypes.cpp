@@ -9,14 +9,14 @@ const std::array<GameTypeRow, 8>& gameTypeTable() {
     // Flag, King of the Hill a timed team game, Duel Deathmatch for two, in
     // sudden death on a tie as the server plays it.
     static const std::array<GameTypeRow, 8> rows = {{
-        {"Cooperative", 3, 0, 0, 0, "278660", "131408", 16, 12, false, false},
-        {"Deathmatch", 4, 40, 15, 0, "283652", "1179648", 12, 8, true, false},
-        {"Team Deathmatch", 4, 0, 0, 100, "283652", "131072", 16, 16, true, false},
-        {"Capture The Flag", 4, 0, 15, 5, "283780", "655376", 14, 10, false, true},
-        {"Survival", 3, 0, 0, 0, "278660", "131408", 16, 12, false, false, 3, 5},
-        {"Double Domination", 4, 0, 15, 5, "283780", "655376", 14, 10, false, true},
-        {"King of the Hill", 4, 0, 15, 100, "283652", "131072", 16, 16, true, false},
-        {"Duel", 4, 50, 10, 0, "283652", "1179648", 8, 2, true, true, std::nullopt, 60, 5},
+        {"Cooperative", 2, 3, 0, 0, 0, "278660", "131408", 16, 12, false, false},
+        {"Deathmatch", 0, 4, 40, 15, 0, "283652", "1179648", 12, 8, true, false},
+        {"Team Deathmatch", 1, 4, 0, 0, 100, "283652", "131072", 16, 16, true, false},
+        {"Capture The Flag", 3, 4, 0, 15, 5, "283780", "655376", 14, 10, false, true},
+        {"Survival", 4, 3, 0, 0, 0, "278660", "131408", 16, 12, false, false, 3, 5},
+        {"Double Domination", 5, 4, 0, 15, 5, "283780", "655376", 14, 10, false, true},
+        {"King of the Hill", 6, 4, 0, 15, 100, "283652", "131072", 16, 16, true, false},
+        {"Duel", 9, 4, 50, 10, 0, "283652", "1179648", 8, 2, true, true, std::nullopt, 60, 5},
     }};
     return rows;
 }
@@ -33,6 +33,21 @@ const std::array<PresetRow, 4>& presetTable() {
          30, true},
     }};
     return rows;
+}
+
+int gameTypeNumber(int index) {
+    if (index < 0 || index >= static_cast<int>(gameTypeTable().size()))
+        return -1;
+    return gameTypeTable()[static_cast<std::size_t>(index)].number;
+}
+
+int gameTypeIndex(int number) {
+    const auto& rows = gameTypeTable();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].number == number)
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 void applyGameType(ServerSettings& settings, int index) {

@@ -10,6 +10,9 @@ struct ServerSettings;
 // The fields one game type fills when the user picks it in cbGtype.
 struct GameTypeRow {
     const char* caption;
+    // The newer server's "gametype" number; the older one says the first four types by
+    // switches instead.
+    int number;
     int cbSkill;
     int seFraglimit;
     int seTimelimit;
@@ -46,8 +49,14 @@ struct PresetRow {
 };
 
 // One row per item of cbGtype: the four types every server has, then the newer server's.
+// The items keep this order whatever the numbers, so that an index saved for one version
+// means the same type in the other.
 const std::array<GameTypeRow, 8>& gameTypeTable();
 const std::array<PresetRow, 4>& presetTable();
+
+// The "gametype" number of a cbGtype index, and the index of a number; -1 for none.
+int gameTypeNumber(int index);
+int gameTypeIndex(int number);
 
 // The user's selection in cbGtype: fills the row of `index`; any other index sets nothing.
 // Setting cbGtype from code never calls this.

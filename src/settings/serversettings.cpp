@@ -1,16 +1,23 @@
 #include "settings/serversettings.h"
 
+#include "settings/settingfields.h"
+
 #include <QLocale>
 
-// The host name and the message name no server version: the same defaults serve 1.08 and
-// 1.10, and "ZDaemon Server" is the newer server's own default host name.
-const QString ServerSettings::kHostname = QStringLiteral("ZDaemon Server");
+const QString ServerSettings::kHostname =
+    settingfields::startText(settingfields::named("edtHostname"));
 const QString ServerSettings::kCustomItem = QStringLiteral("Custom...");
 
 namespace {
 QChar g_separator;
 } // namespace
 
+ServerSettings::ServerSettings() {
+    for (const settingfields::Field& field : settingfields::all())
+        settingfields::setStart(*this, field);
+}
+
+// The message names no server version, so that one default serves 1.08 and 1.10.
 QStringList ServerSettings::defaultMotd() {
     return {QStringLiteral("Welcome to the ZDaemon server"), QString(),
             QStringLiteral("http://www.zdaemon.org"), QString(), QStringLiteral("Happy fragging!")};

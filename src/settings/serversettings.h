@@ -27,23 +27,26 @@ class ResetSteps {
 // One complete server configuration. Each field is named after the control that shows
 // it; a window shows these values and writes every user edit straight back, so the two
 // never disagree. Fields whose setting from code must run a handler (switches, sliders)
-// are set through the setters below.
+// are set through the setters below. A field of the field table (settingfields.cpp) takes
+// its start value from its row; the others have theirs here.
 struct ServerSettings {
+    ServerSettings();
+
     static constexpr int kRconSlots = 9;
     static const QString kHostname;
     static const QString kCustomItem; // "Custom..."
     static QStringList defaultMotd(); // the five lines Reset writes
 
     // General / Server Options
-    int cbGtype = 1;
-    QString edtHostname = kHostname;
-    QString edtURL = QStringLiteral("http://");
+    int cbGtype;
+    QString edtHostname;
+    QString edtURL;
     QString edtEmail;
-    int cbAd = 1;
+    int cbAd;
     QString edtPass;
     QString edtJoinPassword;
-    int sePort = 10666;
-    int cbSkill = 4;
+    int sePort;
+    int cbSkill;
     QStringList cbIWADItems{kCustomItem}; // titles found, then "Custom..."
     int cbIWAD = -1;                      // index into cbIWADItems, -1 for none
     QString customIwad = QStringLiteral("doom2.wad");
@@ -52,75 +55,75 @@ struct ServerSettings {
     QString pwadDialogFile; // the file name the PWAD dialog remembers
     QString edtRcon;
     bool cbMaplist = false;
-    bool btnMaplistEnabled = false;
+    bool btnMaplistEnabled;
 
     // General / ZServ Options
     bool rbWin32 = true; // rbConsole is its opposite
-    QString leOutput = QStringLiteral("zserv.cfg");
-    QString leResponse = QStringLiteral("default.rsp");
-    QString leConfig = QStringLiteral("default.cfg");
+    QString leOutput;
+    QString leResponse;
+    QString leConfig;
     QString leAddParam;
 
     // General / Server Limits
-    int cbMaxclients = 12;
-    int cbMaxplayers = 8;
-    int cbIPLimit = 4;
-    int seFraglimit = 40;
-    int seKillLimit = 0;
-    int seTeamKillLimit = 0;
-    int seTimelimit = 15;
-    int seMaxLives = 1;
-    int seWarmupTime = 5;
-    int seSpam = 4;
-    int seSpamW = 8;
-    int seDeathLimit = 180;
+    int cbMaxclients;
+    int cbMaxplayers;
+    int cbIPLimit;
+    int seFraglimit;
+    int seKillLimit;
+    int seTeamKillLimit;
+    int seTimelimit;
+    int seMaxLives;
+    int seWarmupTime;
+    int seSpam;
+    int seSpamW;
+    int seDeathLimit;
 
     // General / Gameplay Options
-    QString edtGravity = QStringLiteral("800.00");
+    QString edtGravity;
     int sbAircontrol = 1;
     QString stAircontrol = QStringLiteral("0,00390625");
-    QString edtDMFlags = QStringLiteral("283652");
-    QString edtDMFlags2 = QStringLiteral("1048576");
-    QString edtDMFlags3 = QStringLiteral("0");
+    QString edtDMFlags;
+    QString edtDMFlags2;
+    QString edtDMFlags3;
     int sbTeamDamage = 0;
     QString stTeamDamage = QStringLiteral("0");
 
     // General / Teamplay
-    int seScorelimit = 0;
-    int cbMaxteams = 0;
-    int cbBalance = 0;
-    int cbPlayersPerTeam = 1;
-    bool cbPlayersPerTeamEnabled = false;
-    bool cbOverTime = false;
+    int seScorelimit;
+    int cbMaxteams;
+    int cbBalance;
+    int cbPlayersPerTeam;
+    bool cbPlayersPerTeamEnabled;
+    bool cbOverTime;
 
     // Advanced / Bots
-    int cbPermBots = 0;
-    int cbMinplayers = 0;
-    int cbRmBots = 1;
+    int cbPermBots;
+    int cbMinplayers;
+    int cbRmBots;
 
     // Advanced / Logs
-    bool cbGenLog = true;
-    bool cbConnLog = true;
-    bool cbWeapLog = true;
-    bool cbFragLog = false;
-    bool cbDbgLog = false;
-    int cbDisposal = 1;
+    bool cbGenLog;
+    bool cbConnLog;
+    bool cbWeapLog;
+    bool cbFragLog;
+    bool cbDbgLog;
+    int cbDisposal;
 
     // Advanced / Server Access
     QString edtACL;
-    QString leBansURL = QStringLiteral("http://");
+    QString leBansURL;
 
     // Advanced / Additional Server Flags
-    bool cbUnlag = true;
-    bool cbUnlagReport = false;
-    bool cbResend = true;
-    bool cbNoDisturb = false;
-    bool cbRestart = false;
-    bool cbPain = false;
-    bool cbAutoRestart = false;
-    bool cbAutoRestartEnabled = true;
-    bool cbUPNP = false;
-    bool cbBackground = false;
+    bool cbUnlag;
+    bool cbUnlagReport;
+    bool cbResend;
+    bool cbNoDisturb;
+    bool cbRestart;
+    bool cbPain;
+    bool cbAutoRestart;
+    bool cbAutoRestartEnabled;
+    bool cbUPNP;
+    bool cbBackground;
 
     // Advanced / CVAR Overrides
     QString leCvarMap;
@@ -131,28 +134,28 @@ struct ServerSettings {
     // Advanced / Server Runtime
     QString leLocalIP;
     bool cbBatch = true;
-    QString edtBatch = QStringLiteral("myserver.bat");
+    QString edtBatch;
     QString leCustomExe;
-    bool cbDelay = false;
+    bool cbDelay;
     QTime dtpDelay{0, 0, 0};
-    bool cbCloseProgram = false;
+    bool cbCloseProgram;
     // The server version the files are written for: 0 "Automatic" (read from the server
     // program), 1 "1.10", 2 "1.08". A choice about the folder's server, kept by Reset.
-    int cbServerVersion = 0;
+    int cbServerVersion;
 
     // Advanced / Vote Setup
-    bool cbMapReset = false;
-    bool cbChangeMap = false;
-    int seMapPercent = 51;
-    int semapskip = 0;
-    bool cbkick = false;
-    int sekickpercent = 75;
-    int sevotelimit = 3;
-    int sevoteduration = 45;
+    bool cbMapReset;
+    bool cbChangeMap;
+    int seMapPercent;
+    int semapskip;
+    bool cbkick;
+    int sekickpercent;
+    int sevotelimit;
+    int sevoteduration;
 
     // Advanced / Alternate WADS
     QStringList cbMainWadsItems;
-    int cbMainWads = -1;
+    int cbMainWads;
     QStringList mAltWads; // the memo's lines
     QStringList lbAltWads;
 
@@ -176,7 +179,8 @@ struct ServerSettings {
     // What each setting of that file said once it was read, as a save would write it: a
     // save of a file Tervane did not write changes only the settings that differ from it.
     QHash<QString, QString> loadedConfigValues;
-    // Whether that file was laid out as Tervane writes it, every line in its place.
+    // Whether every line of that file stood where a save puts it: such a file is written
+    // anew, as nothing in it would be lost.
     bool loadedConfigOwnLayout = false;
     // Values a config or the Server Variables window gave that a field cannot show (outside
     // its range, a decimal a slider cannot hold), by setting name: `value` is saved in place

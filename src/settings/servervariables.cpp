@@ -67,6 +67,7 @@ Variable rowOf(const QList<QStringView>& cells) {
         v.latched |= rule == QLatin1String("latched");
         v.readOnly |= rule == QLatin1String("readonly");
         v.configOnly |= rule == QLatin1String("config-only");
+        v.newer |= rule == QLatin1String("newer");
     }
     v.meaning = cell(12).toString();
     return v;

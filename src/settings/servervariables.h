@@ -48,6 +48,7 @@ struct Variable {
     bool latched = false;    // a change applies at the next map
     bool readOnly = false;   // a clock: nothing to set
     bool configOnly = false; // taken from the config only, never from the console
+    bool newer = false;      // the older release (1.08) does not know it
     QString meaning;
 
     bool internal() const { return group == QLatin1String("internal"); }

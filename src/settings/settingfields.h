@@ -8,16 +8,9 @@
 
 // The simple settings: each is one field of ServerSettings, shown by one control of the
 // same name and, where the settings config holds it, written and read as one line of its
-// kind. Its start value is the field's initializer. Settings whose line or control needs
-// rules of its own are not in the table and keep their own code.
+// kind. A row holds the field's start value, and whether a Save writes it. Settings whose
+// line or control needs rules of its own are not in the table and keep their own code.
 namespace settingfields {
-
-// The server versions whose settings config holds a line: a bit each.
-enum Versions : unsigned {
-    V110 = 1u << 0,
-    V108 = 1u << 1,
-    AllVersions = V110 | V108,
-};
 
 enum class Kind {
     Text,       // the line holds the text as it is
@@ -25,6 +18,7 @@ enum class Kind {
     Number,     // a number field with its range
     Switch,     // "0" or "1"
     Choice,     // the index of the item chosen
+    List,       // lines a window keeps; no config line
 };
 
 struct Field {
@@ -33,18 +27,28 @@ struct Field {
     QString ServerSettings::*text = nullptr;
     int ServerSettings::*number = nullptr;
     bool ServerSettings::*on = nullptr;
+    QStringList ServerSettings::*list = nullptr;
     // The settings config command with its trailing space; null when the file lacks it.
+    // Which versions know it is the settings table's to say (servervariables).
     const char* command = nullptr;
     // Number: the field's range. Choice: 0 up to the last item. Text: `len` is the most
     // characters typed, 0 for the control's own limit.
     NumberSpec range{};
-    // The server versions that know the command (Versions bits).
-    unsigned versions = AllVersions;
+    // The value a new ServerSettings holds: `startText` for a text, `start` for a number or
+    // a choice, 0 or 1 for a switch; a list starts empty.
+    int start = 0;
+    const char16_t* startText = u"";
+    // Whether a Save writes the field, so that a change of it is a change to save.
+    bool saved = true;
 };
 
 // In the settings config's order for the rows that have a command.
 std::span<const Field> all();
 // The row of the control `name`; the name must be in the table.
 const Field& named(std::string_view name);
+// A text field's start value.
+QString startText(const Field& field);
+// Sets the field of `settings` to the row's start value.
+void setStart(ServerSettings& settings, const Field& field);
 
 } // namespace settingfields

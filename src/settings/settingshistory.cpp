@@ -1,5 +1,7 @@
 #include "settings/settingshistory.h"
 
+#include "settings/settingfields.h"
+
 namespace {
 
 // The part of the settings that Save writes, in a form two of them compare by.
@@ -7,18 +9,10 @@ ServerSettings savedPart(ServerSettings s) {
     // The IWAD saved is the title chosen, wherever a scan put it in the list.
     s.cbIWADItems = QStringList{s.cbIWADItems.value(s.cbIWAD)};
     s.cbIWAD = 0;
-    s.cbPWADSText.clear();
-    s.pwadDialogFile.clear();
-    s.btnMaplistEnabled = false;
-    s.cbPlayersPerTeamEnabled = false;
-    s.cbAutoRestartEnabled = false;
-    s.leCvarMap.clear();
-    s.leCvarCvar.clear();
-    s.leCvarValue.clear();
-    s.cbServerVersion = 0;
-    s.cbMainWadsItems.clear();
-    s.cbMainWads = -1;
-    s.mAltWads.clear();
+    for (const settingfields::Field& field : settingfields::all()) {
+        if (!field.saved)
+            settingfields::setStart(s, field);
+    }
     return s;
 }
 

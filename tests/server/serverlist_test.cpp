@@ -243,6 +243,42 @@ TEST_F(ServerListTest, FolderFactsFollowTheResponseFileTheIniNames) {
     EXPECT_EQ(serverLogFiles(dir(QStringLiteral("srv")), facts.logKinds), expected);
 }
 
+// The version shown is the folder's kept choice, else the custom program's own mark, else
+// what the config's words say; nothing, when none of them tells.
+TEST_F(ServerListTest, TheVersionShownIsTheChoiceElseTheProgramElseTheConfig) {
+    struct Case {
+        const char* what;
+        int choice;
+        QByteArray program; // the custom program's contents; none when empty
+        QByteArray config;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"nothing tells", 0, {}, "hostname \"A\"\r\n", ""},
+        {"an older config", 0, {}, "deathmatch 1\r\n", "1.08"},
+        {"a newer config", 0, {}, "gametype 1\r\n", "1.10"},
+        {"a marked program", 0,
+         "\x7f"
+         "ELF ZServ/1.10.13\n",
+         "deathmatch 1\r\n", "1.10.13"},
+        {"an unmarked program", 0, "#!/bin/sh\n", "deathmatch 1\r\n", "1.08"},
+        {"the kept choice", 2, "ZServ/1.10.13\n", "gametype 1\r\n", "1.08"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString name = QStringLiteral("srv%1").arg(++n);
+        makeDir(name);
+        if (!c.program.isEmpty()) {
+            writeFile(name + QStringLiteral("/myzserv"), c.program);
+            writeFile(name + QStringLiteral("/tervane.ini"), "FALSE\r\nmyzserv\r\n");
+        }
+        writeFile(name + QStringLiteral("/default.rsp"), "-cfg default.cfg\r\n");
+        writeFile(name + QStringLiteral("/default.cfg"), c.config);
+        folderstore::setValue(dir(name), QStringLiteral("serverVersion"), c.choice);
+        EXPECT_EQ(readFolderFacts(dir(name)).serverVersion, QLatin1String(c.shown)) << c.what;
+    }
+}
+
 TEST_F(ServerListTest, ABrokenFileIsToldAndTheRestShown) {
     makeDir(QStringLiteral("srv"));
     writeFile(QStringLiteral("srv/default.rsp"), "-cfg default.cfg\r\n-port 10888\r\n");

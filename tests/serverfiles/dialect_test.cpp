@@ -74,6 +74,38 @@ TEST_F(DialectTest, TheNewerServerTakesTheSettingsConfigWithCfgAndNoOutputConfig
     EXPECT_EQ(loaded.cbGtype, 1);
 }
 
+// Which names and lines each version knows: the older one every name but the newer one's
+// own, the newer one its settings and commands; a control without a line is in both.
+TEST(DialectNames, EachVersionKnowsItsOwnNamesAndLines) {
+    struct Case {
+        const char* name;
+        bool known110;
+        bool known108;
+    };
+    const Case cases[] = {
+        {"hostname", true, true},  {"gametype", true, false}, {"lobby", true, false},
+        {"maxlives", true, false}, {"sv_unlag", false, true}, {"limitpainelemental", false, true},
+        {"addmap", true, true},    {"players", true, true},   {"no_such_name", false, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(zserv110().knowsCommand(QString::fromLatin1(c.name)), c.known110) << c.name;
+        EXPECT_EQ(zserv108().knowsCommand(QString::fromLatin1(c.name)), c.known108) << c.name;
+    }
+    const struct {
+        const char* control;
+        bool in110;
+        bool in108;
+    } controls[] = {{"seMaxLives", true, false},
+                    {"edtDMFlags3", true, false},
+                    {"cbUnlag", false, true},
+                    {"edtHostname", true, true},
+                    {"leOutput", true, true}};
+    for (const auto& c : controls) {
+        EXPECT_EQ(zserv110().hasControl(c.control), c.in110) << c.control;
+        EXPECT_EQ(zserv108().hasControl(c.control), c.in108) << c.control;
+    }
+}
+
 TEST_F(DialectTest, ValuesAVersionCannotHoldAreRefusedNamingTheField) {
     const struct {
         const char* what;
@@ -161,7 +193,7 @@ TEST_F(DialectTest, EveryGameTypeAndPresetStartsTheServerOfEachVersion) {
                 << what << ": " << line.toStdString();
         if (c.dialect->version() == ServerVersion::V110) {
             EXPECT_TRUE(record.contains(
-                QStringLiteral("gametype %1").arg(gametypes::serverNumber(c.settings.cbGtype))))
+                QStringLiteral("gametype %1").arg(gameTypeNumber(c.settings.cbGtype))))
                 << what;
         }
     }
