@@ -5,22 +5,17 @@
 #include "serverfiles/configline.h"
 #include "serverfiles/pwadlists.h"
 #include "serverfiles/serverdialect.h"
+#include "serverfiles/texts.h"
 #include "settings/serversettings.h"
 #include "wads/commandwords.h"
 #include "wads/iwads.h"
 #include "wads/pwadlist.h"
-
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <tuple>
 
 namespace serverfiles {
 namespace {
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("serverfiles", text);
-}
 
 bool holdsLineBreak(const QString& value) {
     return value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'));
@@ -40,7 +35,7 @@ class Checks {
     bool path(const char* control, const QString& field, const QString& value) {
         if (!holdsLineBreak(value))
             return true;
-        refuse(control, field, tr("holds a line break"));
+        refuse(control, field, Texts::tr("holds a line break"));
         return false;
     }
 
@@ -48,7 +43,8 @@ class Checks {
         if (!path(control, field, value))
             return false;
         if (const QString c = textfile::firstUnencodable(value); !c.isEmpty()) {
-            refuse(control, field, tr("holds \"%1\", which Windows-1252 cannot hold").arg(c));
+            refuse(control, field,
+                   Texts::tr("holds \"%1\", which Windows-1252 cannot hold").arg(c));
             return false;
         }
         return true;
@@ -69,7 +65,7 @@ class Checks {
             return;
         if (value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('"'))) {
             refuse(control, field,
-                   tr("holds \"%1\": a \";\" or a double quote, which would end the command")
+                   Texts::tr("holds \"%1\": a \";\" or a double quote, which would end the command")
                        .arg(value));
         }
     }
@@ -88,8 +84,8 @@ class Checks {
         }
         if (commands.size() != 1 || commands.constFirst().value(line) != entry || quotes % 2 != 0)
             refuse(control, field,
-                   tr("holds \"%1\": a \";\" or a double quote outside the value's quotes, "
-                      "which would end the command")
+                   Texts::tr("holds \"%1\": a \";\" or a double quote outside the value's quotes, "
+                             "which would end the command")
                        .arg(entry));
     }
 
@@ -98,7 +94,7 @@ class Checks {
         if (!path(control, field, value))
             return;
         if (const QString problem = commandwords::problem(value); !problem.isEmpty())
-            refuse(control, field, tr("holds %1").arg(problem));
+            refuse(control, field, Texts::tr("holds %1").arg(problem));
     }
 
     // One of the names of a list field, named by the problem.
@@ -108,7 +104,7 @@ class Checks {
         const QString problem = commandwords::problem(name);
         if (problem.isEmpty())
             return true;
-        refuse(control, field, tr("holds \"%1\": %2").arg(name, problem));
+        refuse(control, field, Texts::tr("holds \"%1\": %2").arg(name, problem));
         return false;
     }
 
@@ -127,17 +123,18 @@ class Checks {
             });
         if (!value.isEmpty() && !valid)
             refuse(control, field,
-                   tr("is \"%1\", which is no IPv4 address: four numbers from 0 to 255 "
-                      "separated by dots, as 192.168.0.10")
+                   Texts::tr("is \"%1\", which is no IPv4 address: four numbers from 0 to 255 "
+                             "separated by dots, as 192.168.0.10")
                        .arg(value));
     }
 
     // Free text of the command line: an odd double quote would open a word that never ends.
     void commandText(const char* control, const QString& field, const QString& value) {
         if (text(control, field, value) && value.count(QLatin1Char('"')) % 2 != 0)
-            refuse(control, field,
-                   tr("leaves a double quote open: the server would take everything after it "
-                      "as one word"));
+            refuse(
+                control, field,
+                Texts::tr("leaves a double quote open: the server would take everything after it "
+                          "as one word"));
     }
 
     // A name of a space-separated list in quotes.
@@ -146,8 +143,8 @@ class Checks {
             return;
         if (name.contains(QLatin1Char(' ')) || name.contains(QLatin1Char('"')))
             refuse(control, field,
-                   tr("holds \"%1\", which cannot stand in a list separated by spaces: "
-                      "a space or a double quote")
+                   Texts::tr("holds \"%1\", which cannot stand in a list separated by spaces: "
+                             "a space or a double quote")
                        .arg(name));
     }
 
@@ -164,70 +161,70 @@ QString FieldProblem::text() const {
 QList<FieldProblem> valueProblems(const ServerSettings& s, const ServerDialect& dialect) {
     Checks check(dialect);
     if (s.cbGtype >= dialect.gameTypeCount())
-        check.refuse("cbGtype", tr("Gametype"),
-                     tr("is a game type zserv %1 does not have").arg(dialect.name()));
+        check.refuse("cbGtype", Texts::tr("Gametype"),
+                     Texts::tr("is a game type zserv %1 does not have").arg(dialect.name()));
     for (const auto& [control, field, value] :
-         {std::tuple{"cbMaxclients", tr("Max. Clients"), s.cbMaxclients},
-          std::tuple{"cbMaxplayers", tr("Max. Players"), s.cbMaxplayers}}) {
+         {std::tuple{"cbMaxclients", Texts::tr("Max. Clients"), s.cbMaxclients},
+          std::tuple{"cbMaxplayers", Texts::tr("Max. Players"), s.cbMaxplayers}}) {
         if (value > dialect.clientLimit()) {
             check.refuse(control, field,
-                         tr("is %1, more than zserv %2 takes (%3)")
+                         Texts::tr("is %1, more than zserv %2 takes (%3)")
                              .arg(value)
                              .arg(dialect.name())
                              .arg(dialect.clientLimit()));
         }
     }
     if (dialect.hasOutputConfig())
-        check.word("leOutput", tr("Output Config"), s.leOutput);
-    check.path("leResponse", tr("Response file"), s.leResponse);
-    check.word("leConfig", tr("Tervane Config file"), s.leConfig);
-    check.path("leCustomExe", tr("Custom ZServ executable"), s.leCustomExe);
-    check.path("edtBatch", tr("Batch file"), s.edtBatch);
+        check.word("leOutput", Texts::tr("Output Config"), s.leOutput);
+    check.path("leResponse", Texts::tr("Response file"), s.leResponse);
+    check.word("leConfig", Texts::tr("Tervane Config file"), s.leConfig);
+    check.path("leCustomExe", Texts::tr("Custom ZServ executable"), s.leCustomExe);
+    check.path("edtBatch", Texts::tr("Batch file"), s.edtBatch);
     if (!iwads::isKnownTitle(iwads::choiceText(s)))
-        check.word("cbIWAD", tr("IWAD"), s.customIwad);
+        check.word("cbIWAD", Texts::tr("IWAD"), s.customIwad);
     for (const QString& entry : s.lbPwads) {
         const QString wad = pwadlist::wadOf(entry);
-        if (check.listedWord("lbPwads", tr("PWADs"), wad) && pwadlist::isOptional(entry))
-            check.listName("lbPwads", tr("PWADs"), bareName(wad).toString());
+        if (check.listedWord("lbPwads", Texts::tr("PWADs"), wad) && pwadlist::isOptional(entry))
+            check.listName("lbPwads", Texts::tr("PWADs"), bareName(wad).toString());
     }
     for (const QString& entry : s.lbAltWads)
-        check.listName("lbAltWads", tr("Alternate WADS"), entry);
+        check.listName("lbAltWads", Texts::tr("Alternate WADS"), entry);
 
-    check.quoted("edtHostname", tr("Hostname"), s.edtHostname);
-    check.quoted("edtURL", tr("WAD URL"), s.edtURL);
-    check.quoted("edtEmail", tr("Admin E-Mail"), s.edtEmail);
-    check.quoted("edtPass", tr("Server join password"), s.edtPass);
+    check.quoted("edtHostname", Texts::tr("Hostname"), s.edtHostname);
+    check.quoted("edtURL", Texts::tr("WAD URL"), s.edtURL);
+    check.quoted("edtEmail", Texts::tr("Admin E-Mail"), s.edtEmail);
+    check.quoted("edtPass", Texts::tr("Server join password"), s.edtPass);
     if (dialect.hasControl("edtJoinPassword"))
-        check.quoted("edtJoinPassword", tr("Player join password"), s.edtJoinPassword);
-    check.quoted("edtRcon", tr("RCON password"), s.edtRcon);
+        check.quoted("edtJoinPassword", Texts::tr("Player join password"), s.edtJoinPassword);
+    check.quoted("edtRcon", Texts::tr("RCON password"), s.edtRcon);
     for (int slot = 0; slot < ServerSettings::kRconSlots; ++slot) {
-        check.quoted("lbPass", tr("RCON password %1").arg(slot + 1), s.rconPasswords[slot]);
-        check.quoted("lbCMDS", tr("RCON commands %1").arg(slot + 1), s.rconCommands[slot]);
+        check.quoted("lbPass", Texts::tr("RCON password %1").arg(slot + 1), s.rconPasswords[slot]);
+        check.quoted("lbCMDS", Texts::tr("RCON commands %1").arg(slot + 1), s.rconCommands[slot]);
     }
-    check.quoted("edtACL", tr("Access list"), s.edtACL);
+    check.quoted("edtACL", Texts::tr("Access list"), s.edtACL);
     for (const QString& line : s.mMOTD)
-        check.quoted("mMOTD", tr("Message of the Day"), line);
-    check.bare("edtGravity", tr("Gravity"), s.edtGravity);
-    check.bare("edtDMFlags", tr("DMFlags"), s.edtDMFlags);
-    check.bare("edtDMFlags2", tr("DMFlags 2"), s.edtDMFlags2);
-    check.quoted("leBansURL", tr("Load additional bans from this URL"), s.leBansURL);
+        check.quoted("mMOTD", Texts::tr("Message of the Day"), line);
+    check.bare("edtGravity", Texts::tr("Gravity"), s.edtGravity);
+    check.bare("edtDMFlags", Texts::tr("DMFlags"), s.edtDMFlags);
+    check.bare("edtDMFlags2", Texts::tr("DMFlags 2"), s.edtDMFlags2);
+    check.quoted("leBansURL", Texts::tr("Load additional bans from this URL"), s.leBansURL);
     for (const QString& entry : s.lbCvars)
-        check.override("lbCvars", tr("CVAR overrides"), entry);
+        check.override("lbCvars", Texts::tr("CVAR overrides"), entry);
     for (const QString& map : s.lbMaps)
-        check.bare("lbMaps", tr("Map list"), map);
-    check.ipv4("leLocalIP", tr("Bind to IP address"), s.leLocalIP);
-    check.commandText("leAddParam", tr("Additional parameters"), s.leAddParam);
+        check.bare("lbMaps", Texts::tr("Map list"), map);
+    check.ipv4("leLocalIP", Texts::tr("Bind to IP address"), s.leLocalIP);
+    check.commandText("leAddParam", Texts::tr("Additional parameters"), s.leAddParam);
     return check.problems;
 }
 
 void checkFields(const ServerSettings& s, const QString& waddir, const QStringList& wadDirs,
                  const ServerDialect& dialect) {
     Checks check(dialect);
-    check.word("", tr("WADDIR"), waddir);
-    check.word("cbIWAD", tr("IWAD"), iwads::serverFile(s, waddir, wadDirs));
+    check.word("", Texts::tr("WADDIR"), waddir);
+    check.word("cbIWAD", Texts::tr("IWAD"), iwads::serverFile(s, waddir, wadDirs));
     QList<FieldProblem> problems = check.problems + valueProblems(s, dialect);
     if (!problems.isEmpty())
-        throw ConvertError(tr("Nothing was saved: %1.").arg(problems.constFirst().text()));
+        throw ConvertError(Texts::tr("Nothing was saved: %1.").arg(problems.constFirst().text()));
 }
 
 } // namespace serverfiles

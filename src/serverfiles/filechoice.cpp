@@ -2,25 +2,20 @@
 
 #include "platform/textfile.h"
 #include "serverfiles/saveload.h"
+#include "serverfiles/texts.h"
 #include "settings/serversettings.h"
-
-#include <QCoreApplication>
 
 namespace serverfiles {
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("serverfiles", text);
-}
-
 QString configFilter() {
-    return tr("Configuration Files (*.cfg)|*.cfg|All Files (*.*)|*.*");
+    return Texts::tr("Configuration Files (*.cfg)|*.cfg|All Files (*.*)|*.*");
 }
 
 } // namespace
 
 Prompter::FileDialog sdOutput() {
-    return {tr("Choose default config override"),
+    return {Texts::tr("Choose default config override"),
             configFilter(),
             QStringLiteral("cfg"),
             QStringLiteral("."),
@@ -28,8 +23,8 @@ Prompter::FileDialog sdOutput() {
 }
 
 Prompter::FileDialog sdResponse() {
-    return {tr("Choose default response override"),
-            tr("Response files (*.rsp)|*.rsp|All Files (*.*)|*.*"),
+    return {Texts::tr("Choose default response override"),
+            Texts::tr("Response files (*.rsp)|*.rsp|All Files (*.*)|*.*"),
             QStringLiteral("rsp"),
             QStringLiteral("."),
             {}};

@@ -2,19 +2,14 @@
 
 #include "serverfiles/serverdialect.h"
 #include "serverfiles/servervalues.h"
+#include "serverfiles/texts.h"
 #include "settings/servervariables.h"
-
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <initializer_list>
 
 namespace serverfiles {
 namespace {
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("serverfiles", text);
-}
 
 qint64 currentNumber(const ServerSettings& settings, QStringView name) {
     return servervariables::wholeNumber(serverValue(settings, name));
@@ -41,7 +36,7 @@ QList<ForcedRule> forcedRules(QStringView setting, const ServerSettings& setting
     const int gameType = int(currentNumber(settings, u"gametype"));
     const auto inGameType = [&](std::initializer_list<int> types) {
         return std::find(types.begin(), types.end(), gameType) != types.end()
-                   ? tr("It does now: the game type is %1.")
+                   ? Texts::tr("It does now: the game type is %1.")
                          .arg(servervariables::gameTypeName(gameType))
                    : QString();
     };
@@ -52,25 +47,29 @@ QList<ForcedRule> forcedRules(QStringView setting, const ServerSettings& setting
         const int value = setting == QLatin1String("spam_limit") ? 4 : 10;
         const qint64 advertise = currentNumber(settings, u"master_advertise");
         forced.append(
-            {tr("While master_advertise is not 0 the server runs %1, whatever is set here.")
+            {Texts::tr("While master_advertise is not 0 the server runs %1, whatever is set here.")
                  .arg(value),
-             advertise != 0 ? tr("It does now: master_advertise is %1.").arg(advertise) : QString(),
-             tr("master: %1").arg(value)});
+             advertise != 0 ? Texts::tr("It does now: master_advertise is %1.").arg(advertise)
+                            : QString(),
+             Texts::tr("master: %1").arg(value)});
     } else if (setting == QLatin1String("fraglimit")) {
-        forced.append({tr("%1 run it at 0.").arg(gameTypeNames({3, 5, 6})), inGameType({3, 5, 6}),
-                       tr("not used")});
+        forced.append({Texts::tr("%1 run it at 0.").arg(gameTypeNames({3, 5, 6})),
+                       inGameType({3, 5, 6}), Texts::tr("not used")});
     } else if (setting == QLatin1String("maxplayers")) {
-        forced.append({tr("%1 runs it at 2.").arg(duel), inGameType({9}), tr("%1: 2").arg(duel)});
-        forced.append({tr("A lower maxclients in the config lowers it to that number."), {}, {}});
+        forced.append({Texts::tr("%1 runs it at 2.").arg(duel), inGameType({9}),
+                       Texts::tr("%1: 2").arg(duel)});
+        forced.append(
+            {Texts::tr("A lower maxclients in the config lowers it to that number."), {}, {}});
     } else if (setting == QLatin1String("overtime")) {
-        forced.append({tr("%1 runs it at 1.").arg(duel), inGameType({9}), tr("%1: on").arg(duel)});
+        forced.append({Texts::tr("%1 runs it at 1.").arg(duel), inGameType({9}),
+                       Texts::tr("%1: on").arg(duel)});
     } else if (setting == QLatin1String("sv_deathlimit")) {
-        forced.append({tr("%1 clamps it to 15-60 seconds.").arg(duel), inGameType({9}),
-                       tr("%1: 15-60").arg(duel)});
-        forced.append({tr("%1 takes 1-5 seconds; below 1 it runs 5.").arg(survival),
-                       inGameType({4}), tr("%1: 1-5").arg(survival)});
+        forced.append({Texts::tr("%1 clamps it to 15-60 seconds.").arg(duel), inGameType({9}),
+                       Texts::tr("%1: 15-60").arg(duel)});
+        forced.append({Texts::tr("%1 takes 1-5 seconds; below 1 it runs 5.").arg(survival),
+                       inGameType({4}), Texts::tr("%1: 1-5").arg(survival)});
     } else if (setting == QLatin1String("maxlives")) {
-        forced.append({tr("%1 runs 0 as 1.").arg(survival), inGameType({4}), {}});
+        forced.append({Texts::tr("%1 runs 0 as 1.").arg(survival), inGameType({4}), {}});
     }
     return forced;
 }

@@ -3,17 +3,12 @@
 #include "platform/errors.h"
 #include "serverfiles/configvalues.h"
 #include "serverfiles/serverdialect.h"
+#include "serverfiles/texts.h"
 #include "settings/serversettings.h"
 #include "settings/servervariables.h"
 
-#include <QCoreApplication>
-
 namespace serverfiles {
 namespace {
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("serverfiles", text);
-}
 
 // Refuses what the server would not take as the setting's kind.
 void checkKind(const servervariables::Variable& v, const QString& value) {
@@ -40,7 +35,7 @@ void checkKind(const servervariables::Variable& v, const QString& value) {
     case Kind::Password:
         if (const QString problem = ServerDialect::newest().quotingProblem(value);
             !problem.isEmpty())
-            throw ConvertError(tr("The value of %1 %2.").arg(v.name, problem));
+            throw ConvertError(Texts::tr("The value of %1 %2.").arg(v.name, problem));
         break;
     }
 }
@@ -66,9 +61,9 @@ void setServerValue(ServerSettings& settings, QStringView name, const QString& v
     const QString key = name.toString();
     const servervariables::Variable* v = servervariables::find(name);
     if (!v)
-        throw ConvertError(tr("The server has no setting named %1.").arg(key));
+        throw ConvertError(Texts::tr("The server has no setting named %1.").arg(key));
     if (v->readOnly)
-        throw ConvertError(tr("%1 is a clock of the server: it cannot be set.").arg(key));
+        throw ConvertError(Texts::tr("%1 is a clock of the server: it cannot be set.").arg(key));
     checkKind(*v, value);
     const QString normal =
         v->kind == servervariables::Kind::Switch
