@@ -16,6 +16,9 @@ inline constexpr int kRotatedLogs = 3;
 int openConsoleLog(const QString& path, bool fresh);
 // The size of the console log open as `fd`, where a run's output starts.
 qint64 consoleLogSize(int fd);
+// The file open as `fd` opened again for reading (close-on-exec), or -1: a reader that
+// holds the very file the server starts writing, however soon the log is renamed away.
+int reopenForReading(int fd);
 
 // Whether `name` names the very file open as `fd`: a log renamed away is open under its old
 // name still. None when `fd` cannot be looked at.

@@ -86,6 +86,11 @@ qint64 consoleLogSize(int fd) {
     return ::fstat(fd, &info) == 0 ? info.st_size : 0;
 }
 
+int reopenForReading(int fd) {
+    return ::open(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(),
+                  O_RDONLY | O_CLOEXEC);
+}
+
 std::optional<bool> namesOpenFile(const QString& name, int fd) {
     struct stat open {};
     if (::fstat(fd, &open) != 0)

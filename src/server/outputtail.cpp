@@ -55,12 +55,18 @@ struct OutputTail::Batch {
 };
 
 void OutputTail::open(const QString& fileName, qint64 from) {
+    open(fileName, -1, from);
+}
+
+void OutputTail::open(const QString& fileName, int fd, qint64 from) {
     m_next.clear();
     m_partial.clear();
     m_splitting = false;
     m_fileName = fileName;
     m_file = std::make_unique<QFile>(fileName);
-    if (!m_file->open(QIODevice::ReadOnly) || !m_file->seek(from)) {
+    const bool opened = fd >= 0 ? m_file->open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)
+                                : m_file->open(QIODevice::ReadOnly);
+    if (!opened || !m_file->seek(from)) {
         const QString reason = m_file->errorString();
         m_file.reset();
         throw IoError(fileName, reason);
@@ -159,11 +165,19 @@ bool OutputTail::followRotation(Batch& batch) {
         if (ours == 0)
             batch.add(tr("-- The log was started again faster than it could be read; some "
                          "output is only in its old files."));
+        QStringList newer;
         for (int n = ours == 0 ? kRotatedLogs : ours - 1; n >= 1; --n)
-            m_next.push_back(std::make_unique<QFile>(rotatedLog(m_fileName, n)));
-        m_next.push_back(std::make_unique<QFile>(m_fileName));
-        for (const auto& next : m_next)
-            next->open(QIODevice::ReadOnly);
+            newer.append(rotatedLog(m_fileName, n));
+        newer.append(m_fileName);
+        // Each is held open from now on, whatever it is renamed to later. The log itself may
+        // not have been started again yet: it is looked for at the next change.
+        for (const QString& name : newer) {
+            auto next = std::make_unique<QFile>(name);
+            if (next->open(QIODevice::ReadOnly))
+                m_next.push_back(std::move(next));
+        }
+        if (m_next.empty())
+            return false;
     }
     if (!m_file->atEnd())
         return true;
@@ -241,6 +255,8 @@ QString lastMeaningfulLine(const QStringList& lines) {
 }
 
 void rewatchLog(QFileSystemWatcher& watcher, const QString& logFile) {
-    if (!watcher.files().contains(logFile) && QFileInfo::exists(logFile))
+    // A watch stays with the file it was set on, which may have been renamed away since.
+    watcher.removePath(logFile);
+    if (QFileInfo::exists(logFile))
         watcher.addPath(logFile);
 }

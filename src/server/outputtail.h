@@ -16,8 +16,8 @@ bool meaningfulLine(const QString& line);
 QString lastMeaningfulLine(const QStringList& lines);
 
 class QFileSystemWatcher;
-// A log renamed away at its limit drops the watch on its name: the new file, once there, is
-// watched instead.
+// A watch stays with the file it was set on, also when the log is renamed away at its
+// limit: this sets it on the file now under the name, once there is one.
 void rewatchLog(QFileSystemWatcher& watcher, const QString& logFile);
 
 // Reads what a server appends to its log file, as whole lines. Text is taken as UTF-8
@@ -36,6 +36,8 @@ class OutputTail {
 
     // Starts reading `fileName` at byte `from`; throws IoError naming the file.
     void open(const QString& fileName, qint64 from);
+    // The same from `fd`, the file open for reading (taken over), where it is not -1.
+    void open(const QString& fileName, int fd, qint64 from);
     // The lines completed since the last call.
     QStringList readLines();
     // The same from no more than about `most` bytes, however much is there, so that one call

@@ -27,6 +27,7 @@ ServerChild::ServerChild(const ProcessStart& process, const ConsoleLogSpec& logS
     : ServerProcess(parent) {
     const Fd log(openConsoleLog(logSpec.file, logSpec.fresh));
     m_logStart = consoleLogSize(log.fd);
+    Fd reader(reopenForReading(log.fd));
 
     RelayStart relay;
     relay.server = process;
@@ -63,6 +64,7 @@ ServerChild::ServerChild(const ProcessStart& process, const ConsoleLogSpec& logS
         closeFds();
         emit finished(*status);
     });
+    m_logReader = reader.take();
 }
 
 ServerChild::~ServerChild() {
@@ -82,8 +84,7 @@ void ServerChild::write(const QByteArray& bytes) {
     if (m_input < 0)
         throw TervaneError(tr("The server is not running."));
     if (const int error = fifo::writeAll(m_input, bytes); error != 0)
-        throw TervaneError(
-            tr("The server takes no more commands: %1").arg(systemReason(error)));
+        throw TervaneError(tr("The server takes no more commands: %1").arg(systemReason(error)));
 }
 
 void ServerChild::release() {
@@ -105,6 +106,6 @@ void ServerChild::closeFds() {
         m_exitNotifier->deleteLater();
         m_exitNotifier = nullptr;
     }
-    for (int* fd : {&m_pidFd, &m_input, &m_control})
+    for (int* fd : {&m_pidFd, &m_input, &m_control, &m_logReader})
         processes::closeDescriptor(std::exchange(*fd, -1));
 }

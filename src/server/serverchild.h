@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <chrono>
+#include <utility>
 
 class QSocketNotifier;
 
@@ -38,6 +39,9 @@ class ServerChild : public ServerProcess {
     qint64 pid() const override { return m_pid; }
     // Where this run's output starts in the log file.
     qint64 logStart() const { return m_logStart; }
+    // The log file open for reading since before the server started, or -1; the caller
+    // takes it over.
+    int takeLogReader() { return std::exchange(m_logReader, -1); }
     bool isRunning() const { return m_relay > 0 && !m_reaped; }
     void sendSignal(int signal) override;
     void write(const QByteArray& bytes) override;
@@ -53,6 +57,7 @@ class ServerChild : public ServerProcess {
     int m_pidFd = -1;
     int m_input = -1;
     int m_control = -1;
+    int m_logReader = -1;
     bool m_reaped = false;
     QSocketNotifier* m_exitNotifier = nullptr;
 };

@@ -237,11 +237,12 @@ void ServersModel::readDirtyLogs() {
         ServerRow& row = m_rows[i];
         if (!row.record || !dirty.contains(row.record->logFile))
             continue;
+        // Watched again first, so that what comes after the read is told.
+        rewatchLog(*m_watcher, row.record->logFile);
         row.lastLine = lastLogLine(row.record->logFile);
         row.logFiles = serverLogFiles(row.folder, row.facts.logKinds);
         emit dataChanged(index(i, LastLine), index(i, LastLine));
         emit dataChanged(index(i, Logs), index(i, Logs));
-        rewatchLog(*m_watcher, row.record->logFile);
     }
 }
 

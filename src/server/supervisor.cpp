@@ -164,7 +164,7 @@ void Supervisor::spawn(bool freshLog) {
     auto* process = new ServerChild(m_start.process, {log, freshLog, m_start.logLimit},
                                     registry::inputFor(m_start.port), m_grace, this);
     try {
-        watch(process, process->logStart());
+        watch(process, process->logStart(), process->takeLogReader());
     } catch (...) {
         delete process;
         throw;
@@ -177,8 +177,8 @@ void Supervisor::spawn(bool freshLog) {
     setState(State::Running);
 }
 
-void Supervisor::watch(ServerProcess* process, qint64 logStart) {
-    m_tail.open(m_start.logFile, logStart);
+void Supervisor::watch(ServerProcess* process, qint64 logStart, int logReader) {
+    m_tail.open(m_start.logFile, logReader, logStart);
     m_process = process;
     connect(m_process, &ServerProcess::finished, this, &Supervisor::processFinished);
     m_watcher->addPaths({m_start.logFile, QFileInfo(m_start.logFile).absolutePath()});
@@ -362,11 +362,12 @@ void Supervisor::dropProcess() {
 void Supervisor::readOutput() {
     // One read takes a small share of a fast server's output, a few hundred lines, so that
     // it is short; the rest comes next, after the window has had its turn.
+    // Watched again first, so that what comes after the read is told.
+    if (m_process)
+        rewatchLog(*m_watcher, m_start.logFile);
     addOutput(m_tail.readSome(kReadSlice));
     if (m_tail.hasUnread())
         QMetaObject::invokeMethod(this, &Supervisor::readOutput, Qt::QueuedConnection);
-    if (m_process)
-        rewatchLog(*m_watcher, m_start.logFile);
 }
 
 void Supervisor::addOutput(const QStringList& lines) {

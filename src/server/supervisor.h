@@ -129,7 +129,7 @@ class Supervisor : public QObject {
     void setState(State state);
     void endRun();
     void dropProcess();
-    void watch(ServerProcess* process, qint64 logStart);
+    void watch(ServerProcess* process, qint64 logStart, int logReader = -1);
     void noteRecordFailure();
 
     SupervisedStart m_start;

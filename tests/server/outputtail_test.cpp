@@ -102,4 +102,21 @@ TEST_F(OutputTailTest, FollowsTheLogAcrossRotations) {
     EXPECT_EQ(tail.finish(), QStringList());
 }
 
+// Read between the log's rename and its new start: the old file's rest comes, and the new
+// file's lines once it is there, however often it is renamed meanwhile.
+TEST_F(OutputTailTest, ALogReadBeforeItIsStartedAgainIsFollowedOnceItIs) {
+    append(QStringLiteral("log"), "one\n");
+    tail.open(path(QStringLiteral("log")), 0);
+    EXPECT_EQ(tail.readLines(), QStringList{QStringLiteral("one")});
+    append(QStringLiteral("log"), "two\n");
+    ASSERT_TRUE(QFile::rename(path(QStringLiteral("log")), path(QStringLiteral("log.1"))));
+    EXPECT_EQ(tail.readLines(), QStringList{QStringLiteral("two")});
+    EXPECT_EQ(tail.readLines(), QStringList());
+    append(QStringLiteral("log"), "three\n");
+    ASSERT_TRUE(QFile::rename(path(QStringLiteral("log.1")), path(QStringLiteral("log.2"))));
+    ASSERT_TRUE(QFile::rename(path(QStringLiteral("log")), path(QStringLiteral("log.1"))));
+    append(QStringLiteral("log"), "four\n");
+    EXPECT_EQ(tail.readLines(), (QStringList{QStringLiteral("three"), QStringLiteral("four")}));
+}
+
 } // namespace
