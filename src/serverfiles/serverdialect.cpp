@@ -98,6 +98,11 @@ constexpr std::array kCommands110 = {"set",
                                      "testinfloopcrash",
                                      "teststackcrash"};
 
+} // namespace
+
+// The kinds of the version table's cells: named, as ServerDialect's own table holds them.
+namespace dialecttable {
+
 struct CommandNote {
     const char* name;
     const char* note;
@@ -120,14 +125,14 @@ enum class GameTypeForm { Number, Switches };
 // What a double quote inside a quoted text needs: \" is one, or it cannot stand there.
 enum class Quoting { Escaped, NoQuote };
 
-} // namespace
+} // namespace dialecttable
 
 struct ServerDialect::Form {
     ServerVersion version;
     const char* name;
-    Names names;
-    std::span<const char* const> commands; // with Names::Listed, beside the settings
-    std::span<const CommandNote> notes;    // commands that do nothing from a config
+    dialecttable::Names names;
+    std::span<const char* const> commands;            // with Names::Listed, beside the settings
+    std::span<const dialecttable::CommandNote> notes; // commands that do nothing from a config
     bool outputConfig;
     bool serverVariables;
     bool needsGameType;
@@ -135,8 +140,8 @@ struct ServerDialect::Form {
     int clientLimit;
     bool unlimitedIsLimit;     // "Unlimited" (0) written as the limit: 0 would run as 2
     bool playersWithinClients; // players written no higher than clients
-    GameTypeForm gameTypeForm;
-    Quoting quoting;
+    dialecttable::GameTypeForm gameTypeForm;
+    dialecttable::Quoting quoting;
 };
 
 // A row per version, in the order of ServerVersion.
@@ -144,9 +149,9 @@ const ServerDialect::Form& ServerDialect::formOf(ServerVersion version) {
     static const std::array<Form, 2> rows = {{
         {.version = ServerVersion::V110,
          .name = "1.10",
-         .names = Names::Listed,
+         .names = dialecttable::Names::Listed,
          .commands = kCommands110,
-         .notes = kNotes110,
+         .notes = dialecttable::kNotes110,
          .outputConfig = false,
          .serverVariables = true,
          .needsGameType = true,
@@ -154,11 +159,11 @@ const ServerDialect::Form& ServerDialect::formOf(ServerVersion version) {
          .clientLimit = 100,
          .unlimitedIsLimit = true,
          .playersWithinClients = true,
-         .gameTypeForm = GameTypeForm::Number,
-         .quoting = Quoting::Escaped},
+         .gameTypeForm = dialecttable::GameTypeForm::Number,
+         .quoting = dialecttable::Quoting::Escaped},
         {.version = ServerVersion::V108,
          .name = "1.08",
-         .names = Names::AllButNewer,
+         .names = dialecttable::Names::AllButNewer,
          .commands = {},
          .notes = {},
          .outputConfig = true,
@@ -168,8 +173,8 @@ const ServerDialect::Form& ServerDialect::formOf(ServerVersion version) {
          .clientLimit = 16,
          .unlimitedIsLimit = false,
          .playersWithinClients = false,
-         .gameTypeForm = GameTypeForm::Switches,
-         .quoting = Quoting::NoQuote},
+         .gameTypeForm = dialecttable::GameTypeForm::Switches,
+         .quoting = dialecttable::Quoting::NoQuote},
     }};
     return rows[static_cast<std::size_t>(version)];
 }
@@ -221,7 +226,7 @@ bool ServerDialect::hasControl(const char* name) const {
 
 bool ServerDialect::knowsCommand(QStringView name) const {
     const servervariables::Variable* setting = servervariables::find(name);
-    if (m_form->names == Names::AllButNewer)
+    if (m_form->names == dialecttable::Names::AllButNewer)
         return setting == nullptr || !setting->newer;
     return setting != nullptr ||
            std::any_of(m_form->commands.begin(), m_form->commands.end(),
@@ -229,7 +234,7 @@ bool ServerDialect::knowsCommand(QStringView name) const {
 }
 
 QString ServerDialect::configNote(QStringView name) const {
-    for (const CommandNote& note : m_form->notes) {
+    for (const dialecttable::CommandNote& note : m_form->notes) {
         if (name == QLatin1String(note.name))
             return tr(note.note);
     }
@@ -270,7 +275,7 @@ int ServerDialect::playersValue(int players, int clients) const {
 }
 
 QStringList ServerDialect::gameTypeLines(int cbGtype) const {
-    if (m_form->gameTypeForm == GameTypeForm::Number)
+    if (m_form->gameTypeForm == dialecttable::GameTypeForm::Number)
         return {QStringLiteral("gametype %1").arg(gameTypeNumber(cbGtype))};
     QStringList lines{cbGtype == 0 ? QStringLiteral("deathmatch 0")
                                    : QStringLiteral("deathmatch 1")};
@@ -283,13 +288,13 @@ QStringList ServerDialect::gameTypeLines(int cbGtype) const {
 
 QString ServerDialect::quoted(const QString& text) const {
     QString inner = text;
-    if (m_form->quoting == Quoting::Escaped)
+    if (m_form->quoting == dialecttable::Quoting::Escaped)
         inner.replace(QLatin1Char('"'), QLatin1String("\\\""));
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
 QString ServerDialect::quotingProblem(const QString& text) const {
-    if (m_form->quoting == Quoting::NoQuote) {
+    if (m_form->quoting == dialecttable::Quoting::NoQuote) {
         if (text.contains(QLatin1Char('"')))
             return tr("holds a double quote, which zserv 1.08 cannot read inside quotes");
         return {};
