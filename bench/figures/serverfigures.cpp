@@ -1,0 +1,147 @@
+// Figures of tervane-server, the headless commands' own program: a passing --check
+// against a bare Qt Core program, and --status over 60 running servers against a plain C
+// program reading the same records.
+#include "figures.h"
+#include "measure.h"
+
+#include "server/serverregistry.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdio>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace figures {
+namespace {
+
+constexpr int kServers = 60;
+
+// Stand-ins for running servers: each a process that leads a session of its own, as a
+// server started by Tervane leads its process group.
+class Sleepers {
+  public:
+    explicit Sleepers(int count) {
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+        char sleep[] = "sleep";
+        char seconds[] = "3600";
+        char* argv[] = {sleep, seconds, nullptr};
+        for (int i = 0; i < count; ++i) {
+            pid_t pid = 0;
+            if (posix_spawnp(&pid, "sleep", nullptr, &attributes, argv, environ) == 0)
+                m_pids.push_back(pid);
+        }
+        posix_spawnattr_destroy(&attributes);
+    }
+    ~Sleepers() {
+        for (const pid_t pid : m_pids) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    Sleepers(const Sleepers&) = delete;
+    Sleepers& operator=(const Sleepers&) = delete;
+    const std::vector<pid_t>& pids() const { return m_pids; }
+
+  private:
+    std::vector<pid_t> m_pids;
+};
+
+// Sets an environment variable for as long as it lives.
+class Setting {
+  public:
+    Setting(const char* name, const QByteArray& value)
+        : m_name(name), m_was(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name)) {
+        qputenv(name, value);
+    }
+    ~Setting() {
+        if (m_had)
+            qputenv(m_name, m_was);
+        else
+            qunsetenv(m_name);
+    }
+    Setting(const Setting&) = delete;
+    Setting& operator=(const Setting&) = delete;
+
+  private:
+    const char* m_name;
+    QByteArray m_was;
+    bool m_had;
+};
+
+// Counts the rows that say a server runs.
+int runningRows(const std::string& table) {
+    int rows = 0;
+    for (std::size_t at = 0; (at = table.find("  running", at)) != std::string::npos; ++at)
+        ++rows;
+    return rows;
+}
+
+void statusFigure(const Options& options, const QString& server) {
+    QTemporaryDir dir;
+    const Setting runtime("XDG_RUNTIME_DIR",
+                          QFile::encodeName(dir.filePath(QStringLiteral("run"))));
+    const Setting config("XDG_CONFIG_HOME",
+                         QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+    QDir().mkpath(dir.filePath(QStringLiteral("run")));
+    const Sleepers sleepers(kServers);
+    for (int i = 0; i < int(sleepers.pids().size()); ++i) {
+        ServerRecord record;
+        record.folder = dir.filePath(QStringLiteral("servers/srv%1").arg(i));
+        QDir().mkpath(record.folder);
+        record.port = 10666 + i;
+        record.program = QStringLiteral("/usr/bin/zserv");
+        record.arguments = {QStringLiteral("-port"), QString::number(record.port)};
+        record.logFile = record.folder + QStringLiteral("/zserv.log");
+        record.pid = sleepers.pids()[std::size_t(i)];
+        record.pidStart = registry::processStart(record.pid);
+        record.bootId = registry::bootId();
+        record.startedAt = QDateTime::currentDateTimeUtc();
+        record.supervisorPid = record.pid;
+        record.supervisorStart = record.pidStart;
+        registry::write(record);
+    }
+    const QString peer = QStringLiteral(TERVANE_STATUS_PEER);
+    const Run mine = runIn(server, {QStringLiteral("--status")}, dir.path());
+    const Run theirs = runIn(peer, {}, dir.path());
+    if (mine.status != 0 || runningRows(mine.out) != kServers || theirs.status != 0 ||
+        runningRows(theirs.out) != kServers) {
+        std::printf("(--status: %d and %d of %d servers seen running, statuses %d and %d)\n",
+                    runningRows(mine.out), runningRows(theirs.out), kServers, mine.status,
+                    theirs.status);
+        return;
+    }
+    pairs(
+        "tervane-server --status, 60 servers, vs a C program reading the records", options.pairs,
+        [&] { return runIn(server, {QStringLiteral("--status")}, dir.path()).wallMs; },
+        [&] { return runIn(peer, {}, dir.path()).wallMs; });
+}
+
+} // namespace
+
+void serverFigures(const Options& options, const Trees& trees) {
+    const QString server = QStringLiteral(TERVANE_SERVER_PROGRAM);
+    const QString core = QStringLiteral(TERVANE_BARE_CORE);
+    for (const Tree& tree : trees) {
+        const QStringList check{QStringLiteral("--check"), QStringLiteral("--dir"), tree.saved};
+        if (const Run run = runIn(server, check, tree.saved); run.status != 0) {
+            std::printf("(tervane-server --check fails on the %s WADs: status %d)\n",
+                        tree.label().c_str(), run.status);
+            continue;
+        }
+        pairs(
+            "tervane-server --check, " + tree.label() + " WADs, vs bare Qt Core program",
+            options.pairs, [&] { return runIn(server, check, tree.saved).wallMs; },
+            [&] { return runIn(core, {}, tree.saved).wallMs; });
+    }
+    statusFigure(options, server);
+}
+
+} // namespace figures
