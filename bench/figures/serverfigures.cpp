@@ -1,4 +1,5 @@
-// Figures of tervane-server, the headless commands' own program: a passing --check
+// Figures of tervane-server, the headless commands' own program: a passing --check (its
+// server program asked its version, as a check asks every time)
 // against a bare Qt Core program, and --status over 60 running servers against a plain C
 // program reading the same records.
 #include "figures.h"
@@ -8,6 +9,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -76,6 +78,39 @@ class Setting {
     bool m_had;
 };
 
+// A WAD file with no lumps, which the check reads as whole.
+void writeEmptyWad(const QString& path, const char* kind) {
+    QFile file(path);
+    const char header[12] = {kind[0], kind[1], kind[2], kind[3], 0, 0, 0, 0, 12, 0, 0, 0};
+    if (file.open(QIODevice::WriteOnly))
+        file.write(header, sizeof header);
+}
+
+// The tree's saved folder as a check passes on it: the IWAD and the PWAD it names hold WAD
+// headers, and a server program that says its version stands in the folder with its
+// zdaemon.wad. Returns the new folder.
+QString passingFolder(const Tree& tree) {
+    const QString folder = tree.saved + QStringLiteral("-passing");
+    QDir().mkpath(folder);
+    for (const QString& name : QDir(tree.saved).entryList(QDir::Files)) {
+        QFile::remove(folder + QLatin1Char('/') + name);
+        QFile::copy(tree.saved + QLatin1Char('/') + name, folder + QLatin1Char('/') + name);
+    }
+    writeEmptyWad(tree.dirs.last() + QStringLiteral("/DOOM2.WAD"), "IWAD");
+    // The PWAD the window figures saved the settings with.
+    writeEmptyWad(
+        tree.dirs.at(2) +
+            QStringLiteral("/map%1.wad").arg(2 * tree.wads / 5 + 7, 7, 10, QLatin1Char('0')),
+        "PWAD");
+    writeEmptyWad(folder + QStringLiteral("/zdaemon.wad"), "PWAD");
+    QFile program(folder + QStringLiteral("/zserv"));
+    if (program.open(QIODevice::WriteOnly))
+        program.write("#!/bin/sh\necho 1.10.13\n");
+    program.close();
+    program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return folder;
+}
+
 // Counts the rows that say a server runs.
 int runningRows(const std::string& table) {
     int rows = 0;
@@ -130,16 +165,19 @@ void serverFigures(const Options& options, const Trees& trees) {
     const QString server = QStringLiteral(TERVANE_SERVER_PROGRAM);
     const QString core = QStringLiteral(TERVANE_BARE_CORE);
     for (const Tree& tree : trees) {
-        const QStringList check{QStringLiteral("--check"), QStringLiteral("--dir"), tree.saved};
-        if (const Run run = runIn(server, check, tree.saved); run.status != 0) {
-            std::printf("(tervane-server --check fails on the %s WADs: status %d)\n",
-                        tree.label().c_str(), run.status);
+        const QString folder = passingFolder(tree);
+        const QStringList check{QStringLiteral("--check"), QStringLiteral("--dir"), folder};
+        if (const Run run = runIn(server, check, folder); run.status != 0) {
+            std::printf("(tervane-server --check fails on the %s WADs: %s)\n", tree.label().c_str(),
+                        run.out.c_str());
             continue;
         }
         pairs(
-            "tervane-server --check, " + tree.label() + " WADs, vs bare Qt Core program",
-            options.pairs, [&] { return runIn(server, check, tree.saved).wallMs; },
-            [&] { return runIn(core, {}, tree.saved).wallMs; });
+            "tervane-server --check that passes, " + tree.label() +
+                " WADs, vs bare Qt Core "
+                "program",
+            options.pairs, [&] { return runIn(server, check, folder).wallMs; },
+            [&] { return runIn(core, {}, folder).wallMs; });
     }
     statusFigure(options, server);
 }
