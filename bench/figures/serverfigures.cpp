@@ -1,5 +1,4 @@
-// Figures of tervane-server, the headless commands' own program: a passing --check (its
-// server program asked its version, as a check asks every time)
+// Figures of tervane-server, the headless commands' own program: a passing --check
 // against a bare Qt Core program, and --status over 60 running servers against a plain C
 // program reading the same records.
 #include "figures.h"
@@ -87,8 +86,8 @@ void writeEmptyWad(const QString& path, const char* kind) {
 }
 
 // The tree's saved folder as a check passes on it: the IWAD and the PWAD it names hold WAD
-// headers, and a server program that says its version stands in the folder with its
-// zdaemon.wad. Returns the new folder.
+// headers, and a server program that carries its version mark, as zserv does, stands in
+// the folder with its zdaemon.wad. Returns the new folder.
 QString passingFolder(const Tree& tree) {
     const QString folder = tree.saved + QStringLiteral("-passing");
     QDir().mkpath(folder);
@@ -105,7 +104,7 @@ QString passingFolder(const Tree& tree) {
     writeEmptyWad(folder + QStringLiteral("/zdaemon.wad"), "PWAD");
     QFile program(folder + QStringLiteral("/zserv"));
     if (program.open(QIODevice::WriteOnly))
-        program.write("#!/bin/sh\necho 1.10.13\n");
+        program.write("#!/bin/sh\n# ZServ/1.10.13\necho 1.10.13\n");
     program.close();
     program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return folder;
@@ -164,6 +163,8 @@ void statusFigure(const Options& options, const QString& server) {
 void serverFigures(const Options& options, const Trees& trees) {
     const QString server = QStringLiteral(TERVANE_SERVER_PROGRAM);
     const QString core = QStringLiteral(TERVANE_BARE_CORE);
+    QTemporaryDir config;
+    const Setting configHome("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     for (const Tree& tree : trees) {
         const QString folder = passingFolder(tree);
         const QStringList check{QStringLiteral("--check"), QStringLiteral("--dir"), folder};
