@@ -52,16 +52,20 @@ struct Options {
     }
 };
 
+// "tervane" when the command line was handed over from it, else this program's.
+QString startedName() {
+    const QString name = QFileInfo(startedProgram()).fileName();
+    return name.isEmpty() ? QStringLiteral("tervane-server") : name;
+}
+
 // The help with the name of the program the user started where the parser puts the path
 // it was started by.
 QString helpText(const QCommandLineParser& parser) {
     QString text = parser.helpText();
     const QString usage = QStringLiteral("Usage: ");
     const QStringList arguments = QCoreApplication::arguments();
-    const QString name = QFileInfo(startedProgram()).fileName();
     if (!arguments.isEmpty() && text.startsWith(usage + arguments.constFirst()))
-        text.replace(usage.size(), arguments.constFirst().size(),
-                     name.isEmpty() ? QStringLiteral("tervane") : name);
+        text.replace(usage.size(), arguments.constFirst().size(), startedName());
     return text;
 }
 
@@ -143,7 +147,7 @@ bool hasDisplay() {
 int answerCommandLine(const QStringList& arguments) {
     const Options o;
     QCommandLineParser parser;
-    const QString name = QFileInfo(startedProgram()).fileName();
+    const QString name = startedName();
     parser.setApplicationDescription(
         name == QLatin1String("tervane")
             ? Texts::tr("Launcher and configuration editor for the zserv dedicated server.\n"
@@ -189,8 +193,7 @@ int answerCommandLine(const QStringList& arguments) {
             Texts::tr("no display to open a window on; see tervane --help for the commands that "
                       "need none."));
     else
-        complain(Texts::tr("no command given; see %1 --help for the commands.")
-                     .arg(name.isEmpty() ? QStringLiteral("tervane-server") : name));
+        complain(Texts::tr("no command given; see %1 --help for the commands.").arg(name));
     return kBadUsage;
 }
 
