@@ -28,5 +28,7 @@ void windowFigures(const Options& options, Trees& trees, const QString& root, QS
 void scanFigures(const Options& options, const Trees& trees);
 void processFigures(const Options& options, const Trees& trees, const QString& oneWad);
 void typingFigures(const Options& options);
+// tervane-server's --check over each tree and --status over 60 servers.
+void serverFigures(const Options& options, const Trees& trees);
 
 } // namespace figures

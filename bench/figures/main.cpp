@@ -79,6 +79,8 @@ int main(int argc, char** argv) {
                       root.path(), oneWad);
     if (only.contains(QLatin1String("process")))
         processFigures(options, trees, oneWad);
+    if (only.contains(QLatin1String("process")))
+        serverFigures(options, trees);
     if (only.contains(QLatin1String("typing")))
         typingFigures(options);
     return 0;

@@ -4,12 +4,14 @@
 #include "cli/savedfolder.h"
 #include "cli/servercommands.h"
 #include "platform/errors.h"
+#include "platform/handover.h"
 #include "platform/systemlauncher.h"
 #include "platform/userservice.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -50,19 +52,20 @@ struct Options {
     }
 };
 
-bool hasDisplay() {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+// "tervane" when the command line was handed over from it, else this program's.
+QString startedName() {
+    const QString name = QFileInfo(startedProgram()).fileName();
+    return name.isEmpty() ? QStringLiteral("tervane-server") : name;
 }
 
-// The help with the program's name where the parser puts the path it was started by.
+// The help with the name of the program the user started where the parser puts the path
+// it was started by.
 QString helpText(const QCommandLineParser& parser) {
     QString text = parser.helpText();
     const QString usage = QStringLiteral("Usage: ");
     const QStringList arguments = QCoreApplication::arguments();
     if (!arguments.isEmpty() && text.startsWith(usage + arguments.constFirst()))
-        text.replace(usage.size(), arguments.constFirst().size(), QStringLiteral("tervane"));
+        text.replace(usage.size(), arguments.constFirst().size(), startedName());
     return text;
 }
 
@@ -130,18 +133,29 @@ int runCommand(const QCommandLineParser& parser, const Options& o,
         return run(folder, *launcher);
     if (&command == &o.at)
         return at(folder, *launcher, time);
-    return installService(folder, parser.value(o.install), QCoreApplication::applicationFilePath());
+    return installService(folder, parser.value(o.install), startedProgram());
 }
 
 } // namespace
 
-std::optional<int> answerCommandLine(const QStringList& arguments) {
+bool hasDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+int answerCommandLine(const QStringList& arguments) {
     const Options o;
     QCommandLineParser parser;
+    const QString name = startedName();
     parser.setApplicationDescription(
-        Texts::tr("Launcher and configuration editor for the zserv dedicated server.\n"
-                  "Without a command it opens its window; the commands need no display\n"
-                  "and read the saved files of a folder without writing them."));
+        name == QLatin1String("tervane")
+            ? Texts::tr("Launcher and configuration editor for the zserv dedicated server.\n"
+                        "Without a command it opens its window; the commands need no display\n"
+                        "and read the saved files of a folder without writing them.")
+            : Texts::tr("The commands of the zserv launcher Tervane, without its window: they\n"
+                        "need no display and read the saved files of a folder without writing\n"
+                        "them."));
     // Not addHelpOption(): its --help-all lists Qt's own options, which are refused here.
     parser.addOption(o.help);
     parser.addVersionOption();
@@ -174,13 +188,13 @@ std::optional<int> answerCommandLine(const QStringList& arguments) {
         return usageError(Texts::tr("--dir needs a command."), parser);
     if (!chosen.isEmpty())
         return runCommand(parser, o, *chosen.constFirst());
-    if (!hasDisplay()) {
+    if (name == QLatin1String("tervane") && !hasDisplay())
         complain(
             Texts::tr("no display to open a window on; see tervane --help for the commands that "
                       "need none."));
-        return kBadUsage;
-    }
-    return std::nullopt;
+    else
+        complain(Texts::tr("no command given; see %1 --help for the commands.").arg(name));
+    return kBadUsage;
 }
 
 } // namespace cli

@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include <optional>
-
 namespace cli {
 
 // What this part says to the user, translated under its name.
@@ -12,10 +10,14 @@ struct Texts {
     Q_DECLARE_TR_FUNCTIONS(cli)
 };
 
-// Answers the command line before any window exists: --help, --version, a wrong option
-// (status 2, with the usage) and the headless commands, which need no display. Returns
-// the exit status, or nothing when the windows should start. Without a display and
-// without a command it says to see --help (status 2). A QCoreApplication must exist.
-std::optional<int> answerCommandLine(const QStringList& arguments);
+// The whole work of tervane-server, which the window's program hands every command line
+// to but its own bare start with a display: --help, --version, a wrong option (status 2,
+// with the usage) and the headless commands. Returns the exit status; without a command
+// it says so, or that there is no display to open a window on (status 2). A
+// QCoreApplication must exist.
+int answerCommandLine(const QStringList& arguments);
+
+// A window can be opened: a display, or a platform plug-in chosen in the environment.
+bool hasDisplay();
 
 } // namespace cli

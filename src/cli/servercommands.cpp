@@ -46,6 +46,7 @@ struct StatusRow {
 QList<StatusRow> statusRows() {
     QList<StatusRow> rows;
     QStringList folders;
+    const userservice::UnitIndex units;
     for (const ServerRecord& record : registry::list()) {
         const ServerState state = registry::state(record);
         StatusRow row{record.folder, QString::number(record.port), registry::stateName(state),
@@ -60,7 +61,7 @@ QList<StatusRow> statusRows() {
         }
         if (!QFileInfo(record.folder).isDir())
             row.state += cli::Texts::tr(" (the folder no longer exists)");
-        const std::optional<QString> unit = userservice::unitFor(record.folder);
+        const std::optional<QString> unit = units.unitFor(record.folder);
         const bool atLogin = unit && userservice::isEnabled(*unit);
         row.missing =
             state != ServerState::Running && (record.phase != ServerState::Stopped || atLogin);
@@ -71,7 +72,7 @@ QList<StatusRow> statusRows() {
     for (const QString& folder : folderstore::folders()) {
         if (folders.contains(folder))
             continue;
-        const std::optional<QString> unit = userservice::unitFor(folder);
+        const std::optional<QString> unit = units.unitFor(folder);
         if (!unit || !userservice::isEnabled(*unit))
             continue;
         QString state = registry::stateName(ServerState::Stopped);
@@ -152,18 +153,20 @@ int status() {
             widths[i] = std::max(widths[i], static_cast<int>(cells[i].size()));
     }
     bool allRun = true;
+    // Written at once: one write, not one a server.
+    QStringList lines;
     for (const StatusRow& row : table) {
         allRun = allRun && !row.missing;
-        const QString line = QStringLiteral("%1  %2  %3  %4  %5")
-                                 .arg(row.folder, -widths[0])
-                                 .arg(row.port, widths[1])
-                                 .arg(row.pid, widths[2])
-                                 .arg(row.up, widths[3])
-                                 .arg(row.state);
-        printLines({line});
+        lines.append(QStringLiteral("%1  %2  %3  %4  %5")
+                         .arg(row.folder, -widths[0])
+                         .arg(row.port, widths[1])
+                         .arg(row.pid, widths[2])
+                         .arg(row.up, widths[3])
+                         .arg(row.state));
     }
     if (rows.isEmpty())
-        printLines({cli::Texts::tr("No server started by Tervane is recorded.")});
+        lines.append(cli::Texts::tr("No server started by Tervane is recorded."));
+    printLines(lines);
     return allRun ? 0 : 3;
 }
 

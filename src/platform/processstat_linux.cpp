@@ -1,16 +1,33 @@
 #include "platform/processstat.h"
 
-#include <QFile>
+#include "platform/descriptor_linux.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 std::optional<ProcessStat> processStat(qint64 pid) {
     if (pid <= 0)
         return std::nullopt;
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
+    // One open and one read: a status over many servers asks this of each.
+    char path[40];
+    std::snprintf(path, sizeof path, "/proc/%lld/stat", static_cast<long long>(pid));
+    const Fd fd(::open(path, O_RDONLY | O_CLOEXEC));
+    if (fd.fd < 0)
+        return std::nullopt;
+    char buffer[1024];
+    ssize_t got = 0;
+    while ((got = ::read(fd.fd, buffer, sizeof buffer)) < 0 && errno == EINTR) {
+    }
+    if (got <= 0)
         return std::nullopt;
     // "PID (NAME) STATE PPID PGRP ...": the name may hold spaces and parentheses, so the
-    // fields follow the last ")".
-    const QByteArray line = file.readAll();
+    // fields follow the last ")". The line is far shorter than the buffer.
+    const QByteArray line(buffer, got);
     const qsizetype nameStart = line.indexOf('(');
     const qsizetype nameEnd = line.lastIndexOf(')');
     if (nameStart < 0 || nameEnd < nameStart)

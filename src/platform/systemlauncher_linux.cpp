@@ -1,8 +1,8 @@
 #include "platform/systemlauncher.h"
 
 #include "platform/errors.h"
+#include "platform/handover.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -55,11 +55,8 @@ bool isRoutineAtLine(const QString& line) {
 
 class LinuxLauncher : public SystemLauncher {
   public:
-    // Only this program when it is Tervane itself: a test program runs no servers.
-    QString runner() const override {
-        const QString self = QCoreApplication::applicationFilePath();
-        return QFileInfo(self).fileName() == QLatin1String("tervane") ? self : QString();
-    }
+    // A test program runs no servers.
+    QString runner() const override { return startedProgram(); }
     QString findProgram(const QString& program, const QString& workingDirectory) const override {
         QString path = QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(program));
         if (!program.contains(QLatin1Char('/')) && !QFileInfo(path).isFile())

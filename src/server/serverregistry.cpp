@@ -178,8 +178,10 @@ void write(const ServerRecord& record) {
                          recordText(record), textfile::NewFile::OwnerOnly);
 }
 
-std::optional<ServerRecord> find(int port) {
-    const QString path = folder() + QStringLiteral("/port-%1/").arg(port) + kRecordName;
+namespace {
+
+std::optional<ServerRecord> findIn(const QString& servers, int port) {
+    const QString path = servers + QStringLiteral("/port-%1/").arg(port) + kRecordName;
     try {
         return readRecord(textfile::readBytes(path), path);
     } catch (const TervaneError&) {
@@ -187,9 +189,17 @@ std::optional<ServerRecord> find(int port) {
     }
 }
 
+} // namespace
+
+std::optional<ServerRecord> find(int port) {
+    return findIn(folder(), port);
+}
+
 QList<ServerRecord> list() {
+    // The folder is opened and checked once, not once a record.
+    const QString servers = folder();
     QList<int> ports;
-    for (const QString& name : QDir(folder()).entryList({QStringLiteral("port-*")}, QDir::Dirs)) {
+    for (const QString& name : QDir(servers).entryList({QStringLiteral("port-*")}, QDir::Dirs)) {
         bool ok = false;
         const int port = name.mid(5).toInt(&ok);
         if (ok)
@@ -198,7 +208,7 @@ QList<ServerRecord> list() {
     std::sort(ports.begin(), ports.end());
     QList<ServerRecord> records;
     for (const int port : ports)
-        if (std::optional<ServerRecord> record = find(port))
+        if (std::optional<ServerRecord> record = findIn(servers, port))
             records.append(*record);
     return records;
 }

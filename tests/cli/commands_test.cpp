@@ -68,7 +68,7 @@ class Commands : public TempDirTest {
     void start(QProcess& tervane, const QStringList& arguments) {
         tervane.setProcessEnvironment(env);
         tervane.setWorkingDirectory(path(QStringLiteral("srv")));
-        tervane.start(QStringLiteral(TERVANE_PROGRAM), arguments);
+        tervane.start(program, arguments);
         ASSERT_TRUE(tervane.waitForStarted());
     }
     Result run(const QStringList& arguments) {
@@ -82,6 +82,7 @@ class Commands : public TempDirTest {
     }
 
     ServerSettings settings;
+    QString program = QStringLiteral(TERVANE_PROGRAM); // or tervane-server, started itself
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 };
 
@@ -835,6 +836,50 @@ TEST_F(Commands, InstallAndRemoveAService) {
                                             srv()));
         }
     }
+}
+
+// tervane hands its command line over: tervane-server started by itself answers the
+// same, but names and describes itself in the usage.
+TEST_F(Commands, TheServerProgramAnswersAsTervaneDoes) {
+    saveWithWads();
+    const QStringList commands[] = {{"--version"},
+                                    {"--bogus"},
+                                    {"--check"},
+                                    {"--print-command"},
+                                    {"--status"},
+                                    {"--stop"},
+                                    {"--dir", "/nowhere", "--check"}};
+    for (const QStringList& arguments : commands) {
+        program = QStringLiteral(TERVANE_PROGRAM);
+        const Result viaTervane = run(arguments);
+        program = QStringLiteral(TERVANE_SERVER_PROGRAM);
+        const Result alone = run(arguments);
+        const QString usage = QStringLiteral("Usage: ");
+        EXPECT_EQ(alone.status, viaTervane.status) << arguments.join(' ').toStdString();
+        EXPECT_EQ(alone.out, viaTervane.out) << arguments.join(' ').toStdString();
+        EXPECT_EQ(alone.err.section(usage, 0, 0), viaTervane.err.section(usage, 0, 0))
+            << arguments.join(' ').toStdString();
+        EXPECT_EQ(alone.err.contains(usage + QStringLiteral("tervane-server [options]")),
+                  viaTervane.err.contains(usage + QStringLiteral("tervane [options]")))
+            << arguments.join(' ').toStdString();
+    }
+}
+
+TEST_F(Commands, TheServerProgramNamesItselfInItsUsageAndItsService) {
+    saveWithWads();
+    program = QStringLiteral(TERVANE_SERVER_PROGRAM);
+    const Result help = run({QStringLiteral("--help")});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: tervane-server [options]\n"))) << help;
+    const Result bare = run({});
+    EXPECT_EQ(bare.status, 2);
+    EXPECT_EQ(bare.out, QString());
+    EXPECT_EQ(bare.err, QStringLiteral("tervane: no command given; see tervane-server --help for "
+                                       "the commands.\n"));
+    EXPECT_EQ(run({QStringLiteral("--install-service"), QStringLiteral("zd")}).status, 0);
+    EXPECT_EQ(
+        readFile(QStringLiteral("config/systemd/user/tervane-zd.service")),
+        userservice::unitText(QStringLiteral("zd"), QStringLiteral(TERVANE_SERVER_PROGRAM), srv()));
 }
 
 } // namespace
