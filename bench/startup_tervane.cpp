@@ -1,6 +1,8 @@
 // Tervane's start-up as the program runs it, in the current directory, ended once the
 // main window's first activation (the WAD scans and the start-up load) has run. With
-// --events it also lists every event of 2 ms or more and when it began. Prints
+// --events it also lists every event of 2 ms or more and when it began; with --controls it
+// lists how many widgets of each class the idle window holds (what the plain peer,
+// startup_plain, holds as well), and how many of them are hidden. Prints
 // how long main() took until the event loop first ran and the longest stall of the loop
 // from then on (the longest gap between ticks of a 1 ms timer, less the millisecond; the
 // first "tick" is a call queued before the loop starts, so the first paint and activation,
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QTimer>
 
 #include <cstdio>
@@ -87,6 +90,35 @@ class TimedApplication : public QApplication {
     QByteArray m_longestReceiver;
 };
 
+// The controls of the window itself, by kind (the most derived kind a plain Qt window
+// builds), and what else it made: menus, pop-ups and other windows.
+void listControls(const QWidget& window) {
+    static const char* const kinds[] = {
+        "QGroupBox",        "QLabel",     "QPushButton", "QToolButton",  "QComboBox",
+        "QAbstractSpinBox", "QLineEdit",  "QCheckBox",   "QRadioButton", "QListView",
+        "QPlainTextEdit",   "QTabWidget", "QScrollArea", "QMenu",        "QMenuBar",
+        "QStatusBar"};
+    QMap<QByteArray, int> count;
+    int hidden = 0;
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        if (widget->window() != &window) {
+            if (widget->isWindow())
+                ++count[QByteArray("window ") + widget->metaObject()->className()];
+            continue;
+        }
+        hidden += widget->isHidden() ? 1 : 0;
+        for (const char* kind : kinds) {
+            if (widget->inherits(kind)) {
+                ++count[kind];
+                break;
+            }
+        }
+    }
+    for (auto each = count.cbegin(); each != count.cend(); ++each)
+        std::printf("controls %s %d\n", each.key().constData(), each.value());
+    std::printf("controls hidden %d\n", hidden);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -117,6 +149,8 @@ int main(int argc, char** argv) {
         stall.start();
     });
     const int status = QApplication::exec();
+    if (QCoreApplication::arguments().contains(QStringLiteral("--controls")))
+        listControls(frmMain);
     std::printf("before_loop_ms %.1f\nstall_ms %.1f\nstall_cpu_ms %.1f\n", firstTick / 1e6,
                 stall.longestStallMs(), stall.longestBusyMs());
     app.report();
