@@ -55,18 +55,21 @@ class TimedApplication : public QApplication {
         QElapsedTimer timer;
         timer.start();
         const int type = event->type();
-        const QByteArray name = receiver->metaObject()->className() + QByteArray(" ") +
-                                receiver->objectName().toLatin1();
+        // Taken before the event is handled, which may delete the receiver, and joined only for
+        // an event listed, so that timing adds little to the start-up.
+        const char* const kind = receiver->metaObject()->className();
+        const QString object = receiver->objectName();
+        const auto name = [&] { return kind + QByteArray(" ") + object.toLatin1(); };
         const bool done = QApplication::notify(receiver, event);
         const qint64 ns = timer.nsecsElapsed();
         --m_depth;
         if (m_timeline && ns >= 2000000)
             std::printf("event at %.1f ms took %.1f ms: type %d to %s\n",
-                        (m_clock.nsecsElapsed() - ns) / 1e6, ns / 1e6, type, name.constData());
+                        (m_clock.nsecsElapsed() - ns) / 1e6, ns / 1e6, type, name().constData());
         if (ns > m_longestNs) {
             m_longestNs = ns;
             m_longestType = type;
-            m_longestReceiver = name;
+            m_longestReceiver = name();
         }
         return done;
     }

@@ -100,6 +100,7 @@ class TfrmMain : public QMainWindow {
     void settingsShown();
 
   protected:
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
