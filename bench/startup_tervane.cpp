@@ -119,7 +119,7 @@ void listControls(const QWidget& window) {
     }
     for (auto each = count.cbegin(); each != count.cend(); ++each)
         std::printf("controls %s %d\n", each.key().constData(), each.value());
-    std::printf("controls hidden %d\n", hidden);
+    std::printf("controls hidden %d\nwindow_size %dx%d\n", hidden, window.width(), window.height());
 }
 
 } // namespace
