@@ -1,6 +1,8 @@
 // Tervane's start-up as the program runs it, in the current directory, ended once the
 // main window's first activation (the WAD scans and the start-up load) has run. With
-// --events it also lists every event of 2 ms or more and when it began. Prints
+// --events it also lists every event of 2 ms or more and when it began; with --controls it
+// lists how many widgets of each class the idle window holds (what the plain peer,
+// startup_plain, holds as well), and how many of them are hidden. Prints
 // how long main() took until the event loop first ran and the longest stall of the loop
 // from then on (the longest gap between ticks of a 1 ms timer, less the millisecond; the
 // first "tick" is a call queued before the loop starts, so the first paint and activation,
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QTimer>
 
 #include <cstdio>
@@ -52,18 +55,21 @@ class TimedApplication : public QApplication {
         QElapsedTimer timer;
         timer.start();
         const int type = event->type();
-        const QByteArray name = receiver->metaObject()->className() + QByteArray(" ") +
-                                receiver->objectName().toLatin1();
+        // Taken before the event is handled, which may delete the receiver, and joined only for
+        // an event listed, so that timing adds little to the start-up.
+        const char* const kind = receiver->metaObject()->className();
+        const QString object = receiver->objectName();
+        const auto name = [&] { return kind + QByteArray(" ") + object.toLatin1(); };
         const bool done = QApplication::notify(receiver, event);
         const qint64 ns = timer.nsecsElapsed();
         --m_depth;
         if (m_timeline && ns >= 2000000)
             std::printf("event at %.1f ms took %.1f ms: type %d to %s\n",
-                        (m_clock.nsecsElapsed() - ns) / 1e6, ns / 1e6, type, name.constData());
+                        (m_clock.nsecsElapsed() - ns) / 1e6, ns / 1e6, type, name().constData());
         if (ns > m_longestNs) {
             m_longestNs = ns;
             m_longestType = type;
-            m_longestReceiver = name;
+            m_longestReceiver = name();
         }
         return done;
     }
@@ -86,6 +92,35 @@ class TimedApplication : public QApplication {
     int m_longestType = 0;
     QByteArray m_longestReceiver;
 };
+
+// The controls of the window itself, by kind (the most derived kind a plain Qt window
+// builds), and what else it made: menus, pop-ups and other windows.
+void listControls(const QWidget& window) {
+    static const char* const kinds[] = {
+        "QGroupBox",        "QLabel",     "QPushButton", "QToolButton",  "QComboBox",
+        "QAbstractSpinBox", "QLineEdit",  "QCheckBox",   "QRadioButton", "QListView",
+        "QPlainTextEdit",   "QTabWidget", "QScrollArea", "QMenu",        "QMenuBar",
+        "QStatusBar"};
+    QMap<QByteArray, int> count;
+    int hidden = 0;
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        if (widget->window() != &window) {
+            if (widget->isWindow())
+                ++count[QByteArray("window ") + widget->metaObject()->className()];
+            continue;
+        }
+        hidden += widget->isHidden() ? 1 : 0;
+        for (const char* kind : kinds) {
+            if (widget->inherits(kind)) {
+                ++count[kind];
+                break;
+            }
+        }
+    }
+    for (auto each = count.cbegin(); each != count.cend(); ++each)
+        std::printf("controls %s %d\n", each.key().constData(), each.value());
+    std::printf("controls hidden %d\nwindow_size %dx%d\n", hidden, window.width(), window.height());
+}
 
 } // namespace
 
@@ -117,6 +152,8 @@ int main(int argc, char** argv) {
         stall.start();
     });
     const int status = QApplication::exec();
+    if (QCoreApplication::arguments().contains(QStringLiteral("--controls")))
+        listControls(frmMain);
     std::printf("before_loop_ms %.1f\nstall_ms %.1f\nstall_cpu_ms %.1f\n", firstTick / 1e6,
                 stall.longestStallMs(), stall.longestBusyMs());
     app.report();

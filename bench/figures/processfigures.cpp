@@ -1,4 +1,5 @@
-// Figures taken from programs started afresh: start-up against a bare Qt window, the event
+// Figures taken from programs started afresh: start-up against a bare Qt window and against
+// a plain one holding the same controls, the event
 // loop's longest stall at start, the command-line check against a bare Qt Core program,
 // and the server console under a server printing as fast as it can.
 #include "figures.h"
@@ -12,11 +13,16 @@ namespace figures {
 
 void processFigures(const Options& options, const Trees& trees, const QString& oneWad) {
     const QString bare = QStringLiteral(TERVANE_STARTUP_BARE);
+    const QString plain = QStringLiteral(TERVANE_STARTUP_PLAIN);
     const QString tervane = QStringLiteral(TERVANE_STARTUP_TERVANE);
     pairs(
         "start to idle, 1 WAD folder, vs bare QMainWindow+QTabWidget", options.pairs,
         [&] { return runIn(tervane, {}, oneWad).wallMs; },
         [&] { return runIn(bare, {}, oneWad).wallMs; });
+    pairs(
+        "start to idle, 1 WAD folder, vs plain window with the same controls", options.pairs,
+        [&] { return runIn(tervane, {}, oneWad).wallMs; },
+        [&] { return runIn(plain, {}, oneWad).wallMs; });
     for (const Tree& tree : trees) {
         Spread stall;
         Spread idle;

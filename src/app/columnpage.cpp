@@ -6,9 +6,32 @@
 #include <algorithm>
 #include <functional>
 
+namespace {
+
+// The page's row of columns, which measures its groups only once the page is polished, as
+// the page does (a scroll area asks it while taking the page).
+class ColumnRow : public QHBoxLayout {
+  public:
+    using QHBoxLayout::QHBoxLayout;
+    bool hasHeightForWidth() const override {
+        return parentWidget()->testAttribute(Qt::WA_WState_Polished) &&
+               QHBoxLayout::hasHeightForWidth();
+    }
+};
+
+} // namespace
+
 ColumnPage::ColumnPage(const QList<QList<QWidget*>>& columns, QWidget* parent)
-    : QWidget(parent), m_row(new QHBoxLayout(this)), m_designed(columns) {
+    : QWidget(parent), m_row(new ColumnRow(this)), m_designed(columns) {
     fitWidth();
+}
+
+QSize ColumnPage::sizeHint() const {
+    return testAttribute(Qt::WA_WState_Polished) ? QWidget::sizeHint() : QSize();
+}
+
+QSize ColumnPage::minimumSizeHint() const {
+    return testAttribute(Qt::WA_WState_Polished) ? QWidget::minimumSizeHint() : QSize();
 }
 
 void ColumnPage::setHolds(QWidget* group, bool holds) {
@@ -47,7 +70,9 @@ void ColumnPage::fitWidth(int width) {
             designed.append(kept);
         groups.append(kept);
     }
-    if (widthOf(designed) <= width) {
+    // Unbounded, the page takes its columns as designed without measuring its groups: before
+    // the window is polished their sizes would be measured for nothing.
+    if (width == std::numeric_limits<int>::max() || widthOf(designed) <= width) {
         arrange(designed);
         return;
     }
@@ -91,6 +116,9 @@ void ColumnPage::fitWidth(int width) {
 }
 
 void ColumnPage::arrange(const QList<QList<QWidget*>>& columns) {
+    // Stacks made anew would have the window measure the whole page again.
+    if (columns == m_shown && m_row->count() == columns.size())
+        return;
     m_shown = columns;
     // The stacks go; the groups stay, and are added anew below.
     while (QLayoutItem* item = m_row->takeAt(0)) {

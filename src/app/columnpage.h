@@ -22,6 +22,12 @@ class ColumnPage : public QWidget {
     // Takes `group` out of the page, or puts it back at its place among the others.
     void setHolds(QWidget* group, bool holds);
 
+    // Until polished with its window the page has no size of its own: its fonts and style,
+    // and the controls put into its slots, are not final, and a size measured then is
+    // measured for nothing.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
   private:
     int widthOf(const QList<QList<QWidget*>>& columns) const;
     void arrange(const QList<QList<QWidget*>>& columns);

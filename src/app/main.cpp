@@ -70,7 +70,7 @@ TfrmMain::TfrmMain(Prompter& prompter, SystemLauncher& launcher, QWidget* parent
     statusBar()->setObjectName(QStringLiteral("StatusBar")); // says what Save, Load and Run did
 
     createGroups();
-    m_server = new ServerControl(m_prompter, this);
+    m_server = new ServerControl(m_prompter, this, [](QWidget& window) { setUpWindow(window); });
     // A run that ends or refuses later replaces "Server started".
     connect(m_server, &ServerControl::statusMessage, statusBar(),
             [this](const QString& text) { statusBar()->showMessage(text); });
@@ -289,6 +289,17 @@ void TfrmMain::readPreferencesOnFirstShow() {
     updateDialect();
     fitToContents();
     windowplace::centreOnScreen(*this);
+}
+
+void TfrmMain::setVisible(bool visible) {
+    // Fitted before the show lays the window out, so that the pages are measured once: the
+    // show would lay them out at a size about to change.
+    if (visible && !m_shown) {
+        create();
+        ensurePolished();
+        readPreferencesOnFirstShow();
+    }
+    QMainWindow::setVisible(visible);
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {

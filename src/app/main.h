@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace serverfiles {
@@ -100,6 +101,7 @@ class TfrmMain : public QMainWindow {
     void settingsShown();
 
   protected:
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -253,6 +255,9 @@ class TfrmMain : public QMainWindow {
     ServerControl* m_server = nullptr;
     std::unique_ptr<serverfiles::SaveGuard> m_saveGuard;
     const ServerDialect* m_dialect = &ServerDialect::newest();
+    // The settings and dialect whose forced values the pages show.
+    std::optional<ServerSettings> m_forcedShownFor;
+    const ServerDialect* m_forcedDialect = nullptr;
     QString m_askingVersionOf; // the program being asked "--version" beside the window
     std::thread m_versionAsk;
     bool m_shown = false;

@@ -73,10 +73,16 @@ void TfrmMain::showDialect() {
 }
 
 void TfrmMain::showForcedValues() {
+    // Each edit and each showing of the settings asks; the values follow from the settings
+    // and the dialect alone, and working them out writes the whole configuration.
+    if (m_forcedShownFor && m_forcedDialect == m_dialect && *m_forcedShownFor == m_settings)
+        return;
     const QList<serverfiles::ForcedValue> forced =
         serverfiles::forcedValues(m_settings, *m_dialect);
     for (PageGroup* group : std::as_const(m_groups))
         group->showForced(forced);
+    m_forcedShownFor = m_settings;
+    m_forcedDialect = m_dialect;
 }
 
 QList<serverfiles::FieldProblem> TfrmMain::markValueProblems() {

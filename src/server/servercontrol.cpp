@@ -10,11 +10,18 @@
 #include <QCoreApplication>
 #include <QDir>
 
-ServerControl::ServerControl(Prompter& prompter, QWidget* mainWindow)
-    : QObject(mainWindow), m_prompter(prompter), m_supervisor(new Supervisor(this)),
-      m_console(new TfrmServerConsole(*m_supervisor, prompter, mainWindow)),
+ServerControl::ServerControl(Prompter& prompter, QWidget* mainWindow,
+                             std::function<void(QWidget&)> setUpWindow)
+    : QObject(mainWindow), m_prompter(prompter), m_mainWindow(mainWindow),
+      m_setUpWindow(std::move(setUpWindow)), m_supervisor(new Supervisor(this)),
       m_signals(new QuitSignals(this)) {
     setObjectName(QStringLiteral("serverControl"));
+    // A console made later shows what the supervisor kept; once made, it opens for each run
+    // itself.
+    connect(m_supervisor, &Supervisor::runStarted, this, [this] {
+        if (!m_console)
+            console().showConsole();
+    });
     connect(m_signals, &QuitSignals::received, this, &ServerControl::quitOnSignal);
     // A restart that took replaces the message of the ending that led to it, which no
     // longer holds.
@@ -25,6 +32,15 @@ ServerControl::ServerControl(Prompter& prompter, QWidget* mainWindow)
         if (state == Supervisor::State::Ended || waiting || restarted)
             emit statusMessage(m_supervisor->statusText());
     });
+}
+
+TfrmServerConsole& ServerControl::console() {
+    if (!m_console) {
+        m_console = new TfrmServerConsole(*m_supervisor, m_prompter, m_mainWindow);
+        if (m_setUpWindow)
+            m_setUpWindow(*m_console);
+    }
+    return *m_console;
 }
 
 // Nobody is asked: the server is stopped as a quit that stops it does, then the program
@@ -77,7 +93,7 @@ bool ServerControl::readyToQuit(const std::function<void()>& then) {
     }
     switch (askQuit(m_prompter, *m_supervisor)) {
     case QuitAnswer::StopAndQuit:
-        m_console->showConsole();
+        console().showConsole();
         stopThen(then);
         return false;
     case QuitAnswer::LeaveRunning:

@@ -14,14 +14,16 @@ class TfrmServerConsole;
 // What the main window asks around the supervised server: its console, whether a Run
 // may go ahead and whether the launcher may quit. Where the server must stop first, the
 // answer is "not yet" and `then` runs once it has ended. SIGTERM, SIGINT and SIGHUP to
-// this program quit it as Exit does with "stop the server" answered.
+// this program quit it as Exit does with "stop the server" answered. The console window is
+// made when first needed, at the first run or when asked for, and set up by `setUpWindow`.
 class ServerControl : public QObject {
     Q_OBJECT
   public:
-    ServerControl(Prompter& prompter, QWidget* mainWindow);
+    ServerControl(Prompter& prompter, QWidget* mainWindow,
+                  std::function<void(QWidget&)> setUpWindow = {});
 
     Supervisor& supervisor() { return *m_supervisor; }
-    TfrmServerConsole& console() { return *m_console; }
+    TfrmServerConsole& console();
 
     // Takes over the server of `folder` on `port` that another Tervane (or this one, earlier)
     // started and left running, when nothing runs from here; true when it did.
@@ -40,6 +42,8 @@ class ServerControl : public QObject {
     void quitOnSignal(int signal);
 
     Prompter& m_prompter;
+    QWidget* m_mainWindow;
+    std::function<void(QWidget&)> m_setUpWindow;
     Supervisor* m_supervisor = nullptr;
     TfrmServerConsole* m_console = nullptr;
     QuitSignals* m_signals = nullptr;

@@ -77,8 +77,6 @@ class ServerConsole : public TempDirTest {
         supervisor->setGraceTime(300ms);
         // No run counts as refused unless a test says so.
         supervisor->setRestartTiming({50ms, 200ms, 60s, 0ms});
-        console = window->findChild<TfrmServerConsole*>(QStringLiteral("frmServerConsole"));
-        ASSERT_NE(console, nullptr);
     }
 
     void activateMain() {
@@ -91,8 +89,19 @@ class ServerConsole : public TempDirTest {
         QTest::keyClick(window.get(), Qt::Key(key), modifiers);
     }
 
+    // The console window, made at the first run or Ctrl+L.
+    TfrmServerConsole* madeConsole() const {
+        return window->findChild<TfrmServerConsole*>(QStringLiteral("frmServerConsole"));
+    }
+    TfrmServerConsole* console() const {
+        TfrmServerConsole* made = madeConsole();
+        EXPECT_NE(made, nullptr);
+        return made;
+    }
+    bool consoleShown() const { return madeConsole() && madeConsole()->isVisible(); }
+
     template <typename T> T* find(const char* name) const {
-        T* widget = console->findChild<T*>(QLatin1String(name));
+        T* widget = console()->findChild<T*>(QLatin1String(name));
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
@@ -117,7 +126,6 @@ class ServerConsole : public TempDirTest {
     Launcher launcher;
     std::unique_ptr<TfrmMain> window;
     Supervisor* supervisor = nullptr;
-    TfrmServerConsole* console = nullptr;
     QByteArray m_runtime;
 };
 
@@ -126,10 +134,10 @@ TEST_F(ServerConsole, RunShowsTheOutputInOrderAndSendsCommands) {
     runToReady();
     EXPECT_TRUE(prompter.messages.isEmpty());
     EXPECT_TRUE(launcher.started.isEmpty());
-    EXPECT_TRUE(console->isVisible());
-    EXPECT_FALSE(console->isModal());
+    EXPECT_TRUE(console()->isVisible());
+    EXPECT_FALSE(console()->isModal());
     auto* command = find<QLineEdit>("edtCommand");
-    EXPECT_EQ(console->focusWidget(), command);
+    EXPECT_EQ(console()->focusWidget(), command);
 
     QStringList lines = output().split(QLatin1Char('\n'));
     lines = lines.filter(QRegularExpression(QStringLiteral("^line ")));
@@ -262,8 +270,8 @@ TEST_F(ServerConsole, ControlCharactersInTheOutputShowAsMarks) {
     };
     EXPECT_TRUE(output().contains(shown)) << output().toStdString();
     EXPECT_TRUE(onlyTabsAndLineEnds(output()));
-    console->hide();
-    console->showConsole();
+    console()->hide();
+    console()->showConsole();
     EXPECT_TRUE(output().contains(shown)) << output().toStdString();
     EXPECT_TRUE(onlyTabsAndLineEnds(output()));
 }
@@ -319,7 +327,7 @@ TEST_F(ServerConsole, ABusyPortIsReportedAndNothingStarts) {
     EXPECT_TRUE(prompter.messages[0].text.contains(QStringLiteral("UDP port %1").arg(held.port())))
         << prompter.messages[0].text.toStdString();
     EXPECT_EQ(supervisor->state(), Supervisor::State::Idle);
-    EXPECT_FALSE(console->isVisible());
+    EXPECT_FALSE(consoleShown());
 }
 
 TEST_F(ServerConsole, HiddenAndClosingRunsStayDetached) {
@@ -356,8 +364,9 @@ TEST_F(ServerConsole, HiddenAndClosingRunsStayDetached) {
 
 TEST_F(ServerConsole, CtrlLShowsTheConsole) {
     open("");
+    EXPECT_EQ(madeConsole(), nullptr); // not made before it is wanted
     press(Qt::Key_L, Qt::ControlModifier);
-    EXPECT_TRUE(console->isVisible());
+    EXPECT_TRUE(console()->isVisible());
     EXPECT_EQ(status(), QStringLiteral("No server started from here."));
 }
 
