@@ -177,12 +177,6 @@ QScrollArea* scrolling(QWidget* page) {
     // The page keeps the size it asks for, and scrolls instead of squeezing its fields.
     if (page->layout())
         page->layout()->setSizeConstraint(QLayout::SetFixedSize);
-    // Shown already as far as the area goes, the page is polished and laid out when the area
-    // first shows, not in setWidget: a page of a tab not shown yet, and any page before its
-    // window is polished, would be laid out for nothing.
-    page->setParent(area->viewport()); // a new parent would hide it again
-    page->setAttribute(Qt::WA_WState_ExplicitShowHide);
-    page->setAttribute(Qt::WA_WState_Hidden, false);
     area->setWidget(page);
     return area;
 }

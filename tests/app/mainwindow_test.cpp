@@ -301,22 +301,18 @@ class MainWindow : public TempDirTest {
 
 } // namespace
 
-// The page of a tab not shown yet is laid out when it first shows, not at start-up.
-TEST_F(MainWindow, TheAdvancedPageIsLaidOutWhenFirstShown) {
+// The page of a tab not shown yet shows whole when it first shows, in the window's size.
+TEST_F(MainWindow, TheAdvancedPageShowsWholeInTheWindowsSize) {
     open();
     auto* advanced = find<QWidget>("Advanced");
     const QList<QWidget*> groups{find<QWidget>("gbBots"), find<QWidget>("gbVoteSetup")};
-    for (const QWidget* group : groups)
-        EXPECT_FALSE(group->testAttribute(Qt::WA_Resized)) << qPrintable(group->objectName());
     const QSize before = window->size();
     showPage(1);
     EXPECT_EQ(window->size(), before);
     EXPECT_EQ(advanced->size(), advanced->sizeHint());
-    for (const QWidget* group : groups) {
-        EXPECT_TRUE(group->testAttribute(Qt::WA_Resized)) << qPrintable(group->objectName());
+    for (const QWidget* group : groups)
         EXPECT_TRUE(QRect(QPoint(0, 0), advanced->size()).contains(group->geometry()))
             << qPrintable(group->objectName());
-    }
 }
 
 TEST_F(MainWindow, FrameIsFixedCentredAndTitled) {
