@@ -3,25 +3,41 @@
 #include "settings/serversettings.h"
 #include "wads/wadscan.h"
 
-#include <QEventLoop>
 #include <QMetaObject>
-
-#include <thread>
 
 namespace wadscan {
 
-WadListing readAside(const QStringList& dirs) {
-    WadListing listing;
-    QEventLoop loop;
-    // Queued: if the reading ends before the loop runs, the loop ends as soon as it starts.
-    std::thread reader([&] {
+ListingAside::ListingAside(QObject* parent) : QObject(parent) {}
+
+ListingAside::~ListingAside() {
+    if (m_reader.joinable())
+        m_reader.join();
+}
+
+void ListingAside::start(const QStringList& dirs, WadListing listing) {
+    Q_ASSERT(!m_running && !m_reader.joinable());
+    m_listing = std::move(listing);
+    m_running = true;
+    m_reader = std::thread([this, dirs] {
         ServerSettings scratch;
-        ScanIWADs(scratch, dirs, listing);
-        ScanPWADs(dirs, listing);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        ScanIWADs(scratch, dirs, *m_listing);
+        ScanPWADs(dirs, *m_listing);
+        // Queued: the listing is handed over on the thread that owns this.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_reader.join();
+                m_running = false;
+                emit finished();
+            },
+            Qt::QueuedConnection);
     });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    reader.join();
+}
+
+WadListing ListingAside::take() {
+    Q_ASSERT(!m_running && m_listing);
+    WadListing listing = std::move(*m_listing);
+    m_listing.reset();
     return listing;
 }
 
