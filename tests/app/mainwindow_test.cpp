@@ -266,9 +266,14 @@ class MainWindow : public TempDirTest {
 
     // A WAD directory is known, so the first activation scans instead of asking for one.
     TfrmMain& open() {
-        openScanning({});
-        // The first scan reads the WAD folders beside the window.
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->startingUp(); }));
+        if (!qEnvironmentVariableIsSet("WADDIR") && !QFile::exists(QStringLiteral("waddirs.ini"))) {
+            makeDir(QStringLiteral("wads"));
+            setWaddir(path(QStringLiteral("wads")));
+        }
+        window = std::make_unique<TfrmMain>(prompter, launcher);
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
         return *window;
     }
 
