@@ -6,6 +6,7 @@
 #include "settings/gametypes.h"
 #include "settings/serversettings.h"
 #include "settings/settingshistory.h"
+#include "wads/listingaside.h"
 #include "wads/waddirs.h"
 #include "wads/wadlisting.h"
 
@@ -18,9 +19,6 @@
 
 namespace serverfiles {
 class SaveGuard;
-}
-namespace wadscan {
-class ListingAside;
 }
 
 class AltWadsGroup;
@@ -129,6 +127,8 @@ class TfrmMain : public QMainWindow {
     // The first scan of the WAD folders is still reading them: what needs the WADs found
     // waits for it.
     bool scanning() const;
+    // What the first scan found, while its end shows it and the folders are those scanned.
+    const wadscan::ListingAside::Found* firstScanFound() const;
     // Esc while a handler waits for the first scan: it does not run.
     void cancelWaiting();
 
@@ -280,6 +280,9 @@ class TfrmMain : public QMainWindow {
     bool m_activated = false;
     bool m_startedUp = false;
     wadscan::ListingAside* m_firstScan = nullptr; // while the first scan reads
+    // While the end of the first scan shows what it found: the scans of the load at start
+    // find the same while the folders are the same.
+    const wadscan::ListingAside::Found* m_found = nullptr;
     WadListing::Reader m_wadReader;
     ServerSettings m_beforeScan;             // what the user's edits started from
     QList<void (TfrmMain::*)()> m_afterScan; // handlers waiting for the scan

@@ -55,12 +55,18 @@ void TfrmMain::Hooks::clearBanlist() {
 }
 
 void TfrmMain::Hooks::scanIWADs(WadListing& listing) {
-    wadscan::ScanIWADs(m_window.m_settings, m_window.m_dirs.entries(), listing);
+    if (const auto* found = m_window.firstScanFound()) {
+        m_window.m_settings.cbIWADItems = found->iwadItems;
+        m_window.m_settings.cbIWAD = 0;
+    } else
+        wadscan::ScanIWADs(m_window.m_settings, m_window.m_dirs.entries(), listing);
     m_window.showSettings();
 }
 
 void TfrmMain::Hooks::scanPWADs(WadListing& listing) {
-    m_window.m_pwads->showOffered(wadscan::ScanPWADs(m_window.m_dirs.entries(), listing));
+    const auto* found = m_window.firstScanFound();
+    m_window.m_pwads->showOffered(found ? found->pwads
+                                        : wadscan::ScanPWADs(m_window.m_dirs.entries(), listing));
     m_window.showSettings();
 }
 
@@ -171,15 +177,22 @@ void TfrmMain::scanAndLoadOnFirstActivation() {
 }
 
 void TfrmMain::finishFirstScan() {
-    WadListing listing = m_firstScan->take();
+    wadscan::ListingAside::Found found = m_firstScan->take();
     m_firstScan->deleteLater();
     m_firstScan = nullptr;
     const ServerSettings typed = m_settings;
     m_serverOptions->showScanning(false);
     m_pwads->showScanning(false);
-    m_hooks->scanIWADs(listing);
-    m_hooks->scanPWADs(listing);
-    runGuarded(m_prompter, [this, &listing] { loadAtStart(listing); });
+    {
+        m_found = &found;
+        struct Forget {
+            TfrmMain& window;
+            ~Forget() { window.m_found = nullptr; }
+        } forget{*this};
+        m_hooks->scanIWADs(found.listing);
+        m_hooks->scanPWADs(found.listing);
+        runGuarded(m_prompter, [this, &found] { loadAtStart(found.listing); });
+    }
     finishStartup();
     // What was typed during the scan is newer than the load, and not saved yet.
     settingfields::carryTyped(m_beforeScan, typed, m_settings);
@@ -199,6 +212,10 @@ void TfrmMain::finishStartup() {
         statusBar()->showMessage(
             tr("Found this folder's server, started earlier. %1. Ctrl+L shows its console.")
                 .arg(m_server->supervisor().statusText()));
+}
+
+const wadscan::ListingAside::Found* TfrmMain::firstScanFound() const {
+    return m_found && m_found->dirs == m_dirs.entries() ? m_found : nullptr;
 }
 
 bool TfrmMain::scanning() const {

@@ -16,12 +16,13 @@ ListingAside::~ListingAside() {
 
 void ListingAside::start(const QStringList& dirs, WadListing listing) {
     Q_ASSERT(!m_running && !m_reader.joinable());
-    m_listing = std::move(listing);
+    m_found = Found{std::move(listing), dirs, {}, {}};
     m_running = true;
     m_reader = std::thread([this, dirs] {
         ServerSettings scratch;
-        ScanIWADs(scratch, dirs, *m_listing);
-        ScanPWADs(dirs, *m_listing);
+        ScanIWADs(scratch, dirs, m_found->listing);
+        m_found->iwadItems = scratch.cbIWADItems;
+        m_found->pwads = ScanPWADs(dirs, m_found->listing);
         // Queued: the listing is handed over on the thread that owns this.
         QMetaObject::invokeMethod(
             this,
@@ -34,11 +35,11 @@ void ListingAside::start(const QStringList& dirs, WadListing listing) {
     });
 }
 
-WadListing ListingAside::take() {
-    Q_ASSERT(!m_running && m_listing);
-    WadListing listing = std::move(*m_listing);
-    m_listing.reset();
-    return listing;
+ListingAside::Found ListingAside::take() {
+    Q_ASSERT(!m_running && m_found);
+    Found found = std::move(*m_found);
+    m_found.reset();
+    return found;
 }
 
 } // namespace wadscan

@@ -170,7 +170,11 @@ TEST_F(KeptListingTest, ListingAsideReadsWhatTheScansReadBesideTheEventLoop) {
     EXPECT_FALSE(aside.running());
     const int read = reads;
     EXPECT_GE(read, 2);
-    WadListing listing = aside.take();
+    wadscan::ListingAside::Found found = aside.take();
+    EXPECT_EQ(found.iwadItems, QStringList({"DOOM 2: Hell on Earth", "Custom..."}));
+    EXPECT_EQ(found.pwads.toStringList(),
+              QStringList({path("d") + "/a.wad", path("d") + "/B.WAD"}));
+    WadListing& listing = found.listing;
     EXPECT_EQ(listing.wadNames(path("d")).toStringList(), QStringList({"a.wad", "B.WAD"}));
     EXPECT_EQ(listing.wadNames(".").toStringList(), QStringList({"DOOM2.WAD"}));
     EXPECT_EQ(reads, read);
