@@ -1478,3 +1478,22 @@ TEST_F(MainWindow, EscCancelsWhatWaitsForTheFirstScan) {
 }
 
 } // namespace
+
+namespace {
+
+// Closing the window during the first scan waits for it, as a save asked about on quitting
+// would write the IWAD before the scan found it.
+TEST_F(MainWindow, ClosingDuringTheFirstScanWaitsForIt) {
+    HeldScan scan;
+    openScanning(scan.reader());
+    ASSERT_TRUE(window->startingUp());
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(QStringLiteral("Quit waits")))
+        << window->statusBar()->currentMessage().toStdString();
+    scan.release();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->startingUp(); }));
+    EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+} // namespace
