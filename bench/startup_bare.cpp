@@ -3,6 +3,7 @@
 // takes the size of Tervane's main window at 100 % scale, so that both paint as much. Prints
 // the longest stall of its event loop from the start of the loop, as startup_tervane does:
 // the floor of that figure, mostly the first paint.
+#include "keydelay.h"
 #include "loopstall.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -29,7 +31,7 @@ class BareWindow : public QMainWindow {
 
   protected:
     bool event(QEvent* event) override {
-        if (event->type() == QEvent::WindowActivate && !m_activated) {
+        if (event->type() == QEvent::WindowActivate && !m_activated && m_quitOnActivation) {
             m_activated = true;
             // After what the activation queued, as Tervane's window is measured.
             QTimer::singleShot(0, this, [] {
@@ -41,8 +43,12 @@ class BareWindow : public QMainWindow {
         return QMainWindow::event(event);
     }
 
+  public:
+    void quitOnActivation(bool quit) { m_quitOnActivation = quit; }
+
   private:
     bool m_activated = false;
+    bool m_quitOnActivation = true;
 };
 
 } // namespace
@@ -50,11 +56,28 @@ class BareWindow : public QMainWindow {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     BareWindow window;
+    // --keys N: it ends once N keys typed from outside came, and prints their worst delay.
+    const qsizetype keysAt = QCoreApplication::arguments().indexOf(QStringLiteral("--keys"));
+    std::unique_ptr<KeyDelay> keys;
+    QTimer poll;
+    if (keysAt > 0) {
+        window.quitOnActivation(false);
+        keys = std::make_unique<KeyDelay>(
+            window, QCoreApplication::arguments().value(keysAt + 1).toInt(), [] { return true; });
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (keys->finished())
+                QCoreApplication::quit();
+        });
+        poll.start(1);
+        QTimer::singleShot(20000, qApp, &QCoreApplication::quit);
+    }
     window.show();
     LoopStall stall;
     QTimer::singleShot(0, [&] { stall.start(); });
     const int status = QApplication::exec();
     std::printf("stall_ms %.1f\nstall_cpu_ms %.1f\n", stall.longestStallMs(),
                 stall.longestBusyMs());
+    if (keys)
+        std::printf("keys_seen %d\nkey_delay_ms %.1f\n", keys->seen(), keys->worstMs());
     return status;
 }

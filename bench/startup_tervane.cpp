@@ -1,8 +1,9 @@
 // Tervane's start-up as the program runs it, in the current directory, ended once the
 // main window's first activation (the WAD scans and the start-up load) has run. With
-// --events it also lists every event of 2 ms or more and when it began; with --controls it
-// lists how many widgets of each class the idle window holds (what the plain peer,
-// startup_plain, holds as well), and how many of them are hidden. Prints
+// --keys N it takes N keys typed from outside and prints their worst delay. With --events it
+// also lists every event of 2 ms or more and when it began; with --controls it lists how
+// many widgets of each class the idle window holds (what the plain peer, startup_plain,
+// holds as well), and how many of them are hidden. Prints
 // how long main() took until the event loop first ran and the longest stall of the loop
 // from then on (the longest gap between ticks of a 1 ms timer, less the millisecond; the
 // first "tick" is a call queued before the loop starts, so the first paint and activation,
@@ -11,6 +12,7 @@
 #include "app/appicon.h"
 #include "app/dialogprompter.h"
 #include "app/main.h"
+#include "keydelay.h"
 #include "loopstall.h"
 #include "platform/systemlauncher.h"
 
@@ -20,26 +22,41 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 
-// Ends the program once what the first activation queued has run and the loop has been
-// free for a timer once more, so that the stall watcher's tick measures the last event too.
+// Ends the program once what the first activation queued has run, the first scan read the
+// WAD folders beside the window and `ready` holds, and the loop has been free for a timer
+// once more, so that the stall watcher's tick measures the last event too.
 class QuitAfterActivation : public QObject {
+  public:
+    explicit QuitAfterActivation(std::function<bool()> ready) : m_ready(std::move(ready)) {
+        m_poll.setTimerType(Qt::PreciseTimer);
+        m_poll.setInterval(1);
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            if (!m_ready())
+                return;
+            m_poll.stop();
+            QTimer::singleShot(0, qApp, [] {
+                QTimer::singleShot(1, Qt::PreciseTimer, qApp, &QCoreApplication::quit);
+            });
+        });
+    }
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::WindowActivate && !m_seen) {
             m_seen = true;
-            QTimer::singleShot(0, this, [] {
-                QTimer::singleShot(0, qApp, [] {
-                    QTimer::singleShot(1, Qt::PreciseTimer, qApp, &QCoreApplication::quit);
-                });
-            });
+            QTimer::singleShot(0, this, [this] { m_poll.start(); });
         }
         return QObject::eventFilter(watched, event);
     }
 
   private:
+    std::function<bool()> m_ready;
+    QTimer m_poll;
     bool m_seen = false;
 };
 
@@ -139,8 +156,17 @@ int main(int argc, char** argv) {
     const std::unique_ptr<SystemLauncher> launcher = makeSystemLauncher();
     TfrmMain frmMain(prompter, *launcher);
     prompter.setParent(&frmMain);
-    QuitAfterActivation quitter;
+    // --keys N: N keys typed from outside from the first paint on, their worst delay.
+    const qsizetype keysAt = QCoreApplication::arguments().indexOf(QStringLiteral("--keys"));
+    std::unique_ptr<KeyDelay> keys;
+    if (keysAt > 0)
+        keys = std::make_unique<KeyDelay>(frmMain,
+                                          QCoreApplication::arguments().value(keysAt + 1).toInt(),
+                                          [&frmMain] { return !frmMain.startingUp(); });
+    QuitAfterActivation quitter([&] { return keys ? keys->finished() : !frmMain.startingUp(); });
     frmMain.installEventFilter(&quitter);
+    if (keys)
+        QTimer::singleShot(20000, qApp, &QCoreApplication::quit);
     frmMain.show();
 
     qint64 firstTick = -1;
@@ -157,5 +183,7 @@ int main(int argc, char** argv) {
     std::printf("before_loop_ms %.1f\nstall_ms %.1f\nstall_cpu_ms %.1f\n", firstTick / 1e6,
                 stall.longestStallMs(), stall.longestBusyMs());
     app.report();
+    if (keys)
+        std::printf("keys_seen %d\nkey_delay_ms %.1f\n", keys->seen(), keys->worstMs());
     return status;
 }

@@ -62,6 +62,9 @@ struct Window {
         const auto start = Clock::now();
         while (!main->isActiveWindow() && msSince(start) < 5000)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
+        // The first scan reads the WAD folders beside the window.
+        while (main->startingUp() && msSince(start) < 60000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
         settle();
     }
 

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -253,7 +254,43 @@ void TfrmMain::buildMenu() {
 }
 
 void TfrmMain::runGuardedHandler(void (TfrmMain::*handler)()) {
+    if (scanning() && waitForScan(handler))
+        return;
     runGuarded(m_prompter, [this, handler] { (this->*handler)(); });
+}
+
+bool TfrmMain::waitForScan(void (TfrmMain::*handler)()) {
+    // What reads or writes the IWAD and the PWADs found waits for the first scan; the
+    // status bar says so until it runs.
+    struct Waiting {
+        void (TfrmMain::*handler)();
+        const char* name;
+    };
+    static constexpr Waiting waiting[] = {
+        {&TfrmMain::startServer, QT_TR_NOOP("Run")},
+        {&TfrmMain::saveAndReport, QT_TR_NOOP("Save")},
+        {&TfrmMain::load, QT_TR_NOOP("Load")},
+        {&TfrmMain::resetSettings, QT_TR_NOOP("Reset")},
+        {&TfrmMain::editWadDirectories, QT_TR_NOOP("The WAD directories")},
+        {&TfrmMain::showCommandPreview, QT_TR_NOOP("The command line")},
+        {&TfrmMain::showSettingsCheck, QT_TR_NOOP("The settings check")},
+        {&TfrmMain::quitWhenServerAllows, QT_TR_NOOP("Quit")},
+    };
+    const auto* found =
+        std::find_if(std::begin(waiting), std::end(waiting),
+                     [handler](const Waiting& each) { return each.handler == handler; });
+    if (found == std::end(waiting))
+        return false;
+    if (!m_afterScan.contains(handler))
+        m_afterScan.append(handler);
+    if (!m_cancelWait) {
+        m_cancelWait = new QShortcut(Qt::Key_Escape, this);
+        connect(m_cancelWait, &QShortcut::activated, this, &TfrmMain::cancelWaiting);
+    }
+    m_cancelWait->setEnabled(true);
+    statusBar()->showMessage(
+        tr("%1 waits for the scan of the WAD folders to end. Esc cancels.").arg(tr(found->name)));
+    return true;
 }
 
 // ---- state ----
@@ -384,6 +421,12 @@ void TfrmMain::quitWhenServerAllows() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    // A save asked about on quitting would write the IWAD before the scan found it.
+    if (scanning()) {
+        event->ignore();
+        runGuardedHandler(&TfrmMain::quitWhenServerAllows);
+        return;
+    }
     // Once the server stopped for the quit has ended, the settings were already asked about.
     if (!readyToQuit([this] {
             markSaved();

@@ -6,7 +6,9 @@
 #include "settings/gametypes.h"
 #include "settings/serversettings.h"
 #include "settings/settingshistory.h"
+#include "wads/listingaside.h"
 #include "wads/waddirs.h"
+#include "wads/wadlisting.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -33,7 +35,7 @@ class ServerVersionGroup;
 class SystemLauncher;
 class TfrmAbout;
 class TfrmKeysHelp;
-class WadListing;
+class QShortcut;
 class TfrmAdvRcon;
 class TfrmBanlist;
 class TfrmBotSetup;
@@ -96,6 +98,12 @@ class TfrmMain : public QMainWindow {
     // The Control Panel on the General page, or below the pages.
     void placeControlPanel(bool below);
 
+    // The first activation's scan of the WAD folders and the load of the saved
+    // configuration have not ended yet.
+    bool startingUp() const { return !m_startedUp; }
+    // The first scan reads the WAD folders with `reader` (tests slow it down).
+    void readWadsWith(WadListing::Reader reader) { m_wadReader = std::move(reader); }
+
   signals:
     // After showSettings(), for the slot controls that show settings fields of their own.
     void settingsShown();
@@ -114,6 +122,17 @@ class TfrmMain : public QMainWindow {
     void rememberStartupPlaces();
     void readPreferencesOnFirstShow();
     void scanAndLoadOnFirstActivation();
+    // The IWADs and PWADs found are shown and the saved configuration comes back.
+    void finishFirstScan();
+    // What comes once the scans and the load at start are done.
+    void finishStartup();
+    // The first scan of the WAD folders is still reading them: what needs the WADs found
+    // waits for it.
+    bool scanning() const;
+    // What the first scan found, while its end shows it and the folders are those scanned.
+    const wadscan::ListingAside::Found* firstScanFound() const;
+    // Esc while a handler waits for the first scan: it does not run.
+    void cancelWaiting();
 
     // What the groups of the two pages leave to the window.
     void applyGameTypeChoice();
@@ -241,6 +260,8 @@ class TfrmMain : public QMainWindow {
     QGroupBox* buildControlPanel();
 
     void runGuardedHandler(void (TfrmMain::*handler)());
+    // During the first scan: true when `handler` needs its result and now waits for it.
+    bool waitForScan(void (TfrmMain::*handler)());
     // The settings check before Run: false when it found problems and the user cancelled.
     bool checkBeforeRun();
 
@@ -262,6 +283,15 @@ class TfrmMain : public QMainWindow {
     std::thread m_versionAsk;
     bool m_shown = false;
     bool m_activated = false;
+    bool m_startedUp = false;
+    wadscan::ListingAside* m_firstScan = nullptr; // while the first scan reads
+    // While the end of the first scan shows what it found: the scans of the load at start
+    // find the same while the folders are the same.
+    const wadscan::ListingAside::Found* m_found = nullptr;
+    WadListing::Reader m_wadReader;
+    ServerSettings m_beforeScan;             // what the user's edits started from
+    QList<void (TfrmMain::*)()> m_afterScan; // handlers waiting for the scan
+    QShortcut* m_cancelWait = nullptr;
     int m_gameTypeShown = 0; // what cbGtype showed before the user's choice wrote it
     SettingsBinder* m_fields = nullptr;
     // The Control Panel's place on the General page, and the strip below the pages it moves

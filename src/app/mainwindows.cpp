@@ -29,6 +29,7 @@
 #include "server/supervisor.h"
 #include "serverfiles/saveguard.h"
 #include "settings/gametypes.h"
+#include "settings/settingfields.h"
 #include "wads/altwadsgroup.h"
 #include "wads/dirsetupwindow.h"
 #include "wads/listingaside.h"
@@ -42,7 +43,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
+#include <QShortcut>
 #include <QStatusBar>
+
+#include <utility>
 
 void TfrmMain::Hooks::clearBanlist() {
     // A ban window not made yet has no grid: it reads the file when first shown.
@@ -51,12 +55,18 @@ void TfrmMain::Hooks::clearBanlist() {
 }
 
 void TfrmMain::Hooks::scanIWADs(WadListing& listing) {
-    wadscan::ScanIWADs(m_window.m_settings, m_window.m_dirs.entries(), listing);
+    if (const auto* found = m_window.firstScanFound()) {
+        m_window.m_settings.cbIWADItems = found->iwadItems;
+        m_window.m_settings.cbIWAD = 0;
+    } else
+        wadscan::ScanIWADs(m_window.m_settings, m_window.m_dirs.entries(), listing);
     m_window.showSettings();
 }
 
 void TfrmMain::Hooks::scanPWADs(WadListing& listing) {
-    m_window.m_pwads->showOffered(wadscan::ScanPWADs(m_window.m_dirs.entries(), listing));
+    const auto* found = m_window.firstScanFound();
+    m_window.m_pwads->showOffered(found ? found->pwads
+                                        : wadscan::ScanPWADs(m_window.m_dirs.entries(), listing));
     m_window.showSettings();
 }
 
@@ -138,25 +148,84 @@ void TfrmMain::connectButton(const char* name, void (TfrmMain::*handler)()) {
 // ---- windows ----
 
 void TfrmMain::scanAndLoadOnFirstActivation() {
-    // The directory window runs the IWAD scan itself when it closes with OK or Cancel.
-    WadListing listing = m_dirs.isEmpty() ? WadListing() : wadscan::readAside(m_dirs.entries());
     if (m_dirs.isEmpty()) {
+        // The directory window runs the IWAD scan itself when it closes with OK or Cancel.
+        WadListing listing;
         const QStringList found = firststart::foundWadFolders();
         dirSetupWindow().offerFirstStart(
             firststart::intro(m_settings, m_startupDir, m_waddir, m_launcher, found), found);
         dirSetupWindow().exec();
-    } else
-        m_hooks->scanIWADs(listing);
-    m_hooks->scanPWADs(listing);
-    // The saved configuration comes back, or the next Save or Run would write the defaults
-    // over it. A failing load is reported and the start goes on.
-    runGuarded(m_prompter, [this, &listing] { loadAtStart(listing); });
+        m_hooks->scanPWADs(listing);
+        // The saved configuration comes back, or the next Save or Run would write the
+        // defaults over it.
+        runGuarded(m_prompter, [this, &listing] { loadAtStart(listing); });
+        finishStartup();
+        m_serverOptions->gameTypeBox()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The window takes keys and clicks while the folders are read; the focus is placed now,
+    // as the scan's end must not take it from a field being typed into.
+    m_firstScan = new wadscan::ListingAside(this);
+    connect(m_firstScan, &wadscan::ListingAside::finished, this,
+            [this] { runGuardedHandler(&TfrmMain::finishFirstScan); });
+    m_beforeScan = m_settings;
+    m_serverOptions->showScanning(true);
+    m_pwads->showScanning(true);
+    showSettings();
+    m_firstScan->start(m_dirs.entries(), m_wadReader ? WadListing(m_wadReader) : WadListing());
+    m_serverOptions->gameTypeBox()->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmMain::finishFirstScan() {
+    wadscan::ListingAside::Found found = m_firstScan->take();
+    m_firstScan->deleteLater();
+    m_firstScan = nullptr;
+    const ServerSettings typed = m_settings;
+    m_serverOptions->showScanning(false);
+    m_pwads->showScanning(false);
+    {
+        m_found = &found;
+        struct Forget {
+            TfrmMain& window;
+            ~Forget() { window.m_found = nullptr; }
+        } forget{*this};
+        m_hooks->scanIWADs(found.listing);
+        m_hooks->scanPWADs(found.listing);
+        runGuarded(m_prompter, [this, &found] { loadAtStart(found.listing); });
+    }
+    finishStartup();
+    // What was typed during the scan is newer than the load, and not saved yet.
+    settingfields::carryTyped(m_beforeScan, typed, m_settings);
+    showSettings();
+    const QList<void (TfrmMain::*)()> waiting = std::exchange(m_afterScan, {});
+    if (m_cancelWait)
+        m_cancelWait->setEnabled(false);
+    for (const auto handler : waiting)
+        runGuardedHandler(handler);
+}
+
+void TfrmMain::finishStartup() {
+    // The files loaded at start, also when the load failed and was reported: the start goes on.
     markSaved();
+    m_startedUp = true;
     if (m_server->findRunning(m_startupDir, m_settings.sePort))
         statusBar()->showMessage(
             tr("Found this folder's server, started earlier. %1. Ctrl+L shows its console.")
                 .arg(m_server->supervisor().statusText()));
-    m_serverOptions->gameTypeBox()->setFocus(Qt::OtherFocusReason);
+}
+
+const wadscan::ListingAside::Found* TfrmMain::firstScanFound() const {
+    return m_found && m_found->dirs == m_dirs.entries() ? m_found : nullptr;
+}
+
+bool TfrmMain::scanning() const {
+    return m_firstScan != nullptr;
+}
+
+void TfrmMain::cancelWaiting() {
+    m_afterScan.clear();
+    m_cancelWait->setEnabled(false);
+    statusBar()->showMessage(tr("Cancelled: nothing waits for the WAD scan."));
 }
 
 void TfrmMain::resetSettings() {

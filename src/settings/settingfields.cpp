@@ -179,4 +179,15 @@ void setStart(ServerSettings& settings, const Field& field) {
         (settings.*field.list).clear();
 }
 
+void carryTyped(const ServerSettings& before, const ServerSettings& edited, ServerSettings& onto) {
+    // Switches and choices run handlers of their own when set, so they are not carried.
+    for (const Field& field : all()) {
+        if (field.kind == Kind::Number && edited.*field.number != before.*field.number)
+            onto.*field.number = edited.*field.number;
+        else if ((field.kind == Kind::Text || field.kind == Kind::QuotedText) &&
+                 edited.*field.text != before.*field.text)
+            onto.*field.text = edited.*field.text;
+    }
+}
+
 } // namespace settingfields

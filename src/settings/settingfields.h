@@ -50,5 +50,8 @@ const Field& named(std::string_view name);
 QString startText(const Field& field);
 // Sets the field of `settings` to the row's start value.
 void setStart(ServerSettings& settings, const Field& field);
+// Puts onto `onto` each typed field (text or number) that `edited` changed from `before`:
+// what the user typed while `onto` was filled from elsewhere stays typed.
+void carryTyped(const ServerSettings& before, const ServerSettings& edited, ServerSettings& onto);
 
 } // namespace settingfields

@@ -159,6 +159,11 @@ void PwadPanel::showOffered(const PwadItems& items) {
     cbPWADS->setEditText(m_settings.cbPWADSText);
 }
 
+void PwadPanel::showScanning(bool scanning) {
+    cbPWADS->lineEdit()->setPlaceholderText(scanning ? tr("Scanning the WAD folders...")
+                                                     : QString());
+}
+
 void PwadPanel::showList(int selected) {
     lbPwads->clear();
     lbPwads->addItems(m_settings.lbPwads);

@@ -24,6 +24,8 @@ class PwadPanel : public QWidget {
     void showSettings();
     // The combo offers `items` from now on; the text typed in it stays.
     void showOffered(const PwadItems& items);
+    // While the WAD folders are scanned the combo says so in place of a typed name.
+    void showScanning(bool scanning);
 
   signals:
     // btnWaddir: the owner shows the directory window.

@@ -112,6 +112,8 @@ class Keyboard : public TempDirTest {
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         QTest::qWait(10); // the first activation runs just after the window turns active
+        // The first scan reads the WAD folders beside the window.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->startingUp(); }));
     }
     void TearDown() override {
         window.reset();

@@ -9,6 +9,8 @@
 #include "support/recordinglauncher.h"
 #include "support/scriptedprompter.h"
 #include "support/tempdir.h"
+#include "wads/wadlisting.h"
+#include "wads/wadscan.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,6 +43,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <future>
 #include <memory>
 #include <variant>
 
@@ -49,6 +52,29 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 }
 
 namespace {
+
+// A reading of the WAD folders that waits until the test lets it go on; let go at the
+// latest when this ends, before the window that waits for it.
+class HeldScan {
+  public:
+    ~HeldScan() { release(); }
+    WadListing::Reader reader() {
+        return [held = m_held](const QString& dir) {
+            held.wait();
+            return wadscan::wadNames(dir);
+        };
+    }
+    void release() {
+        if (!m_released)
+            m_release.set_value();
+        m_released = true;
+    }
+
+  private:
+    std::promise<void> m_release;
+    std::shared_future<void> m_held = m_release.get_future().share();
+    bool m_released = false;
+};
 
 using Member = std::variant<std::monostate, QString ServerSettings::*, int ServerSettings::*,
                             bool ServerSettings::*>;
@@ -248,6 +274,22 @@ class MainWindow : public TempDirTest {
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return *window;
+    }
+
+    // The window just activated, its first scan reading the WAD folders with `reader`.
+    TfrmMain& openScanning(WadListing::Reader reader) {
+        if (!qEnvironmentVariableIsSet("WADDIR") && !QFile::exists(QStringLiteral("waddirs.ini"))) {
+            makeDir(QStringLiteral("wads"));
+            setWaddir(path(QStringLiteral("wads")));
+        }
+        window = std::make_unique<TfrmMain>(prompter, launcher);
+        if (reader)
+            window->readWadsWith(std::move(reader));
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTest::qWait(10); // the first activation runs just after the window turns active
         return *window;
     }
 
@@ -1379,3 +1421,93 @@ TEST_F(MainWindow, TheBanlistAndMotdSavesAreToldOnTheStatusBar) {
     }
     EXPECT_EQ(readFile(QStringLiteral("zd_bans.txt")), "1.1.1.1#a\r\n2.2.2.2#b\r\n");
 }
+
+namespace {
+
+// While the first scan reads, keys land at once, the IWAD box says it is scanning, and Save
+// waits for the IWADs found and the configuration loaded: it writes the IWAD loaded, with
+// the host name typed meanwhile.
+TEST_F(MainWindow, TheFirstScanHoldsNoInputAndSaveWaitsForIt) {
+    makeDir(QStringLiteral("wads"));
+    writeFile(QStringLiteral("wads/DOOM2.WAD"), "");
+    writeFile(QStringLiteral("wads/TNT.WAD"), "");
+    writeFile(QStringLiteral("default.rsp"), "-iwad \"tnt.wad\"\r\n");
+    setWaddir(path(QStringLiteral("wads")));
+    HeldScan scan;
+    openScanning(scan.reader());
+    ASSERT_TRUE(window->startingUp());
+
+    auto* cbIWAD = find<QComboBox>("cbIWAD");
+    EXPECT_FALSE(cbIWAD->isEnabled());
+    EXPECT_EQ(cbIWAD->currentText(), QStringLiteral("Scanning the WAD folders..."));
+    EXPECT_EQ(find<QComboBox>("cbPWADS")->lineEdit()->placeholderText(),
+              QStringLiteral("Scanning the WAD folders..."));
+    auto* hostname = find<QLineEdit>("edtHostname");
+    hostname->setFocus();
+    hostname->selectAll();
+    QTest::keyClicks(hostname, QStringLiteral("Typed"));
+    EXPECT_EQ(hostname->text(), QStringLiteral("Typed"));
+    EXPECT_EQ(settings().edtHostname, QStringLiteral("Typed"));
+
+    QTest::mouseClick(find("btnApply"), Qt::LeftButton);
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(
+        QStringLiteral("Save waits for the scan of the WAD folders to end")))
+        << window->statusBar()->currentMessage().toStdString();
+    EXPECT_FALSE(QFile::exists(QStringLiteral("default.cfg")));
+    ASSERT_TRUE(window->startingUp());
+
+    // The scan's end leaves the focus where the user put it.
+    const QWidget* focused = QApplication::focusWidget();
+    scan.release();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->startingUp(); }));
+    EXPECT_TRUE(cbIWAD->isEnabled());
+    EXPECT_EQ(cbIWAD->count(), 3);
+    EXPECT_EQ(cbIWAD->currentText(), QStringLiteral("TNT: Evilution"));
+    EXPECT_TRUE(find<QComboBox>("cbPWADS")->lineEdit()->placeholderText().isEmpty());
+    EXPECT_EQ(hostname->text(), QStringLiteral("Typed"));
+    EXPECT_EQ(QApplication::focusWidget(), focused);
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    const QString response = QString::fromUtf8(readFile(QStringLiteral("default.rsp")));
+    EXPECT_TRUE(response.contains(QStringLiteral("-iwad \"TNT.WAD\""))) << response.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(readFile(QStringLiteral("default.cfg")))
+                    .contains(QStringLiteral("\"Typed\"")));
+}
+
+// Esc takes back what waits for the scan: neither the Save nor the Run happens once it ends.
+TEST_F(MainWindow, EscCancelsWhatWaitsForTheFirstScan) {
+    HeldScan scan;
+    openScanning(scan.reader());
+    ASSERT_TRUE(window->startingUp());
+    QTest::mouseClick(find("btnApply"), Qt::LeftButton);
+    QTest::keyClick(find("edtHostname"), Qt::Key_F9);
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(QStringLiteral("Run waits")))
+        << window->statusBar()->currentMessage().toStdString();
+    QTest::keyClick(find("edtHostname"), Qt::Key_Escape);
+    scan.release();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->startingUp(); }));
+    QTest::qWait(10);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("default.cfg")));
+    EXPECT_TRUE(launcher.started.isEmpty());
+    EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Closing the window during the first scan waits for it, as a save asked about on quitting
+// would write the IWAD before the scan found it.
+TEST_F(MainWindow, ClosingDuringTheFirstScanWaitsForIt) {
+    HeldScan scan;
+    openScanning(scan.reader());
+    ASSERT_TRUE(window->startingUp());
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(QStringLiteral("Quit waits")))
+        << window->statusBar()->currentMessage().toStdString();
+    scan.release();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->startingUp(); }));
+    EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+} // namespace

@@ -37,6 +37,8 @@ class ServerVariablesBeside : public TempDirTest {
         QApplication::setActiveWindow(main.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
         QTest::qWait(10); // the first activation runs just after the window turns active
+        // The first scan reads the WAD folders beside the window.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !main->startingUp(); }));
     }
     void TearDown() override {
         main.reset();

@@ -69,6 +69,8 @@ class Startup : public TempDirTest {
         QApplication::setActiveWindow(window.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
         QTest::qWait(10); // the first activation runs just after the window turns active
+        // The first scan reads the WAD folders beside the window.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->startingUp(); }));
         return *window;
     }
     void press(int key) {

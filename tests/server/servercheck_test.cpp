@@ -81,6 +81,8 @@ class ServerCheckUi : public TempDirTest {
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         QTest::qWait(10); // the first activation runs just after the window turns active
+        // The first scan reads the WAD folders beside the window.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->startingUp(); }));
         ASSERT_EQ(window->settings().cbIWADItems.value(0), QStringLiteral("DOOM 2: Hell on Earth"));
         window->settings().cbBackground = true; // Run goes to the recording launcher
     }

@@ -67,6 +67,8 @@ class ServerConsole : public TempDirTest {
         window = std::make_unique<TfrmMain>(prompter, launcher);
         window->show();
         activateMain();
+        // The first scan reads the WAD folders beside the window.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !window->startingUp(); }));
         ServerSettings& settings = window->settings();
         settings.leCustomExe = standinServer();
         settings.leLocalIP = QStringLiteral("127.0.0.1");

@@ -3,13 +3,20 @@
 #include "wads/wadlisting.h"
 #include "wads/wadscan.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -123,12 +130,77 @@ TEST_F(KeptListingTest, LookupsSeeAWadAddedOrRemoved) {
     EXPECT_EQ(wadscan::lookupFile(path("d"), "c.WAD"), QStringLiteral("c.wad"));
 }
 
-TEST_F(KeptListingTest, ReadAsideListsWhatTheScansRead) {
+// Turns the event loop until `aside` says it finished, at most ten seconds; false when it
+// did not.
+bool waitFinished(wadscan::ListingAside& aside) {
+    QEventLoop loop;
+    bool done = false;
+    QObject::connect(&aside, &wadscan::ListingAside::finished, &loop, [&] {
+        done = true;
+        loop.quit();
+    });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done;
+}
+
+// The reading runs beside the event loop, which goes on turning while a folder is slow, and
+// hands over every name the scans need: nothing is read again afterwards.
+TEST_F(KeptListingTest, ListingAsideReadsWhatTheScansReadBesideTheEventLoop) {
     writeFile("e/DOOM2.WAD", "x");
     QDir::setCurrent(path("e"));
-    WadListing listing = wadscan::readAside({path("d")});
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> reads = 0;
+    wadscan::ListingAside aside;
+    aside.start({path("d")}, WadListing([&reads, released](const QString& dir) {
+                    released.wait();
+                    ++reads;
+                    return wadscan::wadNames(dir);
+                }));
+    bool turned = false;
+    QTimer::singleShot(0, [&] { turned = true; });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(turned);
+    EXPECT_TRUE(aside.running());
+    EXPECT_EQ(reads, 0);
+
+    release.set_value();
+    ASSERT_TRUE(waitFinished(aside));
+    EXPECT_FALSE(aside.running());
+    const int read = reads;
+    EXPECT_GE(read, 2);
+    wadscan::ListingAside::Found found = aside.take();
+    EXPECT_EQ(found.iwadItems, QStringList({"DOOM 2: Hell on Earth", "Custom..."}));
+    EXPECT_EQ(found.pwads.toStringList(),
+              QStringList({path("d") + "/a.wad", path("d") + "/B.WAD"}));
+    WadListing& listing = found.listing;
     EXPECT_EQ(listing.wadNames(path("d")).toStringList(), QStringList({"a.wad", "B.WAD"}));
     EXPECT_EQ(listing.wadNames(".").toStringList(), QStringList({"DOOM2.WAD"}));
+    EXPECT_EQ(reads, read);
+}
+
+// Gone while still reading, it waits for the reading instead of leaving it to write into
+// freed memory.
+TEST_F(KeptListingTest, ListingAsideGoneWhileReadingWaitsForIt) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> ended = false;
+    std::thread later([&release] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        release.set_value();
+    });
+    {
+        wadscan::ListingAside aside;
+        aside.start({path("d")}, WadListing([&ended, released](const QString& dir) {
+                        released.wait();
+                        WadNames names = wadscan::wadNames(dir);
+                        ended = true;
+                        return names;
+                    }));
+    }
+    later.join();
+    EXPECT_TRUE(ended);
 }
 
 } // namespace

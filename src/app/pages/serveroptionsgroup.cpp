@@ -74,18 +74,24 @@ void ServerOptionsGroup::fill(const ServerSettings& settings) {
         QStringList items;
         for (int i = 0; i < m_iwad->count(); ++i)
             items << m_iwad->itemText(i);
-        const QStringList shown = iwads::shownItems(settings);
+        const QStringList shown = m_scanning ? QStringList{tr("Scanning the WAD folders...")}
+                                             : iwads::shownItems(settings);
+        m_iwad->setEnabled(!m_scanning);
         if (items != shown) {
             m_iwad->clear();
             m_iwad->addItems(shown);
         }
-        m_iwad->setCurrentIndex(settings.cbIWAD);
+        m_iwad->setCurrentIndex(m_scanning ? 0 : settings.cbIWAD);
     }
     m_maplistEdit->setEnabled(settings.btnMaplistEnabled);
 }
 
 void ServerOptionsGroup::setUpFor(const ServerDialect& dialect) {
     pagecontrols::offerItems(m_gameType, dialect.gameTypeCount());
+}
+
+void ServerOptionsGroup::showScanning(bool scanning) {
+    m_scanning = scanning;
 }
 
 int ServerOptionsGroup::iwadChoice() const {

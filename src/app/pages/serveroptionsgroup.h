@@ -20,6 +20,9 @@ class ServerOptionsGroup : public PageGroup {
     int iwadChoice() const;
     // Names the IWAD items anew after a choice that found a title.
     void retitleIwads(const QStringList& shown);
+    // While the WAD folders are scanned the IWAD box says so and offers nothing; the next
+    // fill() after it ends shows the IWADs found.
+    void showScanning(bool scanning);
     QWidget* pwadSlot() const { return m_pwadSlot; }
     QPushButton* rconButton() const { return m_rcon; }
     QPushButton* motdButton() const { return m_motd; }
@@ -32,6 +35,7 @@ class ServerOptionsGroup : public PageGroup {
   private:
     QComboBox* m_gameType;
     QComboBox* m_iwad;
+    bool m_scanning = false;
     QWidget* m_pwadSlot;
     QPushButton* m_rcon;
     QPushButton* m_motd;
