@@ -1505,8 +1505,9 @@ TEST_F(MainWindow, ClosingDuringTheFirstScanWaitsForIt) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(QStringLiteral("Quit waits")))
         << window->statusBar()->currentMessage().toStdString();
-    scan.release();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->startingUp(); }));
+    // The quit that waited takes place once the scan has ended.
+    EXPECT_EQ(runInEventLoop([&scan] { scan.release(); }), 0);
+    EXPECT_FALSE(window->startingUp());
     EXPECT_TRUE(prompter.messages.isEmpty());
 }
 
