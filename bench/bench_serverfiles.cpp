@@ -102,7 +102,8 @@ void BM_Load(benchmark::State& state) {
     NoPrompter prompter;
     ServerSettings loaded;
     for (auto _ : state) {
-        if (serverfiles::LoadSettings(loaded, context, prompter) != serverfiles::LoadResult::Loaded)
+        if (serverfiles::ReadSettingsFiles(loaded, context, prompter) !=
+            serverfiles::LoadResult::Loaded)
             state.SkipWithError("the response file is missing");
     }
     // With shared names the marks come back on the first entries of the name, so only
@@ -149,7 +150,7 @@ void BM_LoadWaddirLines(benchmark::State& state) {
     for (auto _ : state) {
         DirsContext context;
         ServerSettings loaded;
-        if (serverfiles::LoadSettings(loaded, context, prompter) !=
+        if (serverfiles::ReadSettingsFiles(loaded, context, prompter) !=
                 serverfiles::LoadResult::Loaded ||
             context.dirs.entries().size() != state.range(0))
             state.SkipWithError("the load did not add every directory");
@@ -198,7 +199,7 @@ void BM_LoadOverScan(benchmark::State& state) {
         QDir::setCurrent(folder);
         DirsContext context;
         ServerSettings loaded;
-        if (serverfiles::LoadSettings(loaded, context, prompter) !=
+        if (serverfiles::ReadSettingsFiles(loaded, context, prompter) !=
                 serverfiles::LoadResult::Loaded ||
             context.offered.size() != offered)
             throw std::runtime_error("the load did not scan what it should");

@@ -244,7 +244,7 @@ class TfrmMain : public QMainWindow {
     // the user chose not to save.
     bool confirmAndSave();
     // Load Settings reading each WAD folder once through `listing`.
-    void loadSettings(WadListing& listing);
+    void loadAndReport(WadListing& listing);
     void loadAtStart(WadListing& listing);
     void loadInstead(const QStringList& unseen);
     // Reads `config` (a full path) as the settings config, with no response file.

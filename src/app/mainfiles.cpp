@@ -42,7 +42,7 @@ void TfrmMain::loadAtStart(WadListing& listing) {
             window.showSettings();
         }
     } keep{*this, m_settings};
-    loadSettings(listing);
+    loadAndReport(listing);
 }
 
 bool TfrmMain::confirmAndSave() {
@@ -76,15 +76,15 @@ void TfrmMain::saveAndReport() {
 
 void TfrmMain::load() {
     WadListing listing;
-    loadSettings(listing);
+    loadAndReport(listing);
 }
 
-void TfrmMain::loadSettings(WadListing& listing) {
+void TfrmMain::loadAndReport(WadListing& listing) {
     const ShowAfter showAfter{*this};
     QStringList read;
     serverfiles::LoadResult result;
     try {
-        result = serverfiles::LoadSettings(m_settings, *m_hooks, m_prompter, listing, &read);
+        result = serverfiles::ReadSettingsFiles(m_settings, *m_hooks, m_prompter, listing, &read);
     } catch (...) {
         // The files are as they were: a save offered on quitting would write the half-read
         // settings over them.

@@ -83,7 +83,7 @@ SavedFolder loadSavedFolder(const QString& dir) {
     FolderContext context(dirs);
     // Named on the command line, the folder's own config is read without a question.
     if (hasResponse) {
-        serverfiles::LoadSettings(folder.settings, context, prompter);
+        serverfiles::ReadSettingsFiles(folder.settings, context, prompter);
     } else {
         WadListing listing;
         serverfiles::LoadConfigAlone(folder.settings, context, listing, config);

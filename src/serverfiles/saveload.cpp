@@ -64,14 +64,14 @@ void LoadConfigAlone(ServerSettings& settings, LoadContext& context, WadListing&
     ReadSettingsConfig(config, settings);
 }
 
-LoadResult LoadSettings(ServerSettings& settings, LoadContext& context, Prompter& prompter,
-                        QStringList* filesRead) {
+LoadResult ReadSettingsFiles(ServerSettings& settings, LoadContext& context, Prompter& prompter,
+                             QStringList* filesRead) {
     WadListing listing;
-    return LoadSettings(settings, context, prompter, listing, filesRead);
+    return ReadSettingsFiles(settings, context, prompter, listing, filesRead);
 }
 
-LoadResult LoadSettings(ServerSettings& settings, LoadContext& context, Prompter& prompter,
-                        WadListing& listing, QStringList* filesRead) {
+LoadResult ReadSettingsFiles(ServerSettings& settings, LoadContext& context, Prompter& prompter,
+                             WadListing& listing, QStringList* filesRead) {
     QStringList read;
     const QString fileName = settings.leResponse;
     if (!textfile::fileExists(fileName)) {

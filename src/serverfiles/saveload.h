@@ -53,9 +53,9 @@ void LoadConfigAlone(ServerSettings& settings, LoadContext& context, WadListing&
 // files read are added to `filesRead` as they are opened. A failure (IoError,
 // ConvertError) stops the load at the failing line; the reset and the lines before it
 // stay. Each directory is read once, through one listing for the whole load.
-LoadResult LoadSettings(ServerSettings& settings, LoadContext& context, Prompter& prompter,
-                        QStringList* filesRead = nullptr);
-LoadResult LoadSettings(ServerSettings& settings, LoadContext& context, Prompter& prompter,
-                        WadListing& listing, QStringList* filesRead = nullptr);
+LoadResult ReadSettingsFiles(ServerSettings& settings, LoadContext& context, Prompter& prompter,
+                             QStringList* filesRead = nullptr);
+LoadResult ReadSettingsFiles(ServerSettings& settings, LoadContext& context, Prompter& prompter,
+                             WadListing& listing, QStringList* filesRead = nullptr);
 
 } // namespace serverfiles

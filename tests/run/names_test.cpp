@@ -180,7 +180,8 @@ TEST_P(NamesRoundTrip, EveryNameArrivesAsItsBytesOnDiskAndLoadsBackAsItself) {
     EXPECT_EQ(back.edtBatch, s.edtBatch);
     ScriptedLoadContext context;
     context.dirs = dirs;
-    ASSERT_EQ(serverfiles::LoadSettings(back, context, prompter), serverfiles::LoadResult::Loaded);
+    ASSERT_EQ(serverfiles::ReadSettingsFiles(back, context, prompter),
+              serverfiles::LoadResult::Loaded);
     EXPECT_EQ(back.leOutput, s.leOutput);
     EXPECT_EQ(back.lbPwads, s.lbPwads);
     EXPECT_EQ(back.lbAltWads, s.lbAltWads);

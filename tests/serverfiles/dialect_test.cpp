@@ -68,7 +68,7 @@ TEST_F(DialectTest, TheNewerServerTakesTheSettingsConfigWithCfgAndNoOutputConfig
     ServerSettings loaded;
     ScriptedLoadContext context;
     ScriptedPrompter prompter;
-    ASSERT_EQ(LoadSettings(loaded, context, prompter), LoadResult::Loaded);
+    ASSERT_EQ(ReadSettingsFiles(loaded, context, prompter), LoadResult::Loaded);
     EXPECT_EQ(loaded.edtHostname, s.edtHostname);
     EXPECT_EQ(loaded.cbMaxclients, 100);
     EXPECT_EQ(loaded.cbGtype, 1);
@@ -156,7 +156,7 @@ TEST_F(DialectTest, AnOverrideWithAQuotedValueComesBackWhole) {
     ServerSettings loaded;
     ScriptedLoadContext context;
     ScriptedPrompter prompter;
-    ASSERT_EQ(LoadSettings(loaded, context, prompter), LoadResult::Loaded);
+    ASSERT_EQ(ReadSettingsFiles(loaded, context, prompter), LoadResult::Loaded);
     EXPECT_EQ(loaded.lbCvars, s.lbCvars);
 }
 
@@ -237,7 +237,7 @@ TEST_F(DialectTest, AnAdministratorsConfigLoadsAndSavesWithOnlyTheUsersChange) {
     ScriptedPrompter prompter;
     prompter.queueChoice(0); // Load zserv.cfg
     QStringList read;
-    ASSERT_EQ(LoadSettings(s, context, prompter, &read), LoadResult::Loaded);
+    ASSERT_EQ(ReadSettingsFiles(s, context, prompter, &read), LoadResult::Loaded);
     EXPECT_TRUE(prompter.allAnswersUsed());
     EXPECT_EQ(read, QStringList{QStringLiteral("zserv.cfg")});
     EXPECT_EQ(s.leConfig, QStringLiteral("zserv.cfg"));
@@ -303,7 +303,7 @@ TEST_F(DialectTest, AnAdministratorsConfigMeansTheSameAfterSave) {
     ScriptedLoadContext context;
     ScriptedPrompter prompter;
     prompter.queueChoice(0); // Load zserv.cfg
-    ASSERT_EQ(LoadSettings(s, context, prompter), LoadResult::Loaded);
+    ASSERT_EQ(ReadSettingsFiles(s, context, prompter), LoadResult::Loaded);
     EXPECT_EQ(s.rconPasswords[0], QString());
     EXPECT_EQ(s.edtRcon, QStringLiteral("s3cret"));
     EXPECT_EQ(s.mMOTD, (QStringList{"Welcome!", "", "http://www.example.org/"}));
@@ -361,7 +361,7 @@ TEST_F(DialectTest, ADmflagsChangeKeepsTheFilesForm) {
         ScriptedLoadContext context;
         ScriptedPrompter prompter;
         prompter.queueChoice(0); // Load zserv.cfg
-        ASSERT_EQ(LoadSettings(s, context, prompter), LoadResult::Loaded);
+        ASSERT_EQ(ReadSettingsFiles(s, context, prompter), LoadResult::Loaded);
         const int word = s.edtDMFlags.toInt();
         s.edtDMFlags = QString::number(c.on ? word | c.bit : word & ~c.bit);
         EXPECT_EQ(s.edtDMFlags, QLatin1String(c.word));

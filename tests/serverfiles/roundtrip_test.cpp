@@ -29,7 +29,7 @@ class RoundTripTest : public TempDirTest {
         loaded.leResponse = saved.leResponse;
         ScriptedLoadContext context;
         ScriptedPrompter prompter;
-        EXPECT_EQ(LoadSettings(loaded, context, prompter), LoadResult::Loaded);
+        EXPECT_EQ(ReadSettingsFiles(loaded, context, prompter), LoadResult::Loaded);
         EXPECT_TRUE(prompter.messages.isEmpty());
         return loaded;
     }

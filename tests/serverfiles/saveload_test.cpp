@@ -90,7 +90,7 @@ TEST_F(SaveLoadTest, LoadOfAMissingFileTellsAndChangesNothing) {
     s = fullSettings();
     s.leResponse = QStringLiteral("absent.rsp");
     const ServerSettings before = s;
-    EXPECT_EQ(LoadSettings(s, context, prompter), LoadResult::MissingResponseFile);
+    EXPECT_EQ(ReadSettingsFiles(s, context, prompter), LoadResult::MissingResponseFile);
     EXPECT_EQ(prompter.beeps, QList<Prompter::Sound>{Prompter::Sound::Error});
     ASSERT_EQ(prompter.messages.size(), 1);
     EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Error);
@@ -119,7 +119,7 @@ TEST_F(SaveLoadTest, LoadWithoutAResponseFileLoadsNoConfigOfTervanes) {
         const ServerSettings before = s;
         ScriptedPrompter asked;
         QStringList read;
-        EXPECT_EQ(LoadSettings(s, context, asked, &read), LoadResult::MissingResponseFile);
+        EXPECT_EQ(ReadSettingsFiles(s, context, asked, &read), LoadResult::MissingResponseFile);
         ASSERT_EQ(asked.messages.size(), 1);
         EXPECT_EQ(asked.messages[0].text, QStringLiteral("Please select correct response file."));
         EXPECT_EQ(asked.beeps, QList<Prompter::Sound>{Prompter::Sound::Error});
@@ -139,7 +139,7 @@ TEST_F(SaveLoadTest, LoadWithoutAResponseFileAsksBeforeTheServersOwnConfig) {
         s = fullSettings();
         const ServerSettings before = s;
         prompter.queueChoice(pressed);
-        EXPECT_EQ(LoadSettings(s, context, prompter), LoadResult::Cancelled) << pressed;
+        EXPECT_EQ(ReadSettingsFiles(s, context, prompter), LoadResult::Cancelled) << pressed;
         EXPECT_EQ(s, before);
         EXPECT_TRUE(context.calls.isEmpty());
     }
@@ -151,7 +151,7 @@ TEST_F(SaveLoadTest, LoadWithoutAResponseFileAsksBeforeTheServersOwnConfig) {
     s = fullSettings();
     prompter.queueChoice(0);
     QStringList read;
-    EXPECT_EQ(LoadSettings(s, context, prompter, &read), LoadResult::Loaded);
+    EXPECT_EQ(ReadSettingsFiles(s, context, prompter, &read), LoadResult::Loaded);
     EXPECT_EQ(read, QStringList{QStringLiteral("zserv.cfg")});
     EXPECT_EQ(s.leConfig, QStringLiteral("zserv.cfg"));
     EXPECT_EQ(s.edtHostname, QStringLiteral("mine"));
@@ -179,7 +179,7 @@ TEST_F(SaveLoadTest, LoadReadsEachDirectoryOnce) {
         reads.append(dir);
         return wadscan::wadNames(dir);
     });
-    ASSERT_EQ(LoadSettings(s, context, prompter, listing), LoadResult::Loaded);
+    ASSERT_EQ(ReadSettingsFiles(s, context, prompter, listing), LoadResult::Loaded);
 
     reads.sort();
     QStringList each = {QStringLiteral("."),
@@ -211,7 +211,7 @@ TEST_F(SaveLoadTest, LoadResetsThenReadsTheNamedFile) {
     s.rbWin32 = false;
     s.leCustomExe = QStringLiteral("my-zserv");
     s.cbGtype = 3;
-    EXPECT_EQ(LoadSettings(s, context, prompter), LoadResult::Loaded);
+    EXPECT_EQ(ReadSettingsFiles(s, context, prompter), LoadResult::Loaded);
     EXPECT_EQ(context.calls, QStringList({"scanIWADs", "scanPWADs", "clearBanlist"}));
     EXPECT_EQ(s.leResponse, QStringLiteral("default.rsp"));
     EXPECT_EQ(s.leConfig, QStringLiteral("other.cfg")); // the file read
@@ -230,7 +230,7 @@ TEST_F(SaveLoadTest, SaveThenLoadOfTheDefaults) {
     WriteSettingsFiles(s, m_dir.path(), QString(), {}, zserv108());
     ServerSettings loaded;
     loaded.edtHostname = QStringLiteral("changed");
-    ASSERT_EQ(LoadSettings(loaded, context, prompter), LoadResult::Loaded);
+    ASSERT_EQ(ReadSettingsFiles(loaded, context, prompter), LoadResult::Loaded);
     // The memo comes back as written; the reset's five lines are replaced.
     EXPECT_EQ(fileFields(loaded), fileFields(s));
 }
