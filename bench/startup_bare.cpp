@@ -4,7 +4,7 @@
 // the longest stall of its event loop from the start of the loop, as startup_tervane does:
 // the floor of that figure, mostly the first paint.
 #include "keydelay.h"
-#include "loopstall.h"
+#include "peerwindow.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -33,12 +33,7 @@ class BareWindow : public QMainWindow {
     bool event(QEvent* event) override {
         if (event->type() == QEvent::WindowActivate && !m_activated && m_quitOnActivation) {
             m_activated = true;
-            // After what the activation queued, as Tervane's window is measured.
-            QTimer::singleShot(0, this, [] {
-                QTimer::singleShot(0, qApp, [] {
-                    QTimer::singleShot(1, Qt::PreciseTimer, qApp, &QCoreApplication::quit);
-                });
-            });
+            peerwindow::quitAfterActivation(this);
         }
         return QMainWindow::event(event);
     }
@@ -73,10 +68,7 @@ int main(int argc, char** argv) {
     }
     window.show();
     LoopStall stall;
-    QTimer::singleShot(0, [&] { stall.start(); });
-    const int status = QApplication::exec();
-    std::printf("stall_ms %.1f\nstall_cpu_ms %.1f\n", stall.longestStallMs(),
-                stall.longestBusyMs());
+    const int status = peerwindow::execMeasuringStall(stall);
     if (keys)
         std::printf("keys_seen %d\nkey_delay_ms %.1f\n", keys->seen(), keys->worstMs());
     return status;

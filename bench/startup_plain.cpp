@@ -4,7 +4,7 @@
 // pages of groups in columns, each page in a scroll area, in a tab widget; a menu bar and a
 // status bar; the window fixed at the size it asks for. Ended once its first activation has
 // been handled, as startup_bare is.
-#include "loopstall.h"
+#include "peerwindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,11 +25,9 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimeEdit>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cstdio>
 #include <functional>
 
 namespace {
@@ -132,11 +130,7 @@ class PlainWindow : public QMainWindow {
     bool event(QEvent* event) override {
         if (event->type() == QEvent::WindowActivate && !m_activated) {
             m_activated = true;
-            QTimer::singleShot(0, this, [] {
-                QTimer::singleShot(0, qApp, [] {
-                    QTimer::singleShot(1, Qt::PreciseTimer, qApp, &QCoreApplication::quit);
-                });
-            });
+            peerwindow::quitAfterActivation(this);
         }
         return QMainWindow::event(event);
     }
@@ -172,9 +166,6 @@ int main(int argc, char** argv) {
     PlainWindow window;
     window.show();
     LoopStall stall;
-    QTimer::singleShot(0, [&] { stall.start(); });
-    const int status = QApplication::exec();
-    std::printf("stall_ms %.1f\nstall_cpu_ms %.1f\n", stall.longestStallMs(),
-                stall.longestBusyMs());
+    const int status = peerwindow::execMeasuringStall(stall);
     return status;
 }
