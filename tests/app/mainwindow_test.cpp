@@ -277,6 +277,16 @@ class MainWindow : public TempDirTest {
         return *window;
     }
 
+    // Opened with a font large enough that the window does not fit the screen.
+    void openTooLargeForTheScreen() {
+        const QFont before = QApplication::font();
+        QFont large = before;
+        large.setPointSize(20);
+        QApplication::setFont(large);
+        open();
+        QApplication::setFont(before);
+    }
+
     // The window just activated, its first scan reading the WAD folders with `reader`.
     TfrmMain& openScanning(WadListing::Reader reader) {
         if (!qEnvironmentVariableIsSet("WADDIR") && !QFile::exists(QStringLiteral("waddirs.ini"))) {
@@ -392,12 +402,7 @@ TEST_F(MainWindow, FrameIsFixedCentredAndTitled) {
 // Too large for the screen, here through a large font: resizable, within the screen, and
 // the pages scroll at their own size instead of squeezing their fields.
 TEST_F(MainWindow, AWindowTooLargeForTheScreenScrollsItsPages) {
-    const QFont before = QApplication::font();
-    QFont large = before;
-    large.setPointSize(20);
-    QApplication::setFont(large);
-    open();
-    QApplication::setFont(before);
+    openTooLargeForTheScreen();
     const QRect screen = window->screen()->availableGeometry();
     EXPECT_NE(window->minimumSize(), window->maximumSize());
     EXPECT_TRUE(screen.contains(window->frameGeometry()));
@@ -423,12 +428,7 @@ TEST_F(MainWindow, AWindowTooLargeForTheScreenScrollsItsPages) {
 // A wheel turned over a control on the way down a page that scrolls moves the page; only
 // the control with the focus takes it as a change of its value.
 TEST_F(MainWindow, TheWheelScrollsThePageUnlessTheControlUnderItHasTheFocus) {
-    const QFont before = QApplication::font();
-    QFont large = before;
-    large.setPointSize(20);
-    QApplication::setFont(large);
-    open();
-    QApplication::setFont(before);
+    openTooLargeForTheScreen();
     settings().cbMaxclients = 12;
     settings().cbSkill = 2;
     settings().seFraglimit = 40;
